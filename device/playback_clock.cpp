@@ -1,0 +1,69 @@
+#include "device/playback_clock.h"
+
+#include <algorithm>
+#include <climits>
+#include <thread>
+
+namespace device {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// The window's timer counts whole milliseconds and may wake up to one late.
+// Arming it this far ahead of a deadline and sleeping out the rest puts ticks
+// within a fraction of a millisecond of their deadlines, while the window's
+// thread stays free for everything else.
+constexpr auto kWakeAhead = microseconds(1500);
+// Woken with more than this left, the timer is simply armed again.
+constexpr auto kSleepAtMost = milliseconds(3);
+
+}  // namespace
+
+PlaybackClock::PlaybackClock(QTimer& timer, QObject* parent) : QObject(parent), timer_(timer) {
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &PlaybackClock::onTimeout);
+}
+
+void PlaybackClock::start() {
+  enabled_ = true;
+  held_ = false;
+  deadline_ = Clock::now() + milliseconds(intervalMs_ > 0 ? intervalMs_ : 1);
+  arm();
+}
+
+void PlaybackClock::stop() {
+  enabled_ = false;
+  timer_.stop();
+}
+
+void PlaybackClock::setInterval(int milliseconds) { intervalMs_ = milliseconds < 0 ? 0 : milliseconds; }
+
+void PlaybackClock::arm() {
+  const auto left = deadline_ - Clock::now();
+  const auto wake = std::chrono::duration_cast<milliseconds>(left - kWakeAhead);
+  timer_.start(wake.count() > 0 ? static_cast<int>(std::min<milliseconds::rep>(wake.count(), INT_MAX)) : 0);
+}
+
+void PlaybackClock::onTimeout() {
+  if (!enabled_ || ticking_) return;
+  const auto left = deadline_ - Clock::now();
+  if (left > kSleepAtMost) {
+    arm();  // woke early: the timer's own granularity, or a long wait in pieces
+    return;
+  }
+  if (left > Clock::duration::zero()) std::this_thread::sleep_until(deadline_);
+
+  ticking_ = true;
+  emit tick();
+  ticking_ = false;
+  if (!enabled_ || held_ || intervalMs_ == 0) return;
+
+  const auto now = Clock::now();
+  deadline_ += milliseconds(intervalMs_);
+  if (deadline_ <= now) deadline_ = now + milliseconds(intervalMs_);
+  arm();
+}
+
+}  // namespace device

@@ -1,0 +1,79 @@
+#pragma once
+// The serial link to the light controller (the window's MSComm1).
+//
+// It is set up the way the window's Load event has always done it: CommPort,
+// then Settings, InputLen and RThreshold, then PortOpen. It only ever sends:
+// nothing is read, and whatever the controller says is dropped by the system.
+//
+// A packet leaves as one 13-byte write or not at all. When the previous packet
+// is still on the line, or the controller has stopped taking bytes, the new one
+// is skipped whole, so neither latency nor memory grows.
+//
+// The link keeps itself open: a port that cannot be opened, or that fails
+// while playing (an adapter pulled out), is reported once through failed(),
+// closed, and tried again every 2 seconds until it works.
+
+#include <chrono>
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+#include "device/line_settings.h"
+#include "sequence/frame_packet.h"
+
+namespace device {
+
+class SerialLink : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Output { kSent, kSkipped, kClosed };
+  static constexpr std::chrono::milliseconds kRetryInterval{2000};
+
+  explicit SerialLink(QObject* parent = nullptr);
+  ~SerialLink() override;
+
+  void setCommPort(qint16 port);
+  qint16 commPort() const { return commPort_; }
+  // False, and nothing changes, for a text that is not "baud,parity,data,stop".
+  bool setSettings(const QString& settings);
+  QString settings() const { return settingsText_; }
+  // Kept as the controller's setup has them; nothing ever reads the port.
+  void setInputLen(int length) { inputLen_ = length; }
+  int inputLen() const { return inputLen_; }
+  void setRThreshold(int threshold) { rThreshold_ = threshold; }
+  int rThreshold() const { return rThreshold_; }
+
+  // True asks for the port and keeps asking until it opens; false closes it.
+  void setPortOpen(bool open);
+  bool portOpen() const { return port_.isOpen(); }
+  QString portName() const { return portPath_; }
+
+  Output Send(const sequence::FramePacket& packet);
+
+ signals:
+  // A one-line message naming the port and the reason; once per failure.
+  void failed(const QString& message);
+
+ private:
+  void tryOpen(bool quietly);
+  void onError(QSerialPort::SerialPortError error);
+  void lose(const QString& reason);
+
+  QSerialPort port_;
+  QTimer retry_;
+  qint16 commPort_ = 1;
+  QString portPath_;  // as the user names it: the port's own name drops /dev/
+  QString settingsText_;
+  LineSettings settings_;
+  int inputLen_ = 0;
+  int rThreshold_ = 0;
+  bool wanted_ = false;
+  bool lost_ = false;  // failed and waiting to be closed; nothing more is sent or reported
+  std::chrono::steady_clock::duration packetTime_{};
+  std::chrono::steady_clock::time_point lineBusyUntil_{};
+};
+
+}  // namespace device

@@ -1,0 +1,103 @@
+#include "sequence/frame_encoder.h"
+
+#include <limits>
+
+#include "sequence/frame_record.h"
+#include "sequence/text_fields.h"
+
+namespace sequence {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+EncodeError DelayError(EncodeError::Kind kind, std::string_view text) {
+  return EncodeError{kind, 0, std::string(text), 0};
+}
+
+}  // namespace
+
+std::optional<std::int16_t> conv_bin_dec(std::string_view bite) {
+  std::int32_t result = 0;
+  std::size_t exponent = bite.size();
+  for (char c : bite) {
+    --exponent;
+    if (!IsDigit(c)) return std::nullopt;
+    if (c == '0') continue;
+    if (exponent >= 15) return std::nullopt;
+    result += (c - '0') * (std::int32_t{1} << exponent);
+    if (result > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+  }
+  return static_cast<std::int16_t>(result);
+}
+
+std::variant<std::int32_t, EncodeError> ParseDelay(std::string_view text,
+                                                   std::string_view decimalSeparator) {
+  std::string_view number = TrimBlanks(text);
+  bool negative = false;
+  if (!number.empty() && (number.front() == '-' || number.front() == '+')) {
+    negative = number.front() == '-';
+    number.remove_prefix(1);
+  }
+
+  std::int64_t whole = 0;
+  bool anyDigit = false;
+  bool anyNonZero = false;
+  bool tooLong = false;
+  std::size_t i = 0;
+  for (; i < number.size() && IsDigit(number[i]); ++i) {
+    anyDigit = true;
+    anyNonZero = anyNonZero || number[i] != '0';
+    if (!tooLong) {
+      whole = whole * 10 + (number[i] - '0');
+      tooLong = whole > std::numeric_limits<std::int32_t>::max();
+    }
+  }
+  if (!decimalSeparator.empty() && number.substr(i, decimalSeparator.size()) == decimalSeparator) {
+    i += decimalSeparator.size();
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+      anyDigit = true;
+      anyNonZero = anyNonZero || number[i] != '0';
+    }
+  }
+  if (!anyDigit || i != number.size()) return DelayError(EncodeError::Kind::kDelayNotANumber, text);
+  // A fraction is dropped by rounding down, so any negative value but -0 is below zero.
+  if (negative && anyNonZero) return DelayError(EncodeError::Kind::kDelayNegative, text);
+  if (tooLong) return DelayError(EncodeError::Kind::kDelayTooLong, text);
+  return static_cast<std::int32_t>(whole);
+}
+
+EncodeResult EncodeFrameRecord(std::string_view record, std::string_view decimalSeparator) {
+  EncodedFrame frame;
+  const std::string_view header = GetField(record, kFieldSeparator, 1);
+  auto delay = ParseDelay(GetField(header, '@', 2), decimalSeparator);
+  if (auto* error = std::get_if<EncodeError>(&delay)) return *error;
+  frame.delayMs = std::get<std::int32_t>(delay);
+
+  std::string bits;
+  for (std::size_t field = 2; field <= 4; ++field) bits += GetField(record, kFieldSeparator, field);
+
+  frame.packet[0] = kStartOfFrame;
+  for (std::size_t k = 0; k < kDataBytes; ++k) {
+    const std::size_t start = k * kDigitsPerByte;
+    const std::string_view group =
+        start < bits.size() ? std::string_view(bits).substr(start, kDigitsPerByte) : std::string_view();
+    for (std::size_t j = 0; j < group.size(); ++j) {
+      if (!IsDigit(group[j])) {
+        return EncodeError{EncodeError::Kind::kNotADigit, start + j, std::string(1, group[j]), 0};
+      }
+    }
+    const int value = *conv_bin_dec(group);  // at most 8 digits: 9 * 255 fits in 16 bits
+    if (value > 0xFF) return EncodeError{EncodeError::Kind::kByteTooLarge, start, std::string(group), value};
+    frame.packet[kStartSize + k] = static_cast<std::uint8_t>(value);
+  }
+  return frame;
+}
+
+}  // namespace sequence

@@ -1,0 +1,24 @@
+#pragma once
+// The frame packet: the only thing ever sent to the light controller.
+//
+// A start byte of 1, then the frame's twelve data bytes, 96 lamps at one bit
+// each. No length, no checksum, no escaping: a data byte may itself be 1.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace sequence {
+
+inline constexpr std::uint8_t kStartOfFrame = 1;
+inline constexpr std::size_t kStartSize = 1;
+inline constexpr std::size_t kDataBytes = 12;
+inline constexpr std::size_t kPacketSize = kStartSize + kDataBytes;
+static_assert(kPacketSize == 13, "the controller expects 13-byte packets");
+
+inline constexpr std::size_t kDigitsPerByte = 8;
+inline constexpr std::size_t kLampCount = kDataBytes * kDigitsPerByte;  // 96
+
+using FramePacket = std::array<std::uint8_t, kPacketSize>;
+
+}  // namespace sequence

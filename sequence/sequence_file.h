@@ -1,0 +1,31 @@
+#pragma once
+// Finding and reading a sequence file, then parsing it.
+//
+// LoadSequenceFile never changes anything outside its result: a file that is
+// missing, unreadable or malformed gives a status and a message, and the
+// caller keeps whatever sequence it was playing.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "sequence/sequence_parser.h"
+
+namespace sequence {
+
+// "True" when `strFile` names a regular file (links followed), "False" when
+// it names nothing or something else (a folder, a device, a FIFO), and an
+// empty text when the lookup itself fails.
+std::string FileExists(const std::filesystem::path& strFile);
+
+struct LoadOutcome {
+  enum class Status { kLoaded, kNotFound, kFailed };
+  Status status = Status::kNotFound;
+  Sequence sequence;    // when kLoaded
+  std::string message;  // when kNotFound for a path that was given, or kFailed
+};
+
+// An empty path is "not found" without a message: nothing was ever chosen.
+LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator);
+
+}  // namespace sequence

@@ -1,0 +1,42 @@
+#pragma once
+// Parsing a sequence file's bytes into frame records, their packets and the
+// listing shown in the window.
+//
+// The format: every CR is dropped, then lines are the pieces at LF. A line
+// starting with '#' is a comment and is listed. A line starting with '@' is a
+// frame header and opens a block of five lines: the header, three data lines
+// of binary digits (dots allowed as separators), and a separator line that is
+// skipped unread, whatever it holds. Every other line is ignored.
+//
+// Every frame is encoded here, so a file that would send something other than
+// what it says is refused whole: ParseSequence then returns the error and
+// produces nothing, leaving whatever the caller holds untouched.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sequence/frame_encoder.h"
+
+namespace sequence {
+
+struct Sequence {
+  std::string text;                   // the file with every CR removed
+  std::vector<std::string> records;   // entry 0 empty, frames from 1 in file order
+  std::vector<EncodedFrame> encoded;  // encoded[i] is records[i] on the line; entry 0 unused
+  std::string listing;                // comment lines and records, each ending in CR LF
+};
+
+struct ParseOptions {
+  std::string fileName;                 // named in error messages
+  std::string decimalSeparator = ".";  // of the user's locale, for fractional delays
+};
+
+struct LoadError {
+  std::string message;  // "chase.seq line 14, column 3: 'x' is not a binary digit ..."
+};
+
+std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options);
+
+}  // namespace sequence

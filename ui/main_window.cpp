@@ -1,0 +1,133 @@
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "device/serial_link.h"
+#include "sequence/sequence_file.h"
+#include "ui/error_report.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Orvanelle");
+const QString kCredit = QStringLiteral("Light sequences for the serial light controller. Click Load File to play one.");
+
+// The listing ends its lines with CR LF; the box has its own line breaks.
+QString ToBoxText(const std::string& listing) {
+  QString text = QString::fromLocal8Bit(listing.data(), static_cast<qsizetype>(listing.size()));
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent),
+      txtPath(new QLineEdit(this)),
+      cmdLoad(new QPushButton(QStringLiteral("Load File"), this)),
+      txtInfo(new QPlainTextEdit(this)),
+      timerDisplay(new QTimer(this)),
+      MSComm1(new device::SerialLink(this)),
+      CommonDialog1(this),
+      clock_(*timerDisplay) {
+  setWindowTitle(kTitle);
+  resize(842, 291);
+
+  txtPath->setObjectName(QStringLiteral("txtPath"));
+  txtPath->setGeometry(4, 4, 765, 21);
+  cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
+  cmdLoad->setGeometry(772, 4, 65, 21);
+  txtInfo->setObjectName(QStringLiteral("txtInfo"));
+  txtInfo->setGeometry(4, 28, 837, 257);
+  txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txtInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInfo->setTabChangesFocus(true);
+  txtInfo->setPlainText(kTitle + QLatin1Char('\n') + kCredit + QLatin1Char('\n'));
+
+  timerDisplay->setObjectName(QStringLiteral("timerDisplay"));
+  timerDisplay->setTimerType(Qt::PreciseTimer);
+  timerDisplay->setInterval(1);
+
+  setTabOrder(txtInfo, cmdLoad);
+  setTabOrder(cmdLoad, txtPath);
+  txtInfo->setFocus();
+
+  connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
+  connect(&clock_, &device::PlaybackClock::tick, this, &frmMain::timerDisplay_Timer);
+  connect(MSComm1, &device::SerialLink::failed, this, [this](const QString& message) { ReportError(this, message); });
+
+  Form_Load();
+}
+
+frmMain::~frmMain() { Form_Unload(); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  Form_Unload();
+  event->accept();
+}
+
+void frmMain::Form_Load() {
+  MSComm1->setCommPort(1);
+  MSComm1->setSettings(QStringLiteral("19200,N,8,1"));
+  MSComm1->setInputLen(0);
+  MSComm1->setRThreshold(3);
+  MSComm1->setPortOpen(true);
+}
+
+void frmMain::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  clock_.stop();
+  MSComm1->setPortOpen(false);
+}
+
+void frmMain::cmdLoad_Click() {
+  CommonDialog1.ShowOpen();
+  txtPath->setText(CommonDialog1.FileName);
+  LoadSequence(txtPath->text());
+}
+
+void frmMain::LoadSequence(const QString& path) {
+  clock_.stop();
+  const bool hadFrames = arrFrames.size() > 1;
+  const QString separator = QLocale().decimalPoint();
+  auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
+                                            separator.toLocal8Bit().toStdString());
+  if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
+    strSequence = std::move(outcome.sequence.text);
+    arrFrames = std::move(outcome.sequence.records);
+    encodedFrames_ = std::move(outcome.sequence.encoded);
+    txtInfo->setPlainText(ToBoxText(outcome.sequence.listing));
+  }
+  intFrame = 1;
+  clock_.start();
+
+  if (!outcome.message.empty()) {
+    QString message = QString::fromLocal8Bit(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
+    if (hadFrames) message += QStringLiteral(". The sequence that was playing goes on from frame 1.");
+    ReportError(this, message);
+  }
+}
+
+void frmMain::timerDisplay_Timer() {
+  const int last = static_cast<int>(arrFrames.size()) - 1;
+  if (last < 1) {
+    clock_.hold();  // nothing to play until a file with frames is loaded
+    return;
+  }
+  SendFrame(intFrame);
+  if (intFrame == last) intFrame = 0;
+  ++intFrame;
+}
+
+void frmMain::SendFrame(int index) {
+  const sequence::EncodedFrame& frame = encodedFrames_[static_cast<std::size_t>(index)];
+  clock_.setInterval(frame.delayMs);
+  MSComm1->Send(frame.packet);
+}

@@ -130,7 +130,12 @@ void SerialLink::lose(const QString& reason) {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (port_.isOpen()) port_.close();
+        // What was still waiting belongs to frames long gone: a controller
+        // plugged back in starts with the frame that is due then.
+        if (port_.isOpen()) {
+          port_.clear(QSerialPort::AllDirections);
+          port_.close();
+        }
         if (wanted_) retry_.start();
       },
       Qt::QueuedConnection);

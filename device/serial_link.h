@@ -52,6 +52,8 @@ class SerialLink : public QObject {
   QString portName() const { return portPath_; }
 
   Output Send(const sequence::FramePacket& packet);
+  // Bytes handed over but not yet taken by the system.
+  qint64 bytesQueued() const { return port_.bytesToWrite(); }
 
  signals:
   // A one-line message naming the port and the reason; once per failure.

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice:
+# a Release build in build/, and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/. Headless: no display needed.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+install_missing "${ORVANELLE_PACKAGES[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+jobs=$(nproc)
+echo "== Release build"
+configure_and_build build
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== Sanitizer build"
+configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_BENCH=OFF
+ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"

@@ -1,0 +1,175 @@
+#include "device/serial_link.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QTest>
+
+#include "tests/support/controller_terminal.h"
+
+namespace device {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SerialLinkTest : public ::testing::Test {
+ protected:
+  // Set up as the window's Load event does it.
+  std::unique_ptr<SerialLink> OpenLink(const QString& settings = QStringLiteral("19200,N,8,1")) {
+    auto link = std::make_unique<SerialLink>();
+    QObject::connect(link.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
+    controller.becomeTheProgramsPort();
+    link->setCommPort(1);
+    EXPECT_TRUE(link->setSettings(settings));
+    link->setInputLen(0);
+    link->setRThreshold(3);
+    link->setPortOpen(true);
+    return link;
+  }
+
+  // Sends once the line has room for it, as the next frame would be.
+  static bool SendWhenFree(SerialLink& link, const sequence::FramePacket& packet) {
+    return QTest::qWaitFor([&] { return link.Send(packet) == SerialLink::Output::kSent; }, 3000);
+  }
+
+  static sequence::FramePacket Packet(std::uint8_t first) {
+    sequence::FramePacket packet{};
+    packet[0] = sequence::kStartOfFrame;
+    for (std::size_t i = 1; i < packet.size(); ++i) packet[i] = static_cast<std::uint8_t>(first + i - 1);
+    return packet;
+  }
+
+  ControllerTerminal controller;
+  QStringList failures;
+};
+
+TEST_F(SerialLinkTest, OpensTheLineAt19200BaudEightDataBitsNoParityOneStopBit) {
+  auto link = OpenLink();
+  ASSERT_TRUE(link->portOpen());
+  EXPECT_EQ(link->portName(), controller.path());
+  const termios line = controller.attributes();
+  EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cflag & PARENB, 0u);
+  EXPECT_EQ(line.c_cflag & CSTOPB, 0u);
+  EXPECT_TRUE(failures.isEmpty());
+
+  link->setPortOpen(false);
+  EXPECT_FALSE(link->portOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was not released";
+}
+
+TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedInWholePackets) {
+  auto link = OpenLink();
+  std::vector<sequence::FramePacket> sent;
+  for (int first = 0; first < 256; first += 12) sent.push_back(Packet(static_cast<std::uint8_t>(first)));
+  controller.send("replies are never read");
+  for (const auto& packet : sent) ASSERT_TRUE(SendWhenFree(*link, packet));
+  ASSERT_TRUE(controller.waitForPackets(sent.size(), 5s));
+
+  const auto arrived = controller.arrivals();
+  ASSERT_EQ(arrived.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(arrived[i].packet, sent[i]) << "packet " << i;
+  EXPECT_EQ(controller.byteCount(), sent.size() * sequence::kPacketSize) << "bytes were added on the line";
+  EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(SerialLinkTest, SkipsAPacketWholeWhileThePreviousOneIsStillOnTheLine) {
+  auto link = OpenLink();
+  EXPECT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
+  // 13 bytes at 19200 baud take 6.8 ms: one sent right away would only queue.
+  EXPECT_EQ(link->Send(Packet(20)), SerialLink::Output::kSkipped);
+  ASSERT_TRUE(SendWhenFree(*link, Packet(30)));
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  QTest::qWait(50);
+  const auto arrived = controller.arrivals();
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(arrived[0].packet, Packet(10));
+  EXPECT_EQ(arrived[1].packet, Packet(30));
+  EXPECT_EQ(controller.byteCount(), 2 * sequence::kPacketSize);
+}
+
+TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
+  controller.unplug();
+  ControllerTerminal stuck(/*read=*/false);
+  stuck.becomeTheProgramsPort();
+  // A fast line fills the terminal's buffers within a second.
+  auto link = std::make_unique<SerialLink>();
+  QObject::connect(link.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
+  link->setCommPort(1);
+  ASSERT_TRUE(link->setSettings(QStringLiteral("4000000,N,8,1")));
+  link->setPortOpen(true);
+  ASSERT_TRUE(link->portOpen());
+
+  int sent = 0;
+  qint64 mostQueued = 0;
+  const auto until = std::chrono::steady_clock::now() + 3s;
+  while (std::chrono::steady_clock::now() < until) {
+    if (link->Send(Packet(1)) == SerialLink::Output::kSent) ++sent;
+    mostQueued = std::max(mostQueued, link->bytesQueued());
+    QTest::qWait(0);
+  }
+  EXPECT_GT(sent, 100);
+  EXPECT_LE(mostQueued, static_cast<qint64>(sequence::kPacketSize)) << "packets were queued behind each other";
+  // The controller is full: nothing more goes out, and nothing breaks.
+  QTest::qWait(20);
+  EXPECT_EQ(link->Send(Packet(1)), SerialLink::Output::kSkipped);
+  EXPECT_TRUE(link->portOpen());
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPluggedIn) {
+  controller.unplug();
+  auto link = OpenLink();
+  EXPECT_FALSE(link->portOpen());
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(controller.path())) << failures[0].toStdString();
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("No such file or directory"))) << failures[0].toStdString();
+  EXPECT_EQ(link->Send(Packet(1)), SerialLink::Output::kClosed);
+
+  QTest::qWait(2500);  // at least one silent retry
+  EXPECT_EQ(failures.size(), 1);
+  controller.plug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+  ASSERT_TRUE(SendWhenFree(*link, Packet(40)));
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  EXPECT_EQ(controller.arrivals()[0].packet, Packet(40));
+  EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAndComesBackOnItsOwn) {
+  auto link = OpenLink();
+  ASSERT_TRUE(SendWhenFree(*link, Packet(1)));
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+
+  controller.unplug();
+  for (int frame = 0; frame < 50; ++frame) {
+    link->Send(Packet(2));
+    QTest::qWait(10);
+  }
+  ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(failures[0].contains(controller.path())) << failures[0].toStdString();
+  EXPECT_FALSE(link->portOpen());
+
+  controller.plug();
+  controller.clear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+  ASSERT_TRUE(SendWhenFree(*link, Packet(3)));
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  EXPECT_EQ(controller.arrivals()[0].packet, Packet(3));
+  EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(SerialLinkTest, ASecondLinkOnTheSamePortIsToldItIsBusy) {
+  auto first = OpenLink();
+  ASSERT_TRUE(first->portOpen());
+  auto second = OpenLink();
+  EXPECT_FALSE(second->portOpen());
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("in use"))) << failures[0].toStdString();
+  EXPECT_TRUE(SendWhenFree(*first, Packet(5)));
+}
+
+}  // namespace
+}  // namespace device

@@ -1,1 +1,388 @@
+#include "ui/main_window.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "device/serial_link.h"
+#include "sequence/frame_encoder.h"
+#include "tests/support/controller_terminal.h"
+#include "tests/support/message_box_answerer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using sequence::FramePacket;
+
+// Three frames whose packets are easy to check by hand.
+const char kThreeFrames[] =
+    "# three frames\r\n"
+    "@100\r\n"
+    "10000000.00000001.00000000.11111111\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "\r\n"
+    "@200\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "00000010.00000000.00000000.00000000\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "\r\n"
+    "@300\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "00000000.00000000.00000000.00000000\r\n"
+    "00000000.00000000.00000000.00000011\r\n";
+
+const FramePacket kFrame1 = {1, 0x80, 0x01, 0x00, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+const FramePacket kFrame2 = {1, 0, 0, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0};
+const FramePacket kFrame3 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03};
+
+std::string OneFrame(int delay, const char* firstLine) {
+  return "@" + std::to_string(delay) + "\n" + firstLine +
+         "\n00000000000000000000000000000000\n00000000000000000000000000000000\n";
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() { controller.becomeTheProgramsPort(); }
+
+  std::unique_ptr<frmMain> OpenWindow(bool activate = true) {
+    auto window = std::make_unique<frmMain>();
+    window->show();
+    if (activate) {
+      window->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    return window;
+  }
+
+  QString WriteFile(const QString& name, const std::string& content) {
+    const QString path = dir.filePath(name);
+    std::ofstream(path.toStdString(), std::ios::binary) << content;
+    return path;
+  }
+
+  // Loads through the real command: click, answer the dialog, let it load.
+  void ClickLoadAndChoose(frmMain& window, const QString& path) {
+    QTimer::singleShot(0, [path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+      EXPECT_TRUE(dialog->windowTitle().isEmpty() || dialog->windowTitle() == QStringLiteral("Open"));
+      if (path.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+      }
+    });
+    QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+  }
+
+  std::vector<FramePacket> Packets() const {
+    std::vector<FramePacket> out;
+    for (const auto& arrival : controller.arrivals()) out.push_back(arrival.packet);
+    return out;
+  }
+
+  QTemporaryDir dir;
+  ControllerTerminal controller;
+  MessageBoxAnswerer answerer;
+};
+
+TEST_F(WindowTest, OpensWithItsComponentsLaidOutAndNothingPlaying) {
+  auto window = OpenWindow();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvanelle"));
+  EXPECT_EQ(window->size(), QSize(842, 291));
+
+  struct Part {
+    QWidget* widget;
+    const char* name;
+    QRect geometry;
+  };
+  const Part parts[] = {
+      {window->txtPath, "txtPath", QRect(4, 4, 765, 21)},
+      {window->cmdLoad, "cmdLoad", QRect(772, 4, 65, 21)},
+      {window->txtInfo, "txtInfo", QRect(4, 28, 837, 257)},
+  };
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.name);
+    EXPECT_EQ(part.widget->objectName(), QLatin1String(part.name));
+    EXPECT_EQ(part.widget->geometry(), part.geometry);
+  }
+  EXPECT_EQ(window->cmdLoad->text(), QStringLiteral("Load File"));
+  EXPECT_TRUE(window->txtPath->text().isEmpty());
+  EXPECT_EQ(window->txtInfo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(window->txtInfo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const QStringList lines = window->txtInfo->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("Orvanelle"));
+  EXPECT_FALSE(lines[1].isEmpty()) << "the credit line";
+  EXPECT_TRUE(lines[2].isEmpty());
+
+  EXPECT_EQ(window->timerDisplay->timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(window->timerDisplay->interval(), 1);
+  EXPECT_FALSE(window->timerDisplay->isActive());
+  EXPECT_TRUE(window->MSComm1->portOpen());
+  EXPECT_TRUE(window->frames().empty()) << "no frame list before the first load";
+  EXPECT_EQ(window->currentFrame(), 0);
+
+  // The layout is fixed: a bigger window moves nothing.
+  window->resize(1200, 700);
+  QTest::qWait(20);
+  for (const Part& part : parts) EXPECT_EQ(part.widget->geometry(), part.geometry) << part.name;
+
+  QTest::qWait(100);
+  EXPECT_EQ(controller.byteCount(), 0u) << "something was sent before any load";
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, FocusStartsInTheInfoBoxAndTabGoesToLoadFileThenThePath) {
+  auto window = OpenWindow();
+  EXPECT_EQ(QApplication::focusWidget(), window->txtInfo);
+  const QWidget* order[] = {window->cmdLoad, window->txtPath, window->txtInfo};
+  for (const QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+}
+
+TEST_F(WindowTest, LoadFileListsTheFileAndPlaysItsFramesInTurnLoopingWithTheirDelays) {
+  auto window = OpenWindow();
+  const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
+  ClickLoadAndChoose(*window, path);
+
+  EXPECT_EQ(window->txtPath->text(), path);
+  ASSERT_EQ(window->frames().size(), 4u);
+  EXPECT_TRUE(window->frames()[0].empty());
+  const std::string sep(1, '\x08');
+  EXPECT_EQ(window->frames()[1], "@100" + sep + "10000000000000010000000011111111" + sep +
+                                     std::string(32, '0') + sep + std::string(32, '0') + sep);
+  const QStringList listing = window->txtInfo->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(listing.size(), 5);
+  EXPECT_EQ(listing[0], QStringLiteral("# three frames"));
+  EXPECT_EQ(listing[1], QString::fromStdString(window->frames()[1]));
+  EXPECT_EQ(listing[3], QString::fromStdString(window->frames()[3]));
+  EXPECT_EQ(window->sequenceText().find('\r'), std::string::npos);
+
+  ASSERT_TRUE(controller.waitForPackets(5, 3s));
+  const auto arrivals = controller.arrivals();
+  const FramePacket expected[] = {kFrame1, kFrame2, kFrame3, kFrame1, kFrame2};
+  const auto gaps = {100ms, 200ms, 300ms, 100ms};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(arrivals[i].packet, expected[i]) << "packet " << i;
+  std::size_t i = 1;
+  for (auto gap : gaps) {
+    const auto measured = arrivals[i].at - arrivals[i - 1].at;
+    EXPECT_GT(measured, gap - 30ms) << "gap " << i;
+    EXPECT_LT(measured, gap + 30ms) << "gap " << i;
+    ++i;
+  }
+  // Each record plays as the encoder reads it.
+  for (std::size_t frame = 1; frame <= 3; ++frame) {
+    const auto encoded = sequence::EncodeFrameRecord(window->frames()[frame], ".");
+    EXPECT_EQ(std::get<sequence::EncodedFrame>(encoded).packet, expected[frame - 1]);
+  }
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, CancellingTheDialogReloadsThePreviousChoiceFromFrameOne) {
+  auto window = OpenWindow();
+  const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
+  ClickLoadAndChoose(*window, path);
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));  // frame 2 is on now, for 200 ms
+
+  controller.clear();
+  ClickLoadAndChoose(*window, QString());
+  EXPECT_EQ(window->txtPath->text(), path);
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  EXPECT_EQ(controller.arrivals()[0].packet, kFrame1);
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, CancellingBeforeAnythingWasChosenDoesNothingAndSaysNothing) {
+  auto window = OpenWindow();
+  ClickLoadAndChoose(*window, QString());
+  EXPECT_TRUE(window->txtPath->text().isEmpty());
+  EXPECT_TRUE(window->frames().empty());
+  EXPECT_EQ(window->currentFrame(), 1);
+  answerer.settle(150);
+  EXPECT_EQ(controller.byteCount(), 0u);
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+// Runs `load` with standard error going to a file, and returns what was written there.
+template <typename Load>
+std::string CaptureStandardError(Load load) {
+  std::fflush(stderr);
+  char name[] = "/tmp/orvanelle-stderr-XXXXXX";
+  const int file = ::mkstemp(name);
+  const int saved = ::dup(2);
+  ::dup2(file, 2);
+  load();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(name);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(name);
+  return text;
+}
+
+TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFromFrameOne) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("three.seq"), kThreeFrames));
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  window->txtInfo->appendPlainText(QStringLiteral("my own notes"));
+  const std::string textBefore = window->sequenceText();
+  const auto framesBefore = window->frames();
+  const QString boxBefore = window->txtInfo->toPlainText();
+
+  struct Case {
+    const char* name;
+    std::string content;
+    QString says;
+  };
+  const Case cases[] = {
+      {"letter.seq", "# fine so far\n" + OneFrame(50, "0000000x"), QStringLiteral("letter.seq line 3, column 8: 'x'")},
+      {"unit.seq", OneFrame(50, "0") + "\n" + OneFrame(0, "1").replace(1, 1, "50ms"),
+       QStringLiteral("unit.seq line 6: the delay '50ms' is not a number")},
+      {"short.seq", OneFrame(50, "0") + "\n@100\n0101\n", QStringLiteral("short.seq line 6: frame header without its three data lines")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.clear();
+    const int boxes = answerer.boxes().size();
+    const std::string err = CaptureStandardError([&] { window->LoadSequence(WriteFile(QLatin1String(c.name), c.content)); });
+    ASSERT_TRUE(answerer.waitForBoxes(boxes + 1));
+    const auto& box = answerer.boxes().back();
+    EXPECT_EQ(box.title, QStringLiteral("Orvanelle"));
+    EXPECT_TRUE(box.text.contains(c.says, Qt::CaseInsensitive)) << box.text.toStdString();
+    EXPECT_EQ(err.rfind("orvanelle: ", 0), 0u) << err;
+    EXPECT_TRUE(QString::fromStdString(err).contains(c.says)) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    EXPECT_EQ(window->sequenceText(), textBefore);
+    EXPECT_EQ(window->frames(), framesBefore);
+    EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
+    EXPECT_EQ(window->currentFrame(), 1);
+    EXPECT_TRUE(window->playbackClock().isEnabled());
+    ASSERT_TRUE(controller.waitForPackets(1, 2s));
+    EXPECT_EQ(controller.arrivals()[0].packet, kFrame1) << "the old sequence did not restart";
+  }
+}
+
+TEST_F(WindowTest, AMissingFileIsNamedAndTheFramesInMemoryPlayAgainFromTheStart) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("three.seq"), kThreeFrames));
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  controller.clear();
+  const QString missing = dir.filePath(QStringLiteral("gone.seq"));
+  window->LoadSequence(missing);
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_TRUE(answerer.boxes()[0].text.contains(missing)) << answerer.boxes()[0].text.toStdString();
+  EXPECT_EQ(window->frames().size(), 4u);
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  EXPECT_EQ(controller.arrivals()[0].packet, kFrame1);
+  EXPECT_EQ(controller.arrivals()[1].packet, kFrame2);
+}
+
+TEST_F(WindowTest, DelaysAreReadInTheUsersNumberFormat) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("comma.seq"), OneFrame(0, "1").replace(1, 1, "250,9")));
+  EXPECT_EQ(window->frames().size(), 2u);
+  window->LoadSequence(WriteFile(QStringLiteral("dot.seq"), OneFrame(0, "1").replace(1, 1, "250.9")));
+  QLocale::setDefault(QLocale::c());
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("dot.seq line 1: the delay '250.9'"), Qt::CaseInsensitive))
+      << answerer.boxes()[0].text.toStdString();
+  EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("','"))) << "the hint names the separator";
+}
+
+TEST_F(WindowTest, AOneFrameSequenceRepeatsItsPacketEveryDelay) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("one.seq"), OneFrame(50, "10000000000000010000000011111111")));
+  ASSERT_TRUE(controller.waitForPackets(4, 2s));
+  for (const auto& packet : Packets()) EXPECT_EQ(packet, kFrame1);
+}
+
+TEST_F(WindowTest, ANewFileStartsAtItsFirstFrameOneOldDelayAfterTheLoad) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("slow.seq"), OneFrame(300, "1")));
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  controller.clear();
+  const auto loaded = Clock::now();
+  window->LoadSequence(WriteFile(QStringLiteral("three.seq"), kThreeFrames));
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  const auto arrivals = controller.arrivals();
+  EXPECT_EQ(arrivals[0].packet, kFrame1);
+  EXPECT_EQ(arrivals[1].packet, kFrame2);
+  EXPECT_GT(arrivals[0].at - loaded, 270ms);
+  EXPECT_LT(arrivals[0].at - loaded, 330ms);
+}
+
+TEST_F(WindowTest, NothingIsSentWhileTheLoadedFileHasNoFrames) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("notes.seq"), "# only a comment\n"));
+  ASSERT_EQ(window->frames().size(), 1u);
+  EXPECT_EQ(window->txtInfo->toPlainText(), QStringLiteral("# only a comment\n"));
+  answerer.settle(150);
+  EXPECT_EQ(controller.byteCount(), 0u);
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, AZeroDelayHoldsItsFrameUntilTheNextLoad) {
+  auto window = OpenWindow();
+  const QString path = WriteFile(QStringLiteral("hold.seq"), OneFrame(0, "1") + "\n" + OneFrame(50, "0"));
+  window->LoadSequence(path);
+  answerer.settle(300);
+  ASSERT_EQ(controller.packetCount(), 1u);
+  EXPECT_EQ(controller.arrivals()[0].packet[1], 0x80);
+
+  const auto loaded = Clock::now();
+  window->LoadSequence(path);
+  ASSERT_TRUE(controller.waitForPackets(2, 1s));
+  EXPECT_LT(controller.arrivals()[1].at - loaded, 50ms);
+}
+
+TEST_F(WindowTest, WithoutAPortTheWindowSaysSoOnceAndPlaybackGoesOn) {
+  controller.unplug();
+  auto window = OpenWindow(/*activate=*/false);  // the box takes the focus
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.boxes()[0].title, QStringLiteral("Orvanelle"));
+  EXPECT_TRUE(answerer.boxes()[0].text.contains(controller.path())) << answerer.boxes()[0].text.toStdString();
+
+  window->LoadSequence(WriteFile(QStringLiteral("three.seq"), kThreeFrames));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->currentFrame() == 3; }, 2000)) << "playback stood still";
+  EXPECT_EQ(answerer.boxes().size(), 1);
+}
+
+TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) {
+  auto window = OpenWindow();
+  {
+    auto second = std::make_unique<frmMain>();
+    ASSERT_TRUE(answerer.waitForBoxes(1));
+    EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("in use"))) << answerer.boxes()[0].text.toStdString();
+    EXPECT_FALSE(second->MSComm1->portOpen());
+  }
+  EXPECT_TRUE(window->MSComm1->portOpen());
+  window->close();
+  EXPECT_FALSE(window->MSComm1->portOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000));
+}
+
+}  // namespace

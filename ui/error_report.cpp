@@ -13,10 +13,8 @@ void ReportError(QWidget* window, const QString& message) {
   QMetaObject::invokeMethod(
       window,
       [owner = QPointer<QWidget>(window), message] {
-        if (!owner) return;
-        QString sentence = message;
-        if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
-        QMessageBox::warning(owner, QStringLiteral("Orvanelle"), sentence);
+        // The same words as on standard error: a file name leads many of them.
+        if (owner) QMessageBox::warning(owner, QStringLiteral("Orvanelle"), message);
       },
       Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -270,7 +271,7 @@ TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFro
     ASSERT_TRUE(answerer.waitForBoxes(boxes + 1));
     const auto& box = answerer.boxes().back();
     EXPECT_EQ(box.title, QStringLiteral("Orvanelle"));
-    EXPECT_TRUE(box.text.contains(c.says, Qt::CaseInsensitive)) << box.text.toStdString();
+    EXPECT_EQ(box.text.toStdString() + "\n", err.substr(std::strlen("orvanelle: ")));
     EXPECT_EQ(err.rfind("orvanelle: ", 0), 0u) << err;
     EXPECT_TRUE(QString::fromStdString(err).contains(c.says)) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -308,7 +309,7 @@ TEST_F(WindowTest, DelaysAreReadInTheUsersNumberFormat) {
   window->LoadSequence(WriteFile(QStringLiteral("dot.seq"), OneFrame(0, "1").replace(1, 1, "250.9")));
   QLocale::setDefault(QLocale::c());
   ASSERT_TRUE(answerer.waitForBoxes(1));
-  EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("dot.seq line 1: the delay '250.9'"), Qt::CaseInsensitive))
+  EXPECT_TRUE(answerer.boxes()[0].text.startsWith(QStringLiteral("dot.seq line 1: the delay '250.9'")))
       << answerer.boxes()[0].text.toStdString();
   EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("','"))) << "the hint names the separator";
 }

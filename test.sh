@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a Release build in build/, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/. Headless: no display needed.
+# UndefinedBehaviorSanitizer in build-sanitize/; in between, the sequence
+# parser is fuzzed for 30 seconds. Headless: no display needed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -16,6 +17,9 @@ jobs=$(nproc)
 echo "== Release build"
 configure_and_build build
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+echo "== Fuzzing the sequence parser"
+./scripts/fuzz.sh 30
 
 echo "== Sanitizer build"
 configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_BENCH=OFF

@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes to the sequence parser. Beyond not crashing, an
+// accepted file must give exactly the records a plain line-by-line reading
+// gives, and every stored packet must be what its record encodes to.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sequence/frame_record.h"
+#include "sequence/sequence_parser.h"
+#include "sequence/text_fields.h"
+
+namespace {
+
+// The records as a reader who asks for each line by number would build them.
+std::vector<std::string> RecordsLineByLine(const std::string& text) {
+  std::vector<std::string> records(1);
+  const std::size_t count = sequence::CountFields(text, '\n');
+  for (std::size_t at = 1; at <= count; ++at) {
+    const std::string_view line = sequence::GetField(text, '\n', at);
+    if (line.empty() || line.front() != '@') continue;
+    records.push_back(sequence::MakeFrameRecord(line, sequence::GetField(text, '\n', at + 1),
+                                                sequence::GetField(text, '\n', at + 2),
+                                                sequence::GetField(text, '\n', at + 3)));
+    at += 4;
+  }
+  return records;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const auto parsed = sequence::ParseSequence(bytes, {"fuzz.seq", "."});
+  if (const auto* error = std::get_if<sequence::LoadError>(&parsed)) {
+    Check(error->message.rfind("fuzz.seq line ", 0) == 0);
+    return 0;
+  }
+  const auto& result = std::get<sequence::Sequence>(parsed);
+  Check(result.text.find('\r') == std::string::npos);
+  Check(result.records == RecordsLineByLine(result.text));
+  Check(result.encoded.size() == result.records.size());
+  for (std::size_t i = 1; i < result.records.size(); ++i) {
+    const auto encoded = sequence::EncodeFrameRecord(result.records[i], ".");
+    const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded);
+    Check(frame != nullptr);
+    Check(frame->delayMs == result.encoded[i].delayMs && frame->packet == result.encoded[i].packet);
+    Check(frame->packet[0] == sequence::kStartOfFrame);
+  }
+  return 0;
+}

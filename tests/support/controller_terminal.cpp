@@ -9,13 +9,17 @@
 #include <stdexcept>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 ControllerTerminal::ControllerTerminal(bool read) : read_(read) { plug(); }
 
 ControllerTerminal::~ControllerTerminal() { unplug(); }
 
-QString ControllerTerminal::path() const { return dir_.filePath(QStringLiteral("controller")); }
+// The port's lock file is named after the link, so each terminal's link has a name of its own.
+QString ControllerTerminal::path() const {
+  return dir_.filePath(QStringLiteral("controller-") + QFileInfo(dir_.path()).fileName());
+}
 
 void ControllerTerminal::becomeTheProgramsPort() const { qputenv("ORVANELLE_PORT", path().toLocal8Bit()); }
 

@@ -1,0 +1,198 @@
+#include "sequence/sequence_file.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/sequence/test_frames.h"
+
+namespace sequence {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = LoadOutcome::Status;
+using testing_frames::Packet;
+using testing_frames::Record;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+// A fresh folder per test, removed with whatever the test left in it.
+class SequenceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvanelle-seq-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+const std::string kFile = "# chase\r\n@40\r\n1000.0000\r\n1\r\n0\r\n\r\n";
+const std::string kRecord = Record("@40", "10000000", "1", "0");
+
+TEST_F(SequenceFileTest, FileExistsOnlyForRegularFiles) {
+  const fs::path file = Write("chase.seq", kFile);
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(file, dir_ / "link.seq");
+  fs::create_symlink(dir_ / "folder", dir_ / "folder-link");
+  fs::create_symlink(dir_ / "missing.seq", dir_ / "dangling.seq");
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+
+  struct Case {
+    fs::path path;
+    const char* exists;
+  };
+  const std::vector<Case> cases = {
+      {file, "True"},
+      {dir_ / "link.seq", "True"},
+      {"/proc/self/mem", "True"},
+      {dir_ / "missing.seq", "False"},
+      {dir_ / "dangling.seq", "False"},
+      {dir_ / "folder", "False"},
+      {dir_ / "folder-link", "False"},
+      {dir_ / "pipe", "False"},
+      {"/dev/null", "False"},
+      {file / "inside", "False"},
+      // The name is refused before anything is looked up: that is not an answer.
+      {dir_ / std::string(300, 'n'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    EXPECT_EQ(FileExists(c.path), c.exists);
+  }
+}
+
+TEST_F(SequenceFileTest, LoadsAFileDirectlyOrThroughALink) {
+  const fs::path file = Write("chase.seq", kFile);
+  fs::create_symlink(file, dir_ / "link.seq");
+  for (const fs::path& path : {file, dir_ / "link.seq"}) {
+    SCOPED_TRACE(path.string());
+    const LoadOutcome outcome = LoadSequenceFile(path, ".");
+    ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
+    EXPECT_EQ(outcome.sequence.text, "# chase\n@40\n1000.0000\n1\n0\n\n");
+    EXPECT_EQ(outcome.sequence.listing, "# chase\r\n" + kRecord + "\r\n");
+    ASSERT_EQ(outcome.sequence.records.size(), 2u);
+    EXPECT_EQ(outcome.sequence.records[1], kRecord);
+    ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
+    EXPECT_EQ(outcome.sequence.encoded[1].delayMs, 40);
+    EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({0x80, 2}));  // lamps 10000000 1 0
+  }
+}
+
+TEST_F(SequenceFileTest, ReadsAFileLongerThanOneReadBuffer) {
+  std::string file, listing;
+  const std::string comment = "#" + std::string(98, '-');
+  for (int i = 0; i < 3000; ++i) {
+    file += comment + "\n";
+    listing += comment + "\r\n";
+  }
+  file += "@7\n1\n1\n1\n";
+  const LoadOutcome outcome = LoadSequenceFile(Write("long.seq", file), ".");
+  ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
+  EXPECT_EQ(outcome.sequence.text, file);
+  EXPECT_EQ(outcome.sequence.listing, listing + Record("@7", "1", "1", "1") + "\r\n");
+  ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
+  EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({7}));
+}
+
+TEST_F(SequenceFileTest, UsesTheGivenDecimalSeparatorAndNamesTheFileInErrors) {
+  const fs::path path = Write("fade.seq", "@250,9\n1\n1\n1\n");
+  const LoadOutcome comma = LoadSequenceFile(path, ",");
+  ASSERT_EQ(comma.status, Status::kLoaded) << comma.message;
+  ASSERT_EQ(comma.sequence.encoded.size(), 2u);
+  EXPECT_EQ(comma.sequence.encoded[1].delayMs, 250);
+
+  const LoadOutcome dot = LoadSequenceFile(path, ".");
+  EXPECT_EQ(dot.status, Status::kFailed);
+  EXPECT_THAT(dot.message, StartsWith("fade.seq line 1: the delay '250,9' is not a number"));
+
+  const LoadOutcome bad = LoadSequenceFile(Write("chase.seq", "#c\n@100\n1x0\n0\n0\n"), ".");
+  EXPECT_EQ(bad.status, Status::kFailed);
+  EXPECT_THAT(bad.message, StartsWith("chase.seq line 3, column 2: 'x' is not a binary digit"));
+}
+
+TEST_F(SequenceFileTest, LoadsAnEmptyFileAsNoFrames) {
+  const LoadOutcome outcome = LoadSequenceFile(Write("empty.seq", ""), ".");
+  ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
+  EXPECT_THAT(outcome.sequence.text, IsEmpty());
+  EXPECT_THAT(outcome.sequence.listing, IsEmpty());
+  EXPECT_EQ(outcome.sequence.records.size(), 1u);
+}
+
+TEST_F(SequenceFileTest, ReportsWhatIsNotAFileAsNotFound) {
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(dir_ / "missing.seq", dir_ / "dangling.seq");
+
+  for (const fs::path& path : {dir_ / "missing.seq", dir_ / "dangling.seq", dir_ / "folder", fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    const LoadOutcome outcome = LoadSequenceFile(path, ".");
+    EXPECT_EQ(outcome.status, Status::kNotFound);
+    EXPECT_THAT(outcome.message, HasSubstr(path.string()));
+  }
+
+  // Nothing was chosen, so there is nothing to tell the user.
+  const LoadOutcome none = LoadSequenceFile(fs::path(), ".");
+  EXPECT_EQ(none.status, Status::kNotFound);
+  EXPECT_THAT(none.message, IsEmpty());
+}
+
+// Opening a FIFO to read it waits for a writer. This writer gives it a valid
+// sequence, so a loader that opened it would load a frame instead of hanging.
+TEST_F(SequenceFileTest, NeverOpensAFifo) {
+  const fs::path pipe = dir_ / "pipe.seq";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+  std::thread writer([&] { std::ofstream(pipe) << "@1\n1\n1\n1\n"; });
+
+  const LoadOutcome outcome = LoadSequenceFile(pipe, ".");
+
+  // A reader of our own lets the writer finish when the loader did not open the FIFO.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) close(reader);
+
+  EXPECT_EQ(outcome.status, Status::kNotFound);
+  EXPECT_THAT(outcome.message, HasSubstr(pipe.string()));
+}
+
+TEST_F(SequenceFileTest, GivesTheSystemsReasonWhenAFileCannotBeRead) {
+  // Its first page is never mapped, so reading it fails even for root.
+  const LoadOutcome mem = LoadSequenceFile("/proc/self/mem", ".");
+  EXPECT_EQ(mem.status, Status::kFailed);
+  EXPECT_THAT(mem.message, HasSubstr("/proc/self/mem"));
+  EXPECT_THAT(mem.message, HasSubstr(std::strerror(EIO)));
+
+  if (geteuid() != 0) {
+    const fs::path locked = Write("locked.seq", kFile);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const LoadOutcome outcome = LoadSequenceFile(locked, ".");
+    EXPECT_EQ(outcome.status, Status::kFailed);
+    EXPECT_THAT(outcome.message, HasSubstr(locked.string()));
+    EXPECT_THAT(outcome.message, HasSubstr(std::strerror(EACCES)));
+  }
+}
+
+}  // namespace
+}  // namespace sequence

@@ -1,5 +1,7 @@
 #include "sequence/frame_encoder.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 #include "sequence/frame_record.h"
@@ -29,9 +31,13 @@ std::optional<std::int16_t> conv_bin_dec(std::string_view bite) {
   for (char c : bite) {
     --exponent;
     if (!IsDigit(c)) return std::nullopt;
-    if (c == '0') continue;
-    if (exponent >= 15) return std::nullopt;
-    result += (c - '0') * (std::int32_t{1} << exponent);
+    // Lamps are on and off at random, so a branch on the digit would mostly
+    // guess wrong; a 0 simply adds nothing.
+    if (exponent >= 15) {
+      if (c != '0') return std::nullopt;
+      continue;
+    }
+    result += (c - '0') << exponent;
     if (result > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
   }
   return static_cast<std::int16_t>(result);
@@ -80,20 +86,35 @@ EncodeResult EncodeFrameRecord(std::string_view record, std::string_view decimal
   if (auto* error = std::get_if<EncodeError>(&delay)) return *error;
   frame.delayMs = std::get<std::int32_t>(delay);
 
-  std::string bits;
-  for (std::size_t field = 2; field <= 4; ++field) bits += GetField(record, kFieldSeparator, field);
+  // Only the first 96 characters of the joined fields are ever used, so they
+  // are gathered in place rather than joined into a new string.
+  std::array<char, kLampCount> bits;
+  std::size_t count = 0;
+  std::string_view rest = record.substr(std::min(record.size(), header.size() + 1));
+  for (std::size_t field = 2; field <= 4 && count < kLampCount; ++field) {
+    const std::size_t end = rest.find(kFieldSeparator);
+    const std::string_view piece = rest.substr(0, end);
+    const std::size_t take = std::min(piece.size(), kLampCount - count);
+    std::copy_n(piece.begin(), take, bits.begin() + static_cast<std::ptrdiff_t>(count));
+    count += take;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
 
   frame.packet[0] = kStartOfFrame;
   for (std::size_t k = 0; k < kDataBytes; ++k) {
     const std::size_t start = k * kDigitsPerByte;
     const std::string_view group =
-        start < bits.size() ? std::string_view(bits).substr(start, kDigitsPerByte) : std::string_view();
-    for (std::size_t j = 0; j < group.size(); ++j) {
-      if (!IsDigit(group[j])) {
-        return EncodeError{EncodeError::Kind::kNotADigit, start + j, std::string(1, group[j]), 0};
-      }
+        start < count ? std::string_view(bits.data() + start, std::min(kDigitsPerByte, count - start))
+                      : std::string_view();
+    // Eight digits at most, so only a character that is not a digit fails.
+    const std::optional<std::int16_t> read = conv_bin_dec(group);
+    if (!read) {
+      const auto bad = std::find_if_not(group.begin(), group.end(), IsDigit);
+      const auto j = static_cast<std::size_t>(bad - group.begin());
+      return EncodeError{EncodeError::Kind::kNotADigit, start + j, std::string(1, group[j]), 0};
     }
-    const int value = *conv_bin_dec(group);  // at most 8 digits: 9 * 255 fits in 16 bits
+    const int value = *read;  // 9 * 255 at most
     if (value > 0xFF) return EncodeError{EncodeError::Kind::kByteTooLarge, start, std::string(group), value};
     frame.packet[kStartSize + k] = static_cast<std::uint8_t>(value);
   }

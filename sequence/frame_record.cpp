@@ -1,5 +1,7 @@
 #include "sequence/frame_record.h"
 
+#include <algorithm>
+
 namespace sequence {
 
 std::string MakeFrameRecord(std::string_view header, std::string_view data1,
@@ -9,8 +11,11 @@ std::string MakeFrameRecord(std::string_view header, std::string_view data1,
   record.append(header);
   record.push_back(kFieldSeparator);
   for (std::string_view line : {data1, data2, data3}) {
-    for (char c : line) {
-      if (c != '.') record.push_back(c);
+    // Dots only separate groups for the eye: copy the runs between them.
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t dot = std::min(line.find('.', start), line.size());
+      record.append(line.substr(start, dot - start));
+      start = dot + 1;
     }
     record.push_back(kFieldSeparator);
   }

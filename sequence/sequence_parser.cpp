@@ -128,6 +128,9 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
 
   const std::vector<std::string_view> lines = SplitFields(result.text, '\n');
   const std::size_t count = lines.size();
+  // The listing is never longer than the text plus one CR per line, so one
+  // allocation holds it.
+  result.listing.reserve(result.text.size() + count + kLineEnd.size());
   for (std::size_t at = 1; at <= count; ++at) {
     const std::string_view line = lines[at - 1];
     if (line.empty()) continue;

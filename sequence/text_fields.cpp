@@ -24,6 +24,7 @@ std::string_view GetField(std::string_view text, char delimiter, std::size_t ind
 std::vector<std::string_view> SplitFields(std::string_view text, char delimiter) {
   std::vector<std::string_view> pieces;
   if (text.empty()) return pieces;
+  pieces.reserve(CountFields(text, delimiter));
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find(delimiter, start);

@@ -11,18 +11,12 @@
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
+#include "ui/listing_text.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Orvanelle");
 const QString kCredit = QStringLiteral("Light sequences for the serial light controller. Click Load File to play one.");
-
-// The listing ends its lines with CR LF; the box has its own line breaks.
-QString ToBoxText(const std::string& listing) {
-  QString text = QString::fromLocal8Bit(listing.data(), static_cast<qsizetype>(listing.size()));
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  return text;
-}
 
 }  // namespace
 

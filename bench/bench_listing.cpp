@@ -1,0 +1,180 @@
+// Showing a loaded sequence's listing in the window's box.
+//
+// The box is set up as frmMain sets up txtInfo (837 x 257, wrapped at the
+// widget's width, vertical scroll bar always on) and gets the listing the way
+// the window converts it. The time runs until the event loop has laid out and
+// painted the result. A QTextEdit, which lays out the whole document rather
+// than what is on screen, is measured beside it for comparison. Last, the
+// whole Load File path through frmMain::LoadSequence on a real file.
+//
+//   bench_listing [repetitions]     (default 3; the median is reported)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bench/controller_pty.h"
+#include "bench/sequence_text.h"
+#include "sequence/sequence_parser.h"
+#include "ui/listing_text.h"
+#include "ui/main_window.h"
+
+namespace {
+
+const QString kStartText = QStringLiteral("Orvanelle\nLight sequences for the serial light controller.\n");
+
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// Lets pending layout and paint work run; more than one pass, since a first
+// layout can post further events (scroll bar ranges, a second paint).
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+struct Timing {
+  double convert = 0;  // seconds: ToBoxText, decoding and line breaks
+  double set = 0;      // setPlainText
+  double events = 0;   // processEvents: layout and paint of what is on screen
+  double rest = 0;     // layout the box would still do in the background afterwards
+  double shown() const { return convert + set + events; }
+  double total() const { return shown() + rest; }
+  int blocks = 0;
+  int scrollMax = 0;
+  double height = 0;  // the document's, in the layout's units: lines for a QPlainTextEdit
+};
+
+template <typename Box>
+Timing ShowIn(const std::string& listing) {
+  QWidget window;
+  window.resize(842, 291);
+  auto* box = new Box(&window);
+  box->setGeometry(4, 28, 837, 257);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setLineWrapMode(Box::WidgetWidth);
+  box->setPlainText(kStartText);
+  window.show();
+  Settle();
+
+  Timing timing;
+  QElapsedTimer clock;
+  clock.start();
+  const QString text = ToBoxText(listing);
+  timing.convert = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  clock.restart();
+  box->setPlainText(text);
+  timing.set = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  clock.restart();
+  Settle();
+  timing.events = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  // A QTextEdit lays out the rest of a long document in timed chunks after the
+  // first screen is up, taking the window's thread from time to time; asking
+  // for the document's size finishes that work now, so it is counted here.
+  clock.restart();
+  const QSizeF size = box->document()->documentLayout()->documentSize();
+  timing.rest = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  timing.height = size.height();
+  timing.blocks = box->document()->blockCount();
+  timing.scrollMax = box->verticalScrollBar()->maximum();
+  return timing;
+}
+
+Timing Median(std::vector<Timing> runs) {
+  std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.total() < b.total(); });
+  return runs[runs.size() / 2];
+}
+
+std::string ListingOf(std::size_t lines) {
+  auto parsed = sequence::ParseSequence(bench::MakeSequenceText(lines), {"bench.seq", "."});
+  return std::move(std::get<sequence::Sequence>(parsed).listing);
+}
+
+void PrintRow(const char* box, std::size_t lines, const Timing& t, int repetitions) {
+  std::printf("%-15s %10zu %8d | %8.3f %8.3f %8.3f | %8.3f | %10.3f %8.3f s  (median of %d)\n", box, lines, t.blocks,
+              t.convert, t.set, t.events, t.shown(), t.rest, t.total(), repetitions);
+}
+
+// The window as the user has it: Load File on a file of `lines` lines, with
+// the controller's port open on a pseudo-terminal. Seconds from the call until
+// the event loop has shown the result.
+double LoadInWindow(std::size_t lines, int& blocks) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("show.seq"));
+  {
+    const std::string text = bench::MakeSequenceText(lines);
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  bench::ControllerPty controller;
+  qputenv("ORVANELLE_PORT", QByteArray::fromStdString(controller.slavePath()));
+  frmMain window;
+  window.show();
+  Settle();
+  QElapsedTimer clock;
+  clock.start();
+  window.LoadSequence(path);
+  Settle();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  blocks = window.txtInfo->document()->blockCount();
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(Quiet);
+  QApplication app(argc, argv);
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+  constexpr std::size_t kLarge = 1000000;
+  constexpr std::size_t kMedium = 32766;
+  const std::string large = ListingOf(kLarge);
+  const std::string medium = ListingOf(kMedium);
+
+  std::printf("Showing the listing in an 837x257 box, wrapped at widget width (platform %s)\n",
+              qgetenv("QT_QPA_PLATFORM").constData());
+  std::printf("seconds; 'on screen' ends when the event loop has laid out and painted the first screen,\n"
+              "'rest' is layout still pending after that, forced to finish\n");
+  std::printf("%-15s %10s %8s | %8s %8s %8s | %8s | %10s %8s\n", "box", "file lines", "blocks", "convert", "set",
+              "events", "on screen", "rest", "total");
+
+  auto measure = [&](const char* name, std::size_t lines, const std::string& listing,
+                     const std::function<Timing(const std::string&)>& show) {
+    std::vector<Timing> runs;
+    for (int i = 0; i < repetitions; ++i) runs.push_back(show(listing));
+    const Timing median = Median(runs);
+    PrintRow(name, lines, median, repetitions);
+    return median;
+  };
+  const Timing plainLarge = measure("QPlainTextEdit", kLarge, large, ShowIn<QPlainTextEdit>);
+  const Timing plainMedium = measure("QPlainTextEdit", kMedium, medium, ShowIn<QPlainTextEdit>);
+  const Timing richMedium = measure("QTextEdit", kMedium, medium, ShowIn<QTextEdit>);
+  // A single run: it is slow enough that one says enough.
+  const Timing richLarge = ShowIn<QTextEdit>(large);
+  PrintRow("QTextEdit", kLarge, richLarge, 1);
+
+  std::printf("QTextEdit / QPlainTextEdit, measured side by side: %.1fx at %zu lines, %.1fx at %zu lines\n",
+              richMedium.total() / plainMedium.total(), kMedium, richLarge.total() / plainLarge.total(), kLarge);
+
+  int blocks = 0;
+  const double whole = LoadInWindow(kLarge, blocks);
+  std::printf("frmMain::LoadSequence, %zu-line file (read, parse, show): %.3f s, %d blocks in the box\n", kLarge,
+              whole, blocks);
+  return 0;
+}

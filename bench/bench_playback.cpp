@@ -1,0 +1,406 @@
+// Playback timing as the light controller sees it.
+//
+// The controller is a pseudo-terminal: ORVANELLE_PORT names its slave side, so
+// frmMain opens it as it would a USB adapter, and a file is played through
+// frmMain::LoadSequence as Load File does. A reader thread blocks on the master
+// side and timestamps the first byte of every packet. Beside each run, the
+// same file is played by a restart-the-countdown timer, the way a simple
+// player does it, through the same SerialLink.
+//
+// Errors are against the ideal schedule: the first packet due 1 ms after
+// playback starts (the interval in force when nothing has played yet; for the
+// window that is once LoadSequence has read the file and filled the box), each
+// later one the delays of the frames before it after that. Beside them, the same arrivals
+// against a schedule anchored at the first packet's arrival, which leaves out
+// how late the first one was. CPU time is the window's thread's, from the
+// first packet to the end, per second of playback: loading the file and
+// painting its listing are not playback.
+
+#include <pthread.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bench/controller_pty.h"
+#include "device/serial_link.h"
+#include "sequence/sequence_file.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using sequence::FramePacket;
+using sequence::kPacketSize;
+
+struct Arrival {
+  Clock::time_point at;
+  FramePacket bytes{};
+};
+
+// Reads the controller's end until it is hung up. The stream is cut into
+// packets by count alone: a data byte may be 1 too, so the start byte cannot
+// be searched for.
+class PacketReader {
+ public:
+  explicit PacketReader(int fd) : fd_(fd) {
+    arrivals_.reserve(4096);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~PacketReader() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Only after join().
+  const std::vector<Arrival>& arrivals() const { return arrivals_; }
+
+ private:
+  void Run() {
+    unsigned char buffer[4096];
+    std::size_t position = 0;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      const auto now = Clock::now();
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;  // EIO once nobody holds the slave side any more
+      for (ssize_t i = 0; i < got; ++i, ++position) {
+        const std::size_t offset = position % kPacketSize;
+        if (offset == 0) arrivals_.push_back({now, {}});
+        arrivals_.back().bytes[offset] = buffer[i];
+      }
+    }
+  }
+
+  int fd_;
+  std::vector<Arrival> arrivals_;
+  std::thread thread_;
+};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs the window's event loop for `ms`, ended by a timer.
+void RunEventLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+struct Show {
+  const char* name;
+  std::vector<int> delays;  // ms, one per frame, played in a loop
+  int loops;                // how many times round the whole file
+};
+
+struct Player {
+  Clock::time_point firstDue{};  // when the first packet should leave
+  Clock::duration loading{};     // the window's: from the LoadSequence call until its clock started
+  Clock::duration playing{};     // from the first packet until the loop quit
+  double cpuSeconds = 0;
+  std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
+};
+
+struct Errors {
+  double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0;
+};
+
+// Absolute errors by nearest rank; drift is the last one, signed.
+Errors Summarise(const std::vector<double>& signedMs) {
+  Errors e;
+  if (signedMs.empty()) return e;
+  e.driftMs = signedMs.back();
+  std::vector<double> absolute(signedMs.size());
+  std::transform(signedMs.begin(), signedMs.end(), absolute.begin(), [](double v) { return std::fabs(v); });
+  std::sort(absolute.begin(), absolute.end());
+  auto percentile = [&](double p) {
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(absolute.size())));
+    return absolute[std::min(absolute.size(), std::max<std::size_t>(rank, 1)) - 1];
+  };
+  e.medianMs = percentile(0.5);
+  e.p99Ms = percentile(0.99);
+  e.maxMs = absolute.back();
+  return e;
+}
+
+struct Result {
+  bool ok = false;
+  std::string problem;
+  std::size_t packets = 0;  // checked against the schedule
+  std::size_t wrong = 0;    // not the frame that was due
+  Errors fromSchedule;      // packets 0..frames against the ideal schedule
+  Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
+  double cpuPercent = 0;
+  std::vector<double> tickLateMs;
+  double loadingMs = 0;
+};
+
+std::string SequenceFileFor(const Show& show, std::vector<FramePacket>& packets) {
+  std::mt19937 random(7U);
+  std::string text = "# bench show: " + std::string(show.name) + "\n";
+  for (std::size_t i = 0; i < show.delays.size(); ++i) {
+    text += "@" + std::to_string(show.delays[i]) + "\n";
+    for (int line = 0; line < 3; ++line) {
+      const std::uint32_t bits = random();
+      for (int b = 31; b >= 0; --b) {
+        text += (bits >> b) & 1U ? '1' : '0';
+        if (b % 8 == 0 && b != 0) text += '.';
+      }
+      text += '\n';
+    }
+    text += '\n';
+  }
+  auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
+  const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
+  packets.clear();
+  for (std::size_t i = 1; i < encoded.size(); ++i) packets.push_back(encoded[i].packet);
+  return text;
+}
+
+// Plays `show` with `play` (which starts playback and returns when the event
+// loop has run for the show's length), then holds what arrived against the
+// ideal schedule.
+Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
+  Result result;
+  std::vector<FramePacket> expected;
+  const std::string text = SequenceFileFor(show, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("show.seq"));
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+  int loopMs = 0;
+  for (int d : show.delays) loopMs += d;
+  // Packet n (from 0) is due n frames after the first. The run goes on a
+  // tenth longer than the show, so a player that drifts late still gets to the
+  // packet that closes the last loop; later packets are not looked at.
+  const std::size_t frames = show.delays.size() * static_cast<std::size_t>(show.loops);
+  const int runMs = loopMs * show.loops * 11 / 10 + 100;
+
+  Player player;
+  std::vector<Arrival> arrivals;
+  {
+    bench::ControllerPty controller;
+    qputenv("ORVANELLE_PORT", QByteArray::fromStdString(controller.slavePath()));
+    PacketReader reader(controller.master());
+    try {
+      player = play(path, runMs);
+    } catch (const std::exception& e) {
+      result.problem = e.what();
+    }
+    controller.closeSlave();  // the player has closed its end: the reader ends
+    reader.join();
+    arrivals = reader.arrivals();
+  }
+  if (!result.problem.empty()) return result;
+  if (arrivals.size() < frames + 1) {
+    result.problem = "only " + std::to_string(arrivals.size()) + " packets arrived, " + std::to_string(frames + 1) +
+                     " expected";
+    return result;
+  }
+
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> fromSchedule, fromFirst;  // ms, signed
+  Clock::duration ideal{};                      // packet n's due time after packet 0's
+  for (std::size_t n = 0; n <= frames; ++n) {
+    if (arrivals[n].bytes != expected[n % expected.size()]) ++result.wrong;
+    if (n > 0) ideal += std::chrono::milliseconds(show.delays[(n - 1) % show.delays.size()]);
+    fromSchedule.push_back(ms(arrivals[n].at - (player.firstDue + ideal)));
+    if (n > 0) fromFirst.push_back(ms(arrivals[n].at - (arrivals[0].at + ideal)));
+  }
+  result.packets = frames + 1;
+  result.fromSchedule = Summarise(fromSchedule);
+  result.fromFirst = Summarise(fromFirst);
+  result.tickLateMs = player.tickLateMs;
+  result.loadingMs = ms(player.loading);
+  const double seconds = std::chrono::duration<double>(player.playing).count();
+  result.cpuPercent = seconds > 0 ? 100.0 * player.cpuSeconds / seconds : 0;
+  result.ok = result.wrong == 0;
+  if (!result.ok) result.problem = std::to_string(result.wrong) + " packets were not the frame due";
+  return result;
+}
+
+// The program's own path: a shown frmMain, Load File on the file, its clock.
+Player PlayInWindow(const QString& path, int runMs) {
+  frmMain window;
+  if (!window.MSComm1->portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
+  window.show();
+  RunEventLoop(100);  // first paint and such out of the way
+
+  Player player;
+  player.tickLateMs.reserve(4096);
+  double cpu = 0;
+  Clock::time_point first{};
+  const device::PlaybackClock& clock = window.playbackClock();
+  // Connected after the window's own handler, so it runs once the packet is out.
+  QObject::connect(&clock, &device::PlaybackClock::tick, &window, [&] {
+    const auto now = Clock::now();
+    if (player.tickLateMs.empty()) {
+      first = now;
+      cpu = ThreadCpuSeconds();
+      player.firstDue = clock.deadline();  // set when LoadSequence started the clock
+    }
+    player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - clock.deadline()).count());
+  });
+  const auto called = Clock::now();
+  window.LoadSequence(path);
+  RunEventLoop(runMs);
+  if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
+  player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
+  player.playing = Clock::now() - first;
+  player.cpuSeconds = ThreadCpuSeconds() - cpu;
+  return player;
+}
+
+// A simple player: each tick sends the frame and restarts the countdown with
+// its delay, so every tick's lateness is added to all the ones after it.
+Player PlayByRestartingTimer(const QString& path, int runMs) {
+  auto loaded = sequence::LoadSequenceFile(path.toStdString(), ".");
+  if (loaded.status != sequence::LoadOutcome::Status::kLoaded) throw std::runtime_error(loaded.message);
+  const auto& frames = loaded.sequence.encoded;
+
+  device::SerialLink link;
+  link.setCommPort(1);
+  link.setSettings(QStringLiteral("19200,N,8,1"));
+  link.setPortOpen(true);
+  if (!link.portOpen()) throw std::runtime_error("the simple player could not open the pseudo-terminal");
+
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(1);
+  std::size_t frame = 1;
+  Player player;
+  double cpu = 0;
+  Clock::time_point first{};
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    timer.setInterval(frames[frame].delayMs);
+    link.Send(frames[frame].packet);
+    if (first == Clock::time_point{}) {
+      first = Clock::now();
+      cpu = ThreadCpuSeconds();
+    }
+    frame = frame + 1 == frames.size() ? 1 : frame + 1;
+  });
+
+  player.firstDue = Clock::now() + std::chrono::milliseconds(1);
+  timer.start();
+  RunEventLoop(runMs);
+  timer.stop();
+  if (first == Clock::time_point{}) throw std::runtime_error("the simple player never ticked");
+  player.playing = Clock::now() - first;
+  player.cpuSeconds = ThreadCpuSeconds() - cpu;
+  return player;
+}
+
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+std::string Ratio(double naive, double ours) {
+  char buffer[32];
+  if (ours <= 0) return "-";
+  std::snprintf(buffer, sizeof buffer, "%.0fx", naive / ours);
+  return buffer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(Quiet);
+  QApplication app(argc, argv);
+
+  double load[3] = {};
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
+    std::fclose(f);
+  }
+  std::printf("Playback timing at the controller (pseudo-terminal), load average %.2f %.2f %.2f, %u cores\n", load[0],
+              load[1], load[2], std::thread::hardware_concurrency());
+
+  const Show shows[] = {
+      {"500 frames of 10 ms", std::vector<int>(500, 10), 1},
+      {"3-frame loop 100/200/300 ms, 6 s", {100, 200, 300}, 10},
+  };
+  bool allMet = true;
+  bool allRan = true;
+  for (const Show& show : shows) {
+    const Result ours = Measure(show, PlayInWindow);
+    const Result naive = Measure(show, PlayByRestartingTimer);
+    std::printf("\n%s\n", show.name);
+    std::printf("  %-26s %8s %10s %10s %10s %12s %10s\n", "", "packets", "median ms", "p99 ms", "max ms",
+                "drift at end", "CPU %");
+    auto row = [](const char* name, const Result& r, const Errors& e) {
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %10.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
+                  e.driftMs, r.cpuPercent);
+    };
+    for (const auto& [name, r] : {std::pair<const char*, const Result&>{"frmMain (PlaybackClock)", ours},
+                                  std::pair<const char*, const Result&>{"restarted QTimer", naive}}) {
+      if (r.ok) {
+        row(name, r, r.fromSchedule);
+      } else {
+        std::printf("  %-26s FAILED: %s\n", name, r.problem.c_str());
+        allRan = false;
+      }
+    }
+    if (!ours.ok || !naive.ok) continue;
+    auto ratios = [](const Errors& naive, const Errors& ours) {
+      std::printf("  %-26s %8s %10s %10s %10s %12s\n", "restarted / ours", "", Ratio(naive.medianMs, ours.medianMs).c_str(),
+                  Ratio(naive.p99Ms, ours.p99Ms).c_str(), Ratio(naive.maxMs, ours.maxMs).c_str(),
+                  Ratio(std::fabs(naive.driftMs), std::fabs(ours.driftMs)).c_str());
+    };
+    ratios(naive.fromSchedule, ours.fromSchedule);
+    const Errors& e = ours.fromSchedule;
+    const bool median = e.medianMs < 0.3, p99 = e.p99Ms < 1.0, cpu = ours.cpuPercent < 1.0;
+    const bool drift = std::fabs(e.driftMs) < 1.0;
+    std::printf("  targets: median < 0.3 ms %s, p99 < 1 ms %s, drift < 1 ms %s, CPU < 1%% %s\n", Verdict(median),
+                Verdict(p99), Verdict(drift), Verdict(cpu));
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(ours.packets)));
+    if (rank == ours.packets) std::printf("  (with %zu packets the p99 is the largest error)\n", ours.packets);
+
+    // Where the error comes from: the same arrivals against the first
+    // packet's arrival, and the window's ticks against its own deadlines.
+    std::printf("  anchored at the first packet's arrival:\n");
+    row("  frmMain (PlaybackClock)", ours, ours.fromFirst);
+    row("  restarted QTimer", naive, naive.fromFirst);
+    ratios(naive.fromFirst, ours.fromFirst);
+    if (ours.tickLateMs.size() > 1) {
+      std::vector<double> later(ours.tickLateMs.begin() + 1, ours.tickLateMs.end());
+      const Errors late = Summarise(later);
+      std::printf("  window ticks after their deadline, in the program: 1st %.3f ms; later ones median %.3f ms, "
+                  "max %.3f ms\n",
+                  ours.tickLateMs.front(), late.medianMs, late.maxMs);
+      std::printf("  LoadSequence read the file and filled the box in %.3f ms before its clock started\n",
+                  ours.loadingMs);
+    }
+    allMet = allMet && median && p99 && drift && cpu;
+  }
+  std::printf("\nThe restarted QTimer plays without a window on screen, so its CPU figure leaves out painting.\n");
+  return allRan ? (allMet ? 0 : 2) : 1;
+}

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the sequence parser. Beyond not crashing, an
 // accepted file must give exactly the records a plain line-by-line reading
-// gives, and every stored packet must be what its record encodes to.
+// gives, and every stored packet must be what its record encodes to, byte for
+// byte the digits read in base 2 from the joined data lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,22 @@ std::vector<std::string> RecordsLineByLine(const std::string& text) {
   return records;
 }
 
+// The packet as the bit string reads: fields 2 to 4 joined, each group of
+// eight digits a base-2 number, first digit most significant.
+sequence::FramePacket PacketLiterally(const std::string& record) {
+  std::string bits;
+  for (std::size_t field = 2; field <= 4; ++field) bits += sequence::GetField(record, sequence::kFieldSeparator, field);
+  sequence::FramePacket packet{};
+  packet[0] = sequence::kStartOfFrame;
+  for (std::size_t k = 0; k < sequence::kDataBytes; ++k) {
+    const std::string group = k * 8 < bits.size() ? bits.substr(k * 8, 8) : std::string();
+    int value = 0;
+    for (char c : group) value = value * 2 + (c - '0');
+    packet[sequence::kStartSize + k] = static_cast<std::uint8_t>(value);
+  }
+  return packet;
+}
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -50,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded);
     Check(frame != nullptr);
     Check(frame->delayMs == result.encoded[i].delayMs && frame->packet == result.encoded[i].packet);
-    Check(frame->packet[0] == sequence::kStartOfFrame);
+    Check(frame->packet == PacketLiterally(result.records[i]));
   }
   return 0;
 }

@@ -9,10 +9,10 @@ corpus=$(mktemp -d)
 mkdir -p "$corpus/units"
 trap 'rm -rf "$corpus"' EXIT
 log=$corpus/fuzz.log
-if ! ./build-fuzz/tests/fuzz/parse_sequence_fuzzer -max_total_time="$seconds" -max_len=4096 \
+if ! ./build-fuzz/tests/fuzz/parse_sequence_fuzzer -max_total_time="$seconds" -max_len=4096 -artifact_prefix=build-fuzz/ \
     "$corpus/units" tests/fuzz/seeds >"$log" 2>&1; then
   tail -n 40 "$log"
-  echo "fuzzing found a fault"
+  echo "fuzzing found a fault; the input that shows it is in build-fuzz/"
   exit 1
 fi
 grep "^Done" "$log"

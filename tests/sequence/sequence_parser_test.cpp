@@ -227,6 +227,26 @@ TEST(ParseSequence, RefusesAFileThatWouldNotSendWhatItSays) {
   }
 }
 
+// Line numbers and frame counts past what 16 bits hold: a long show must
+// neither lose frames nor name the wrong line.
+TEST(ParseSequence, ReadsFilesLongerThanSixteenBitLineNumbers) {
+  const std::string block = Lines({"@25", A1, A2, A3, ""});
+  std::string file;
+  for (int i = 0; i < 14000; ++i) file += block;  // 70,000 lines, 14,000 frames
+  file += Lines({"@40000", B1, B2, B3});
+  const auto parsed = ParseSequence(file, {"show.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
+  const Sequence& show = std::get<Sequence>(parsed);
+  ASSERT_EQ(show.encoded.size(), 14002u);
+  EXPECT_EQ(show.encoded[14000].packet, Packet(kA));
+  EXPECT_EQ(show.encoded[14001].delayMs, 40000);
+  EXPECT_EQ(show.encoded[14001].packet, Packet(kB));
+
+  const auto broken = ParseSequence(file + Lines({"", "@10", "1", "1x"}), {"show.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<LoadError>(broken));
+  EXPECT_THAT(std::get<LoadError>(broken).message, StartsWith("show.seq line 70008, column 2: 'x'"));
+}
+
 TEST(ParseSequence, DelayMessagesSayHowToWriteOne) {
   const auto withComma = ParseSequence(Lines({"@250.5", "1", "1", "1"}), {"chase.seq", ","});
   ASSERT_TRUE(std::holds_alternative<LoadError>(withComma));

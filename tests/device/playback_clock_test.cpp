@@ -116,6 +116,24 @@ TEST_F(PlaybackClockTest, FallingBehindByMoreThanAFrameResynchronisesInsteadOfBu
   for (std::size_t i = 4; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].due - ticks[i - 1].due, 10ms);
 }
 
+TEST_F(PlaybackClockTest, HoldsADelayLongerThanSixteenBitsForAllOfIt) {
+  for (const int ms : {70000, 2147483647}) {
+    SCOPED_TRACE(ms);
+    ticks.clear();
+    interval = ms;
+    clock.setInterval(1);  // so the first tick, which sets the long delay, comes at once
+    clock.start();
+    ASSERT_TRUE(WaitForTicks(1));
+    // The window's timer waits out all but the last moments of the delay.
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_GT(timer.remainingTime(), ms - 1000);
+    EXPECT_LE(timer.remainingTime(), ms);
+    QTest::qWait(50);
+    EXPECT_EQ(ticks.size(), 1u);
+    clock.stop();
+  }
+}
+
 TEST_F(PlaybackClockTest, StopMeansNoMoreTicks) {
   clock.start();
   ASSERT_TRUE(WaitForTicks(2));

@@ -31,6 +31,20 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   return true;
 }
 
+// Why a path the lookup does not find as a file cannot be loaded.
+std::string NotFoundReason(const std::filesystem::path& path) {
+  std::error_code error;
+  switch (std::filesystem::status(path, error).type()) {
+    case std::filesystem::file_type::directory:
+      return "it is a folder, not a file";
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+      return "there is no such file";
+    default:
+      return "it is not an ordinary file";
+  }
+}
+
 }  // namespace
 
 std::string FileExists(const std::filesystem::path& strFile) {
@@ -48,8 +62,7 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   LoadOutcome outcome;
   if (path.empty()) return outcome;
   if (FileExists(path) == "False") {
-    outcome.message = "cannot open " + path.string() +
-                      ": there is no such file";
+    outcome.message = "cannot open " + path.string() + ": " + NotFoundReason(path);
     return outcome;
   }
 

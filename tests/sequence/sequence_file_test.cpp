@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/sequence/test_frames.h"
@@ -146,11 +147,17 @@ TEST_F(SequenceFileTest, ReportsWhatIsNotAFileAsNotFound) {
   fs::create_directory(dir_ / "folder");
   fs::create_symlink(dir_ / "missing.seq", dir_ / "dangling.seq");
 
-  for (const fs::path& path : {dir_ / "missing.seq", dir_ / "dangling.seq", dir_ / "folder", fs::path("/dev/null")}) {
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {dir_ / "missing.seq", "there is no such file"},
+      {dir_ / "dangling.seq", "there is no such file"},
+      {dir_ / "folder", "it is a folder, not a file"},
+      {fs::path("/dev/null"), "it is not an ordinary file"},
+  };
+  for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path.string());
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     EXPECT_EQ(outcome.status, Status::kNotFound);
-    EXPECT_THAT(outcome.message, HasSubstr(path.string()));
+    EXPECT_EQ(outcome.message, "cannot open " + path.string() + ": " + reason);
   }
 
   // Nothing was chosen, so there is nothing to tell the user.

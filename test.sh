@@ -15,12 +15,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 jobs=$(nproc)
 echo "== Release build"
-configure_and_build build
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+# Options spelled out: run.sh builds the same folder without tests.
+configure_and_build build -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=ON
+ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
 echo "== Fuzzing the sequence parser"
 ./scripts/fuzz.sh 30
 
 echo "== Sanitizer build"
-configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_BENCH=OFF
-ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error --parallel "$jobs"

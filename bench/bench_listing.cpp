@@ -26,9 +26,9 @@
 #include <variant>
 #include <vector>
 
-#include "bench/controller_pty.h"
 #include "bench/sequence_text.h"
 #include "sequence/sequence_parser.h"
+#include "tests/support/controller_terminal.h"
 #include "ui/listing_text.h"
 #include "ui/main_window.h"
 
@@ -120,8 +120,8 @@ double LoadInWindow(std::size_t lines, int& blocks) {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  bench::ControllerPty controller;
-  qputenv("ORVANELLE_PORT", QByteArray::fromStdString(controller.slavePath()));
+  ControllerTerminal controller;
+  controller.becomeTheProgramsPort();
   frmMain window;
   window.show();
   Settle();

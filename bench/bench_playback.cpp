@@ -2,8 +2,8 @@
 //
 // The controller is a pseudo-terminal: ORVANELLE_PORT names its slave side, so
 // frmMain opens it as it would a USB adapter, and a file is played through
-// frmMain::LoadSequence as Load File does. A reader thread blocks on the master
-// side and timestamps the first byte of every packet. Beside each run, the
+// frmMain::LoadSequence as Load File does. The controller's end timestamps the
+// first byte of every packet as it is read. Beside each run, the
 // same file is played by a restart-the-countdown timer, the way a simple
 // player does it, through the same SerialLink.
 //
@@ -16,9 +16,7 @@
 // first packet to the end, per second of playback: loading the file and
 // painting its listing are not playback.
 
-#include <pthread.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -27,14 +25,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,59 +38,16 @@
 #include <variant>
 #include <vector>
 
-#include "bench/controller_pty.h"
+#include "bench/sequence_text.h"
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
+#include "tests/support/controller_terminal.h"
 #include "ui/main_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using sequence::FramePacket;
-using sequence::kPacketSize;
-
-struct Arrival {
-  Clock::time_point at;
-  FramePacket bytes{};
-};
-
-// Reads the controller's end until it is hung up. The stream is cut into
-// packets by count alone: a data byte may be 1 too, so the start byte cannot
-// be searched for.
-class PacketReader {
- public:
-  explicit PacketReader(int fd) : fd_(fd) {
-    arrivals_.reserve(4096);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~PacketReader() { join(); }
-  void join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // Only after join().
-  const std::vector<Arrival>& arrivals() const { return arrivals_; }
-
- private:
-  void Run() {
-    unsigned char buffer[4096];
-    std::size_t position = 0;
-    for (;;) {
-      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-      const auto now = Clock::now();
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return;  // EIO once nobody holds the slave side any more
-      for (ssize_t i = 0; i < got; ++i, ++position) {
-        const std::size_t offset = position % kPacketSize;
-        if (offset == 0) arrivals_.push_back({now, {}});
-        arrivals_.back().bytes[offset] = buffer[i];
-      }
-    }
-  }
-
-  int fd_;
-  std::vector<Arrival> arrivals_;
-  std::thread thread_;
-};
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -158,20 +111,7 @@ struct Result {
 };
 
 std::string SequenceFileFor(const Show& show, std::vector<FramePacket>& packets) {
-  std::mt19937 random(7U);
-  std::string text = "# bench show: " + std::string(show.name) + "\n";
-  for (std::size_t i = 0; i < show.delays.size(); ++i) {
-    text += "@" + std::to_string(show.delays[i]) + "\n";
-    for (int line = 0; line < 3; ++line) {
-      const std::uint32_t bits = random();
-      for (int b = 31; b >= 0; --b) {
-        text += (bits >> b) & 1U ? '1' : '0';
-        if (b % 8 == 0 && b != 0) text += '.';
-      }
-      text += '\n';
-    }
-    text += '\n';
-  }
+  std::string text = bench::MakeShowText(show.delays);
   auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
   packets.clear();
@@ -202,19 +142,16 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
   const int runMs = loopMs * show.loops * 11 / 10 + 100;
 
   Player player;
-  std::vector<Arrival> arrivals;
+  std::vector<ControllerTerminal::Arrival> arrivals;
   {
-    bench::ControllerPty controller;
-    qputenv("ORVANELLE_PORT", QByteArray::fromStdString(controller.slavePath()));
-    PacketReader reader(controller.master());
+    ControllerTerminal controller;
+    controller.becomeTheProgramsPort();
     try {
       player = play(path, runMs);
     } catch (const std::exception& e) {
       result.problem = e.what();
     }
-    controller.closeSlave();  // the player has closed its end: the reader ends
-    reader.join();
-    arrivals = reader.arrivals();
+    arrivals = controller.arrivals();
   }
   if (!result.problem.empty()) return result;
   if (arrivals.size() < frames + 1) {
@@ -227,7 +164,7 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
   std::vector<double> fromSchedule, fromFirst;  // ms, signed
   Clock::duration ideal{};                      // packet n's due time after packet 0's
   for (std::size_t n = 0; n <= frames; ++n) {
-    if (arrivals[n].bytes != expected[n % expected.size()]) ++result.wrong;
+    if (arrivals[n].packet != expected[n % expected.size()]) ++result.wrong;
     if (n > 0) ideal += std::chrono::milliseconds(show.delays[(n - 1) % show.delays.size()]);
     fromSchedule.push_back(ms(arrivals[n].at - (player.firstDue + ideal)));
     if (n > 0) fromFirst.push_back(ms(arrivals[n].at - (arrivals[0].at + ideal)));

@@ -63,4 +63,15 @@ std::string MakeSequenceText(std::size_t lines) {
   return out;
 }
 
+std::string MakeShowText(const std::vector<int>& delaysMs) {
+  std::mt19937 random(7U);
+  std::string out = "# bench show\n";
+  for (const int delay : delaysMs) {
+    out += "@" + std::to_string(delay) + "\n";
+    for (int d = 0; d < 3; ++d) AppendDataLine(out, random);
+    out.push_back('\n');
+  }
+  return out;
+}
+
 }  // namespace bench

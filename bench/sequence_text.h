@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -12,5 +13,9 @@ namespace bench {
 // line of its last frame. The same size always gives the same bytes, so runs
 // can be compared.
 std::string MakeSequenceText(std::size_t lines);
+
+// A show of one frame per delay (ms), in order, each with random lamps: a
+// comment line, then the frame blocks, each ending in an empty separator line.
+std::string MakeShowText(const std::vector<int>& delaysMs);
 
 }  // namespace bench

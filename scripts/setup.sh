@@ -7,6 +7,7 @@ ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+  desktop-file-utils dpkg-dev file
 )
 
 install_missing() {

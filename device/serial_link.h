@@ -19,6 +19,11 @@
 // The link keeps itself open: a port that cannot be opened, or that fails
 // while playing (an adapter pulled out), is reported once through failed(),
 // closed, and tried again every 2 seconds until it works.
+//
+// Every open goes to the device the port's name leads to at that moment, so
+// all names of one device (a link under /dev/serial/by-id, say) share one lock
+// and a second program is told the port is busy; a link that leads to a new
+// device after a replug is followed. Messages name the port as the user did.
 
 #include <chrono>
 

@@ -403,6 +403,24 @@ TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {
   EXPECT_GE(whileOpen, 10u) << "a 20 ms frame stood still during 300 ms of dialog";
 }
 
+TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
+  auto window = OpenWindow();
+  const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
+  window->LoadSequence(path);
+  const QString other = WriteFile(QStringLiteral("one.seq"), OneFrame(50, "1"));
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+    window->close();  // as when the system asks the program to end
+    dialog->selectFile(other);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
+  EXPECT_EQ(window->frames().size(), 4u);
+  EXPECT_FALSE(window->playbackClock().isEnabled());
+  EXPECT_FALSE(window->MSComm1->portOpen());
+}
+
 TEST_F(WindowTest, AOneFrameSequenceRepeatsItsPacketEveryDelay) {
   auto window = OpenWindow();
   window->LoadSequence(WriteFile(QStringLiteral("one.seq"), OneFrame(50, "10000000000000010000000011111111")));

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ui/main_window.h"
+#include "ui/termination_signals.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle"));
   frmMain window;
+  // Asked to end by the system, the program closes its window as a user would,
+  // even with a dialog or a message box open, and exits as a shell reports it.
+  TerminationSignals termination;
+  QObject::connect(&termination, &TerminationSignals::received, &window, [&window](int signal) {
+    window.close();
+    QApplication::exit(128 + signal);
+  });
   window.show();
   return QApplication::exec();
 }

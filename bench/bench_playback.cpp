@@ -15,6 +15,10 @@
 // how late the first one was. CPU time is the window's thread's, from the
 // first packet to the end, per second of playback: loading the file and
 // painting its listing are not playback.
+//
+// A last case plays frames shorter than a packet, where the line sets the
+// pace: it prints each frame's share of the packets received and the gaps
+// between them.
 
 #include <time.h>
 
@@ -181,6 +185,73 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
   return result;
 }
 
+// Frames shorter than a packet: the line sets the pace. What matters is
+// that every frame gets its share of the packets and that packets follow each
+// other a packet time apart, neither skipped nor queued.
+struct Shares {
+  bool ok = false;
+  std::string problem;
+  std::size_t packets = 0;
+  std::vector<double> percent;  // of the packets received, per frame of the file
+  std::size_t strangers = 0;    // packets that are no frame of the file
+  double medianGapMs = 0, longestGapMs = 0;
+};
+
+Shares MeasureShares(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
+  Shares shares;
+  std::vector<FramePacket> expected;
+  const std::string text = SequenceFileFor(show, expected);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("show.seq"));
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  int loopMs = 0;
+  for (int d : show.delays) loopMs += d;
+
+  std::vector<ControllerTerminal::Arrival> arrivals;
+  {
+    ControllerTerminal controller;
+    controller.becomeTheProgramsPort();
+    try {
+      play(path, loopMs * show.loops);
+    } catch (const std::exception& e) {
+      shares.problem = e.what();
+      return shares;
+    }
+    arrivals = controller.arrivals();
+  }
+  // The first gap can hold the controller's reader waking up to a newly opened port.
+  if (arrivals.size() < 3) {
+    shares.problem = "only " + std::to_string(arrivals.size()) + " packets arrived";
+    return shares;
+  }
+  std::vector<std::size_t> counts(expected.size());
+  for (const auto& arrival : arrivals) {
+    const auto frame = std::find(expected.begin(), expected.end(), arrival.packet);
+    if (frame == expected.end()) {
+      ++shares.strangers;
+    } else {
+      ++counts[static_cast<std::size_t>(frame - expected.begin())];
+    }
+  }
+  for (const std::size_t count : counts) {
+    shares.percent.push_back(100.0 * static_cast<double>(count) / static_cast<double>(arrivals.size()));
+  }
+  std::vector<double> gaps;
+  for (std::size_t i = 2; i < arrivals.size(); ++i) {
+    gaps.push_back(std::chrono::duration<double, std::milli>(arrivals[i].at - arrivals[i - 1].at).count());
+  }
+  std::sort(gaps.begin(), gaps.end());
+  shares.packets = arrivals.size();
+  shares.medianGapMs = gaps[gaps.size() / 2];
+  shares.longestGapMs = gaps.back();
+  shares.ok = shares.strangers == 0;
+  if (!shares.ok) shares.problem = std::to_string(shares.strangers) + " packets were no frame of the file";
+  return shares;
+}
+
 // The program's own path: a shown frmMain, Load File on the file, its clock.
 Player PlayInWindow(const QString& path, int runMs) {
   frmMain window;
@@ -337,6 +408,35 @@ int main(int argc, char** argv) {
                   ours.loadingMs);
     }
     allMet = allMet && median && p99 && drift && cpu;
+  }
+  {
+    // 13 bytes of 10 bits at 19200 baud.
+    const double packetMs = 13 * 10 * 1000.0 / 19200;
+    const Show show = {"4 frames of 5 ms, 4 s", {5, 5, 5, 5}, 200};
+    const Shares ours = MeasureShares(show, PlayInWindow);
+    const Shares naive = MeasureShares(show, PlayByRestartingTimer);
+    std::printf("\n%s (a packet takes %.2f ms)\n", show.name, packetMs);
+    std::printf("  %-26s %8s %9s %9s %9s %9s %14s %15s\n", "", "packets", "frame 1 %", "frame 2 %", "frame 3 %",
+                "frame 4 %", "median gap ms", "longest gap ms");
+    for (const auto& [name, r] : {std::pair<const char*, const Shares&>{"frmMain (PlaybackClock)", ours},
+                                  std::pair<const char*, const Shares&>{"restarted QTimer", naive}}) {
+      if (!r.ok) {
+        std::printf("  %-26s FAILED: %s\n", name, r.problem.c_str());
+        allRan = false;
+        continue;
+      }
+      std::printf("  %-26s %8zu", name, r.packets);
+      for (const double percent : r.percent) std::printf(" %9.2f", percent);
+      std::printf(" %14.3f %15.3f\n", r.medianGapMs, r.longestGapMs);
+    }
+    if (ours.ok) {
+      bool even = true;
+      for (const double percent : ours.percent) even = even && std::fabs(percent - 25.0) <= 1.0;
+      const bool paced = std::fabs(ours.medianGapMs - packetMs) <= 0.3;
+      std::printf("  targets: each frame 25 %% +- 1 point %s, median gap %.2f +- 0.3 ms %s\n", Verdict(even), packetMs,
+                  Verdict(paced));
+      allMet = allMet && even && paced;
+    }
   }
   std::printf("\nThe restarted QTimer plays without a window on screen, so its CPU figure leaves out painting.\n");
   return allRan ? (allMet ? 0 : 2) : 1;

@@ -1,6 +1,5 @@
 #include "device/playback_clock.h"
 
-#include <algorithm>
 #include <climits>
 #include <thread>
 
@@ -30,6 +29,7 @@ void PlaybackClock::start() {
   enabled_ = true;
   held_ = false;
   deadline_ = Clock::now() + milliseconds(intervalMs_ > 0 ? intervalMs_ : 1);
+  applyNotBefore();
   arm();
 }
 
@@ -63,6 +63,7 @@ void PlaybackClock::onTimeout() {
   const auto now = Clock::now();
   deadline_ += milliseconds(intervalMs_);
   if (deadline_ <= now) deadline_ = now + milliseconds(intervalMs_);
+  applyNotBefore();
   arm();
 }
 

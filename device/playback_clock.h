@@ -13,7 +13,14 @@
 // program falls more than a whole interval behind (the machine slept, a
 // debugger stopped it), the clock resynchronises from now instead of
 // catching up in a burst.
+//
+// A tick may also say that the next one cannot come before a given moment
+// (the serial line is still carrying its packet when its frame is shorter
+// than a packet). The next tick is then due at that moment, and the schedule
+// moves on from there: the short frame lasts as long as its packet, and no
+// backlog builds up.
 
+#include <algorithm>
 #include <chrono>
 
 #include <QObject>
@@ -40,6 +47,10 @@ class PlaybackClock : public QObject {
   void setInterval(int milliseconds);
   int interval() const { return intervalMs_; }
 
+  // Called from a tick: the next tick is not due before `earliest`. Also
+  // keeps the first tick after a start() from coming sooner.
+  void notBefore(Clock::time_point earliest) { notBefore_ = earliest; }
+
   // No further tick until the next start(); the interval in force stays.
   void hold() { held_ = true; }
 
@@ -51,6 +62,7 @@ class PlaybackClock : public QObject {
 
  private:
   void arm();
+  void applyNotBefore() { deadline_ = std::max(deadline_, notBefore_); }
   void onTimeout();
 
   QTimer& timer_;
@@ -59,6 +71,7 @@ class PlaybackClock : public QObject {
   bool held_ = false;
   int intervalMs_ = 1;
   Clock::time_point deadline_{};
+  Clock::time_point notBefore_{};
 };
 
 }  // namespace device

@@ -1,7 +1,11 @@
 #include "device/serial_link.h"
 
+#include <algorithm>
+#include <thread>
+
 #include <QFileInfo>
 
+#include "device/port_messages.h"
 #include "device/port_name.h"
 
 namespace device {
@@ -9,35 +13,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A packet may follow the previous one this closely: a controller that is a
-// hair slow still gets every frame, while a real backlog is never queued.
-constexpr auto kQueueAllowance = std::chrono::milliseconds(1);
-
-QString OpenFailure(const QString& port, QSerialPort::SerialPortError error, const QString& reason) {
-  const QString head = QStringLiteral("cannot open %1: %2").arg(port, reason);
-  const QString retry = QStringLiteral(". Orvanelle tries again every 2 seconds.");
+OpenProblem ProblemOf(QSerialPort::SerialPortError error, const QString& device) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      return head + QStringLiteral(". Connect the light controller, or set %1 to its device "
-                                   "(such as /dev/ttyUSB0)")
-                        .arg(QLatin1String(kPortVariable)) +
-             retry;
+      return OpenProblem::kMissing;
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_LINUX
-      const QFileInfo device(port);
-      if (device.exists() && !device.isWritable()) {
-        return head + QStringLiteral(". Add your user to the group that owns %1 (usually dialout: "
-                                     "sudo usermod -aG dialout $USER), then log in again")
-                          .arg(port) +
-               retry;
-      }
+      const QFileInfo file(device);
+      if (file.exists() && !file.isWritable()) return OpenProblem::kNoPermission;
+#else
+      Q_UNUSED(device);
 #endif
-      return QStringLiteral("cannot open %1: the port is in use by another program (%2)").arg(port, reason) +
-             retry;
+      // Locked or opened exclusively by someone else.
+      return OpenProblem::kInUse;
     }
     default:
-      return head + retry;
+      return OpenProblem::kOther;
   }
+}
+
+// The device a port's name leads to, so that every name of one device (a
+// link in /dev/serial/by-id, say) takes the same lock. Looked up at every open:
+// after a replug the same link may lead to another device.
+QString DeviceFor(const QString& port) {
+  const QString device = QFileInfo(port).canonicalFilePath();
+  return device.isEmpty() ? port : device;
 }
 
 }  // namespace
@@ -53,7 +53,6 @@ SerialLink::~SerialLink() { setPortOpen(false); }
 void SerialLink::setCommPort(qint16 port) {
   commPort_ = port;
   portPath_ = PortNameFor(port);
-  port_.setPortName(portPath_);
 }
 
 bool SerialLink::setSettings(const QString& settings) {
@@ -79,6 +78,8 @@ void SerialLink::setPortOpen(bool open) {
 
 void SerialLink::tryOpen(bool quietly) {
   if (!wanted_ || port_.isOpen()) return;
+  const QString device = DeviceFor(portPath_);
+  port_.setPortName(device);
   port_.setBaudRate(settings_.baudRate);
   port_.setParity(settings_.parity);
   port_.setDataBits(settings_.dataBits);
@@ -90,7 +91,7 @@ void SerialLink::tryOpen(bool quietly) {
     lineBusyUntil_ = {};
     return;
   }
-  const QString message = OpenFailure(portPath_, port_.error(), port_.errorString());
+  const QString message = CannotOpenMessage(portPath_, ProblemOf(port_.error(), device), port_.errorString());
   port_.clearError();
   retry_.start();
   if (!quietly) emit failed(message);
@@ -98,17 +99,25 @@ void SerialLink::tryOpen(bool quietly) {
 
 SerialLink::Output SerialLink::Send(const sequence::FramePacket& packet) {
   if (!port_.isOpen() || lost_) return Output::kClosed;
-  const auto now = Clock::now();
-  if (port_.bytesToWrite() > 0 || lineBusyUntil_ - now > kQueueAllowance) return Output::kSkipped;
+  if (controllerStoppedReading()) return Output::kSkipped;
+  waitForPreviousPacketToLeave();
 
+  const auto start = std::max(Clock::now(), lineBusyUntil_);
   const auto size = static_cast<qint64>(packet.size());
   if (port_.write(reinterpret_cast<const char*>(packet.data()), size) != size) {
     if (!lost_) lose(port_.errorString());
     return Output::kClosed;
   }
-  lineBusyUntil_ = std::max(now, lineBusyUntil_) + packetTime_;
+  lineBusyUntil_ = start + packetTime_;
   port_.flush();  // hand it to the system now rather than on the next event loop pass
   return lost_ ? Output::kClosed : Output::kSent;
+}
+
+// A frame shorter than a packet: the line is still carrying the previous
+// packet. Only the rest of one packet time is left, so it is waited out here
+// rather than letting the two queue up behind each other in the system.
+void SerialLink::waitForPreviousPacketToLeave() const {
+  if (Clock::now() < lineBusyUntil_) std::this_thread::sleep_until(lineBusyUntil_);
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError error) {
@@ -139,9 +148,7 @@ void SerialLink::lose(const QString& reason) {
         if (wanted_) retry_.start();
       },
       Qt::QueuedConnection);
-  emit failed(QStringLiteral("lost the light controller on %1: %2. Orvanelle reconnects as soon as the port "
-                             "is back.")
-                  .arg(port, reason));
+  emit failed(LostControllerMessage(port, reason));
 }
 
 }  // namespace device

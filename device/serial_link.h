@@ -5,13 +5,25 @@
 // then Settings, InputLen and RThreshold, then PortOpen. It only ever sends:
 // nothing is read, and whatever the controller says is dropped by the system.
 //
-// A packet leaves as one 13-byte write or not at all. When the previous packet
-// is still on the line, or the controller has stopped taking bytes, the new one
-// is skipped whole, so neither latency nor memory grows.
+// A packet leaves as one 13-byte write or not at all. The link keeps a model of
+// the line: a packet occupies it for its 13 bytes at the line's speed (6.77 ms
+// at 19200 8N1), and lineFreeAt() says when the last one has left. Two reasons
+// a new packet cannot leave at once are kept apart:
+//  - the previous packet is still on the line, because its frame was shorter
+//    than a packet: the new one waits out the rest (never more than one packet
+//    time) and then leaves whole, so every frame is sent, in order;
+//  - the controller has stopped taking bytes and the last packet is still
+//    queued: the new one is skipped whole, so neither latency nor memory grows,
+//    and the frame that is due when the controller reads again goes out.
 //
 // The link keeps itself open: a port that cannot be opened, or that fails
 // while playing (an adapter pulled out), is reported once through failed(),
 // closed, and tried again every 2 seconds until it works.
+//
+// Every open goes to the device the port's name leads to at that moment, so
+// all names of one device (a link under /dev/serial/by-id, say) share one lock
+// and a second program is told the port is busy; a link that leads to a new
+// device after a replug is followed. Messages name the port as the user did.
 
 #include <chrono>
 
@@ -54,6 +66,8 @@ class SerialLink : public QObject {
   Output Send(const sequence::FramePacket& packet);
   // Bytes handed over but not yet taken by the system.
   qint64 bytesQueued() const { return port_.bytesToWrite(); }
+  // When the packet sent last has left the line; the next one can start then.
+  std::chrono::steady_clock::time_point lineFreeAt() const { return lineBusyUntil_; }
 
  signals:
   // A one-line message naming the port and the reason; once per failure.
@@ -63,11 +77,13 @@ class SerialLink : public QObject {
   void tryOpen(bool quietly);
   void onError(QSerialPort::SerialPortError error);
   void lose(const QString& reason);
+  bool controllerStoppedReading() const { return port_.bytesToWrite() > 0; }
+  void waitForPreviousPacketToLeave() const;
 
   QSerialPort port_;
   QTimer retry_;
   qint16 commPort_ = 1;
-  QString portPath_;  // as the user names it: the port's own name drops /dev/
+  QString portPath_;  // as the user names it, for messages; opened as the device it leads to
   QString settingsText_;
   LineSettings settings_;
   int inputLen_ = 0;

@@ -83,6 +83,7 @@ void frmMain::Form_Unload() {
 
 void frmMain::cmdLoad_Click() {
   CommonDialog1.ShowOpen();
+  if (unloaded_) return;  // the window was closed while the dialog was open
   txtPath->setText(CommonDialog1.FileName);
   LoadSequence(txtPath->text());
 }
@@ -124,4 +125,5 @@ void frmMain::SendFrame(int index) {
   const sequence::EncodedFrame& frame = encodedFrames_[static_cast<std::size_t>(index)];
   clock_.setInterval(frame.delayMs);
   MSComm1->Send(frame.packet);
+  clock_.notBefore(MSComm1->lineFreeAt());  // a frame shorter than its packet lasts as long as the packet
 }

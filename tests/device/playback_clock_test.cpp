@@ -116,6 +116,20 @@ TEST_F(PlaybackClockTest, FallingBehindByMoreThanAFrameResynchronisesInsteadOfBu
   for (std::size_t i = 4; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].due - ticks[i - 1].due, 10ms);
 }
 
+TEST_F(PlaybackClockTest, ATickThatSaysNotBeforeMovesTheNextDeadlineAndTheScheduleGoesOnFromThere) {
+  std::vector<Clock::time_point> asked;
+  onTick = [&](std::size_t n) {
+    if (n > 4) return;
+    // Tick 4's limit comes before its interval is up, so it changes nothing.
+    asked.push_back(Clock::now() + (n < 4 ? 30ms : 5ms));
+    clock.notBefore(asked.back());
+  };
+  clock.start();
+  ASSERT_TRUE(WaitForTicks(7));
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(ticks[i].due, asked[i - 1]) << "tick " << i;
+  for (std::size_t i = 4; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].due - ticks[i - 1].due, 20ms) << "tick " << i;
+}
+
 TEST_F(PlaybackClockTest, HoldsADelayLongerThanSixteenBitsForAllOfIt) {
   for (const int ms : {70000, 2147483647}) {
     SCOPED_TRACE(ms);

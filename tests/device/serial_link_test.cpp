@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/support/controller_terminal.h"
@@ -75,19 +77,28 @@ TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedInWholePackets) {
   EXPECT_TRUE(failures.isEmpty());
 }
 
-TEST_F(SerialLinkTest, SkipsAPacketWholeWhileThePreviousOneIsStillOnTheLine) {
+TEST_F(SerialLinkTest, APacketSentWhileThePreviousOneIsStillOnTheLineFollowsItOnceTheLineIsFree) {
   auto link = OpenLink();
-  EXPECT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
-  // 13 bytes at 19200 baud take 6.8 ms: one sent right away would only queue.
-  EXPECT_EQ(link->Send(Packet(20)), SerialLink::Output::kSkipped);
+  // 13 bytes at 19200 baud, 10 bits each, take 6.77 ms.
+  const auto packetTime = std::chrono::microseconds(6771);
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
+  EXPECT_GE(link->lineFreeAt() - before, packetTime);
+  EXPECT_LT(link->lineFreeAt() - before, packetTime + 2ms);
+  const auto firstLeaves = link->lineFreeAt();
+
+  EXPECT_EQ(link->Send(Packet(20)), SerialLink::Output::kSent);
+  EXPECT_GE(std::chrono::steady_clock::now(), firstLeaves) << "the second packet did not wait for the first";
+  EXPECT_GE(link->lineFreeAt() - firstLeaves, packetTime);
   ASSERT_TRUE(SendWhenFree(*link, Packet(30)));
-  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  ASSERT_TRUE(controller.waitForPackets(3, 2s));
   QTest::qWait(50);
   const auto arrived = controller.arrivals();
-  ASSERT_EQ(arrived.size(), 2u);
+  ASSERT_EQ(arrived.size(), 3u);
   EXPECT_EQ(arrived[0].packet, Packet(10));
-  EXPECT_EQ(arrived[1].packet, Packet(30));
-  EXPECT_EQ(controller.byteCount(), 2 * sequence::kPacketSize);
+  EXPECT_EQ(arrived[1].packet, Packet(20));
+  EXPECT_EQ(arrived[2].packet, Packet(30));
+  EXPECT_EQ(controller.byteCount(), 3 * sequence::kPacketSize);
 }
 
 TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
@@ -161,14 +172,33 @@ TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAndComesBac
   EXPECT_EQ(failures.size(), 1);
 }
 
-TEST_F(SerialLinkTest, ASecondLinkOnTheSamePortIsToldItIsBusy) {
-  auto first = OpenLink();
-  ASSERT_TRUE(first->portOpen());
-  auto second = OpenLink();
-  EXPECT_FALSE(second->portOpen());
-  ASSERT_EQ(failures.size(), 1);
-  EXPECT_TRUE(failures[0].contains(QStringLiteral("in use"))) << failures[0].toStdString();
-  EXPECT_TRUE(SendWhenFree(*first, Packet(5)));
+TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWasGiven) {
+  QTemporaryDir aliases;
+  const QString alias = aliases.filePath(QStringLiteral("alias"));
+  ASSERT_TRUE(QFile::link(controller.path(), alias));
+  for (const QString& name : {controller.path(), alias}) {
+    SCOPED_TRACE(name.toStdString());
+    failures.clear();
+    auto first = OpenLink();
+    ASSERT_TRUE(first->portOpen());
+    qputenv("ORVANELLE_PORT", name.toLocal8Bit());
+    auto second = std::make_unique<SerialLink>();
+    QObject::connect(second.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
+    second->setCommPort(1);
+    ASSERT_TRUE(second->setSettings(QStringLiteral("19200,N,8,1")));
+    second->setPortOpen(true);
+    EXPECT_FALSE(second->portOpen());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0], QStringLiteral("cannot open %1: the port is in use by another program. Orvanelle tries "
+                                          "again every 2 seconds.")
+                               .arg(name));
+    EXPECT_TRUE(SendWhenFree(*first, Packet(5)));
+
+    // Once the first lets go, the second's next try opens it.
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->portOpen(); }, 3000));
+    EXPECT_EQ(second->portName(), name);
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -312,6 +314,111 @@ TEST_F(WindowTest, DelaysAreReadInTheUsersNumberFormat) {
   EXPECT_TRUE(answerer.boxes()[0].text.startsWith(QStringLiteral("dot.seq line 1: the delay '250.9'")))
       << answerer.boxes()[0].text.toStdString();
   EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("','"))) << "the hint names the separator";
+}
+
+// Runs the window's event loop for `ms` with nothing in between, as the program does.
+void RunEventLoop(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double MedianMs(std::vector<Clock::duration> gaps) {
+  std::sort(gaps.begin(), gaps.end());
+  return Ms(gaps[gaps.size() / 2]);
+}
+
+TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhileLongerOnesKeepTheirDelays) {
+  // 13 bytes of 10 bits at 19200 baud.
+  constexpr double kPacketMs = 6.771;
+  struct Case {
+    const char* name;
+    std::vector<int> delays;
+  };
+  const Case cases[] = {
+      {"a chase of four 5 ms frames", {5, 5, 5, 5}},
+      {"5 ms and 50 ms frames in turn", {5, 50, 5, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Frame k lights lamp k alone, so every packet says which frame it is.
+    std::string text;
+    std::vector<FramePacket> expected;
+    for (std::size_t k = 0; k < c.delays.size(); ++k) {
+      std::string lamps(32, '0');
+      lamps[k] = '1';
+      text += OneFrame(c.delays[k], lamps.c_str()) + "\n";
+      FramePacket packet{};
+      packet[0] = 1;
+      packet[1] = static_cast<std::uint8_t>(0x80 >> k);
+      expected.push_back(packet);
+    }
+    auto window = OpenWindow();
+    controller.clear();
+    window->LoadSequence(WriteFile(QStringLiteral("chase.seq"), text));
+    RunEventLoop(500);
+    window.reset();
+    const auto arrivals = controller.arrivals();
+    controller.clear();
+
+    ASSERT_GE(arrivals.size(), 3 * expected.size());
+    std::vector<Clock::duration> afterShort, afterLong;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+      ASSERT_EQ(arrivals[i].packet, expected[i % expected.size()]) << "packet " << i;
+      // The first gap may include the controller's reader waking up.
+      if (i < 2) continue;
+      const int delay = c.delays[(i - 1) % c.delays.size()];
+      const auto gap = arrivals[i].at - arrivals[i - 1].at;
+      (delay < kPacketMs ? afterShort : afterLong).push_back(gap);
+      const double longest = std::max<double>(delay, kPacketMs) + 15;
+      EXPECT_LT(Ms(gap), longest) << "gap before packet " << i;
+    }
+    EXPECT_GT(MedianMs(afterShort), kPacketMs - 0.5);
+    EXPECT_LT(MedianMs(afterShort), kPacketMs + 1.5);
+    if (!afterLong.empty()) {
+      EXPECT_GT(MedianMs(afterLong), 49.5);
+      EXPECT_LT(MedianMs(afterLong), 52.0);
+    }
+  }
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("fast.seq"), OneFrame(20, "1")));
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  std::size_t whileOpen = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+    const std::size_t before = controller.packetCount();
+    QTest::qWait(300);
+    whileOpen = controller.packetCount() - before;
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->reject();
+  });
+  QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
+  EXPECT_GE(whileOpen, 10u) << "a 20 ms frame stood still during 300 ms of dialog";
+}
+
+TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
+  auto window = OpenWindow();
+  const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
+  window->LoadSequence(path);
+  const QString other = WriteFile(QStringLiteral("one.seq"), OneFrame(50, "1"));
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+    window->close();  // as when the system asks the program to end
+    dialog->selectFile(other);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
+  EXPECT_EQ(window->frames().size(), 4u);
+  EXPECT_FALSE(window->playbackClock().isEnabled());
+  EXPECT_FALSE(window->MSComm1->portOpen());
 }
 
 TEST_F(WindowTest, AOneFrameSequenceRepeatsItsPacketEveryDelay) {

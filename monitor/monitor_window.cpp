@@ -1,0 +1,69 @@
+#include "monitor/monitor_window.h"
+
+#include <algorithm>
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace monitor {
+namespace {
+
+QLabel* Figure(const char* name, const QString& text) {
+  auto* label = new QLabel(text);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+}  // namespace
+
+MonitorWindow::MonitorWindow(QWidget* parent)
+    : QWidget(parent),
+      lamps(new LampPanel),
+      framesLabel(Figure("framesLabel", QStringLiteral("Frames received: 0"))),
+      gapLabel(Figure("gapLabel", QStringLiteral("Since previous: - ms"))),
+      rateLabel(Figure("rateLabel", QStringLiteral("Packets per second: 0"))),
+      malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))) {
+  setWindowTitle(QStringLiteral("Orvanelle lamps"));
+  auto* figures = new QGridLayout;
+  figures->addWidget(framesLabel, 0, 0);
+  figures->addWidget(gapLabel, 0, 1);
+  figures->addWidget(rateLabel, 0, 2);
+  figures->addWidget(malformedLabel, 1, 0, 1, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lamps, 1);
+  layout->addLayout(figures);
+
+  rateFalls_.setSingleShot(true);
+  rateFalls_.setInterval(1000);
+  rateFalls_.setTimerType(Qt::PreciseTimer);
+  connect(&rateFalls_, &QTimer::timeout, this, [this] { ShowRate(PacketFramer::Clock::now()); });
+}
+
+void MonitorWindow::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
+  LampPanel::FrameData data;
+  std::copy(packet.begin() + sequence::kStartSize, packet.end(), data.begin());
+  lamps->setFrame(data);
+
+  statistics_.CountPacket(at);
+  framesLabel->setText(QStringLiteral("Frames received: %1").arg(statistics_.packets()));
+  if (const auto gap = statistics_.sincePrevious()) {
+    gapLabel->setText(QStringLiteral("Since previous: %1 ms").arg(gap->count()));
+  }
+  ShowRate(at);
+  rateFalls_.start();
+}
+
+void MonitorWindow::Malformed(const PacketFramer::Dropped& dropped) {
+  statistics_.CountMalformed();
+  malformedLabel->setText(QStringLiteral("Malformed packets: %1 (last: %2 %3, %4)")
+                              .arg(statistics_.malformed())
+                              .arg(dropped.count)
+                              .arg(dropped.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                              .arg(QString::fromUtf8(FaultText(dropped.fault))));
+}
+
+void MonitorWindow::ShowRate(PacketFramer::Clock::time_point now) {
+  rateLabel->setText(QStringLiteral("Packets per second: %1").arg(statistics_.packetsPerSecond(now)));
+}
+
+}  // namespace monitor

@@ -1,7 +1,10 @@
 #include "monitor/lamp_panel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace monitor {
@@ -22,12 +25,30 @@ constexpr int kSmallestPitch = 8;
 LampPanel::LampPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  repaintGap_.setSingleShot(true);
+  repaintGap_.setInterval(kRepaintGap);
+  connect(&repaintGap_, &QTimer::timeout, this, [this] {
+    if (waiting_.isEmpty()) return;
+    update(waiting_);
+    waiting_ = QRect();
+    repaintGap_.start();
+  });
 }
 
 void LampPanel::setFrame(const FrameData& data) {
   if (data == data_) return;
+  const FrameData before = data_;
   data_ = data;
-  update();
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const auto byte = static_cast<std::size_t>(row * (kColumns / 8) + column / 8);
+      if (((before[byte] ^ data_[byte]) >> (7 - column % 8)) & 1) waiting_ |= lampRect(row, column);
+    }
+  }
+  if (repaintGap_.isActive()) return;
+  update(waiting_);
+  waiting_ = QRect();
+  repaintGap_.start();
 }
 
 bool LampPanel::isLit(int row, int column) const {
@@ -53,6 +74,30 @@ QPointF LampPanel::lampCentre(int row, int column) const {
 
 qreal LampPanel::lampDiameter() const { return kLampPerPitch * pitch(); }
 
+// Room for the lamp's soft edge on every side.
+int LampPanel::spriteSize() const { return static_cast<int>(std::ceil(lampDiameter())) + 2; }
+
+QRect LampPanel::lampRect(int row, int column) const {
+  const int size = spriteSize();
+  const QPointF corner = lampCentre(row, column) - QPointF(size / 2.0, size / 2.0);
+  return QRect(QPoint(qRound(corner.x()), qRound(corner.y())), QSize(size, size));
+}
+
+void LampPanel::drawSprites(int size) {
+  const qreal ratio = devicePixelRatioF();
+  const qreal radius = lampDiameter() / 2;
+  for (auto [sprite, colour] : {std::pair{&lit_, litColour()}, std::pair{&dark_, darkColour()}}) {
+    *sprite = QPixmap(QSize(size, size) * ratio);
+    sprite->setDevicePixelRatio(ratio);
+    sprite->fill(backgroundColour());
+    QPainter painter(sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+  }
+}
+
 QSize LampPanel::sizeHint() const {
   return QSize(static_cast<int>(kWidthInPitches * kHintPitch), static_cast<int>(kHeightInPitches * kHintPitch));
 }
@@ -62,16 +107,18 @@ QSize LampPanel::minimumSizeHint() const {
                static_cast<int>(kHeightInPitches * kSmallestPitch));
 }
 
-void LampPanel::paintEvent(QPaintEvent*) {
+void LampPanel::paintEvent(QPaintEvent* event) {
+  const int size = spriteSize();
+  if (lit_.isNull() || lit_.deviceIndependentSize().toSize() != QSize(size, size) ||
+      !qFuzzyCompare(lit_.devicePixelRatio(), devicePixelRatioF())) {
+    drawSprites(size);
+  }
   QPainter painter(this);
-  painter.fillRect(rect(), backgroundColour());
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  const qreal radius = lampDiameter() / 2;
+  painter.fillRect(event->rect(), backgroundColour());
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      painter.setBrush(isLit(row, column) ? litColour() : darkColour());
-      painter.drawEllipse(lampCentre(row, column), radius, radius);
+      const QRect place = lampRect(row, column);
+      if (event->rect().intersects(place)) painter.drawPixmap(place.topLeft(), isLit(row, column) ? lit_ : dark_);
     }
   }
 }

@@ -34,36 +34,61 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   layout->addLayout(figures);
 
   rateFalls_.setSingleShot(true);
-  rateFalls_.setInterval(1000);
   rateFalls_.setTimerType(Qt::PreciseTimer);
-  connect(&rateFalls_, &QTimer::timeout, this, [this] { ShowRate(PacketFramer::Clock::now()); });
+  // Armed once per quiet spell rather than once per packet: when it fires too soon it waits out the rest.
+  connect(&rateFalls_, &QTimer::timeout, this, [this] {
+    const auto quiet = PacketFramer::Clock::now() - lastPacket_;
+    if (quiet < std::chrono::seconds(1)) {
+      rateFalls_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(1) - quiet).count()));
+      return;
+    }
+    ShowFigures();
+  });
+
+  figuresHeld_.setSingleShot(true);
+  figuresHeld_.setInterval(100);
+  connect(&figuresHeld_, &QTimer::timeout, this, [this] {
+    if (figuresStale_) RefreshFigures();
+  });
 }
 
 void MonitorWindow::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
   LampPanel::FrameData data;
   std::copy(packet.begin() + sequence::kStartSize, packet.end(), data.begin());
   lamps->setFrame(data);
-
   statistics_.CountPacket(at);
-  framesLabel->setText(QStringLiteral("Frames received: %1").arg(statistics_.packets()));
-  if (const auto gap = statistics_.sincePrevious()) {
-    gapLabel->setText(QStringLiteral("Since previous: %1 ms").arg(gap->count()));
-  }
-  ShowRate(at);
-  rateFalls_.start();
+  RefreshFigures();
+  lastPacket_ = at;
+  if (!rateFalls_.isActive()) rateFalls_.start(1000);
 }
 
 void MonitorWindow::Malformed(const PacketFramer::Dropped& dropped) {
   statistics_.CountMalformed();
-  malformedLabel->setText(QStringLiteral("Malformed packets: %1 (last: %2 %3, %4)")
-                              .arg(statistics_.malformed())
-                              .arg(dropped.count)
-                              .arg(dropped.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
-                              .arg(QString::fromUtf8(FaultText(dropped.fault))));
+  lastDropped_ = QStringLiteral(" (last: %1 %2, %3)")
+                     .arg(dropped.count)
+                     .arg(dropped.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                     .arg(QString::fromUtf8(FaultText(dropped.fault)));
+  RefreshFigures();
 }
 
-void MonitorWindow::ShowRate(PacketFramer::Clock::time_point now) {
-  rateLabel->setText(QStringLiteral("Packets per second: %1").arg(statistics_.packetsPerSecond(now)));
+void MonitorWindow::RefreshFigures() {
+  if (figuresHeld_.isActive()) {
+    figuresStale_ = true;
+    return;
+  }
+  figuresStale_ = false;
+  ShowFigures();
+  figuresHeld_.start();
+}
+
+void MonitorWindow::ShowFigures() {
+  framesLabel->setText(QStringLiteral("Frames received: %1").arg(statistics_.packets()));
+  if (const auto gap = statistics_.sincePrevious()) {
+    gapLabel->setText(QStringLiteral("Since previous: %1 ms").arg(gap->count()));
+  }
+  rateLabel->setText(
+      QStringLiteral("Packets per second: %1").arg(statistics_.packetsPerSecond(PacketFramer::Clock::now())));
+  malformedLabel->setText(QStringLiteral("Malformed packets: %1").arg(statistics_.malformed()) + lastDropped_);
 }
 
 }  // namespace monitor

@@ -3,9 +3,11 @@
 // the line: frames received, ms since the previous packet, packets per
 // second, malformed packets.
 //
-// It is the framer's reporter: everything on it changes when a packet or a
-// dropped run is reported, and at no other time, except that the rate falls
-// to 0 a second after the last packet.
+// It is the framer's reporter, and changes only when a packet or a dropped
+// run is reported: the lamps at once, the figures at most ten times a second
+// (the latest figures shown when the tenth of a second is up), which is as
+// fast as anyone reads them. A second after the last packet the rate is shown
+// falling to 0.
 
 #include <QLabel>
 #include <QTimer>
@@ -33,10 +35,15 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
   void Malformed(const PacketFramer::Dropped& dropped) override;
 
  private:
-  void ShowRate(PacketFramer::Clock::time_point now);
+  void RefreshFigures();
+  void ShowFigures();
 
   LineStatistics statistics_;
+  QString lastDropped_;
+  QTimer figuresHeld_;  // running: figures were just shown, and wait
+  bool figuresStale_ = false;
   QTimer rateFalls_;
+  PacketFramer::Clock::time_point lastPacket_{};
 };
 
 }  // namespace monitor

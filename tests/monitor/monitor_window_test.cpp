@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <variant>
 
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
 #include "monitor/line_listener.h"
@@ -48,6 +50,45 @@ class Sender {
   int fd_;
 };
 
+std::string Digits(const char* line) {
+  std::string out;
+  for (const char* c = line; *c; ++c) {
+    if (*c != '.') out += *c;
+  }
+  out.resize(LampPanel::kColumns, '0');
+  return out;
+}
+
+// The window as the screen has it.
+QImage OnScreen(monitor::MonitorWindow& window) {
+  QTest::qWait(3 * LampPanel::kRepaintGap);
+  return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+// Each lamp's centre lit or dark as its digit says, and the panel showing
+// between groups of eight.
+void CheckLamps(const monitor::MonitorWindow& window, const QImage& image, const char* const lines[3]) {
+  const QPoint shift = window.lamps->mapTo(&window, QPoint());
+  const LampPanel& lamps = *window.lamps;
+  for (int row = 0; row < LampPanel::kRows; ++row) {
+    const std::string digits = Digits(lines[row]);
+    for (int column = 0; column < LampPanel::kColumns; ++column) {
+      const QPoint centre = lamps.lampCentre(row, column).toPoint() + shift;
+      ASSERT_TRUE(image.valid(centre)) << "row " << row << " lamp " << column << " is off the panel";
+      if (column > 0) {
+        EXPECT_GT(lamps.lampCentre(row, column).x(), lamps.lampCentre(row, column - 1).x() + 1);
+      }
+      const QColor want = digits[column] == '1' ? LampPanel::litColour() : LampPanel::darkColour();
+      EXPECT_EQ(image.pixelColor(centre), want) << "row " << row << " lamp " << column << " at " << lamps.width();
+    }
+    for (int group = 1; group < LampPanel::kColumns / LampPanel::kGroup; ++group) {
+      const int column = group * LampPanel::kGroup;
+      const QPointF between = (lamps.lampCentre(row, column - 1) + lamps.lampCentre(row, column)) / 2;
+      EXPECT_EQ(image.pixelColor(between.toPoint() + shift), LampPanel::backgroundColour()) << "gap before lamp " << column;
+    }
+  }
+}
+
 TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   monitor::PseudoTerminal terminal;
   std::string error;
@@ -63,45 +104,24 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   Sender program(terminal.path());
   const auto packet = PacketOf(kLines);
   program.Send(packet.data(), packet.size());
+  const auto firstSent = std::chrono::steady_clock::now();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 1"); }));
 
-  for (const QSize size : {QSize(800, 160), QSize(420, 300)}) {
-    window.lamps->resize(size);
-    const QImage image = window.lamps->grab().toImage();
-    ASSERT_EQ(image.size(), size);
-    for (int row = 0; row < LampPanel::kRows; ++row) {
-      const std::string digits = [&] {
-        std::string out;
-        for (const char* c = kLines[row]; *c; ++c) if (*c != '.') out += *c;
-        return out;
-      }();
-      for (int column = 0; column < LampPanel::kColumns; ++column) {
-        const QPoint centre = window.lamps->lampCentre(row, column).toPoint();
-        ASSERT_TRUE(image.valid(centre)) << "row " << row << " lamp " << column << " is off the panel";
-        if (column > 0) {
-          EXPECT_GT(centre.x(), window.lamps->lampCentre(row, column - 1).x() + 1);
-        }
-        const QColor want = digits[column] == '1' ? LampPanel::litColour() : LampPanel::darkColour();
-        EXPECT_EQ(image.pixelColor(centre), want) << "row " << row << " lamp " << column << " at " << size.width();
-      }
-      // Between groups of eight the panel shows through.
-      for (int group = 1; group < LampPanel::kColumns / LampPanel::kGroup; ++group) {
-        const int column = group * LampPanel::kGroup;
-        const QPointF between = (window.lamps->lampCentre(row, column - 1) + window.lamps->lampCentre(row, column)) / 2;
-        EXPECT_EQ(image.pixelColor(between.toPoint()), LampPanel::backgroundColour()) << "gap before lamp " << column;
-      }
-    }
+  // What the screen shows after the panel's own repaints, then at other sizes.
+  for (const QSize size : {window.size(), QSize(1000, 260), QSize(520, 320)}) {
+    window.resize(size);
+    SCOPED_TRACE(size.width());
+    CheckLamps(window, OnScreen(window), kLines);
   }
 
-  // A second packet 60 ms on, then a stray byte.
-  QTest::qWait(60);
+  // A second packet, then a stray byte.
   const auto dark = PacketOf(kDarkLines);
   program.Send(dark.data(), dark.size());
+  const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 2"); }));
-  EXPECT_FALSE(window.lamps->isLit(0, 0));
+  CheckLamps(window, OnScreen(window), kDarkLines);
   const int gap = window.gapLabel->text().section(QLatin1Char(' '), 2, 2).toInt();
-  EXPECT_GE(gap, 55) << window.gapLabel->text().toStdString();
-  EXPECT_LE(gap, 100) << window.gapLabel->text().toStdString();
+  EXPECT_NEAR(gap, apart.count(), 15) << window.gapLabel->text().toStdString();
   EXPECT_EQ(window.rateLabel->text(), QStringLiteral("Packets per second: 2"));
 
   QTest::qWait(10);

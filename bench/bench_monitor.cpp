@@ -10,7 +10,6 @@
 // line quiet and beside --dump at the same rate. The dump's lines are counted
 // to show that every packet was framed.
 
-#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,7 +59,8 @@ Result Run(bool dump, Play play) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   monitor.setProcessEnvironment(environment);
-  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM),
+                dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
   if (!monitor.waitForStarted() || !monitor.waitForReadyRead(5000)) {
     std::fprintf(stderr, "orvanelle-monitor did not start\n");
     std::exit(1);
@@ -98,8 +98,10 @@ Result Run(bool dump, Play play) {
     result.dumped = result.malformed = 0;
     monitor.waitForReadyRead(100);
     for (const QByteArray& output : monitor.readAllStandardOutput().split('\n')) {
-      if (output.startsWith("malformed")) ++result.malformed;
-      else if (!output.isEmpty()) ++result.dumped;
+      if (output.startsWith("malformed"))
+        ++result.malformed;
+      else if (!output.isEmpty())
+        ++result.dumped;
     }
   }
   ::close(line);
@@ -140,8 +142,9 @@ int main(int argc, char** argv) {
     if (s.play == Play::kNothing) quiet = r.cpuPercent;
     if (s.play != Play::kNothing && !s.dump) busy = std::max(busy, r.cpuPercent);
   }
-  std::printf("Target: the window at 150 packets/s well under 5%% of a core: at most %.2f%% (%.2f%% above the quiet "
-              "line), %s\n",
-              busy, busy - quiet, busy < 5.0 ? "met" : "NOT MET");
+  std::printf(
+      "Target: the window at 150 packets/s well under 5%% of a core: at most %.2f%% (%.2f%% above the quiet "
+      "line), %s\n",
+      busy, busy - quiet, busy < 5.0 ? "met" : "NOT MET");
   return 0;
 }

@@ -13,12 +13,22 @@ namespace {
 // In lamp pitches: the margin round the lamps and the gap after a group.
 constexpr qreal kMargin = 0.5;
 constexpr qreal kGroupGap = 0.5;
-constexpr qreal kWidthInPitches = 2 * kMargin + LampPanel::kColumns + (LampPanel::kColumns / LampPanel::kGroup - 1) * kGroupGap;
+constexpr qreal kWidthInPitches =
+    2 * kMargin + LampPanel::kColumns + (LampPanel::kColumns / LampPanel::kGroup - 1) * kGroupGap;
 constexpr qreal kHeightInPitches = 2 * kMargin + LampPanel::kRows;
 constexpr qreal kLampPerPitch = 0.78;
 
 constexpr int kHintPitch = 22;
 constexpr int kSmallestPitch = 8;
+
+// The data byte holding a lamp, and the lamp's bit in it: first digit most significant.
+std::size_t ByteOf(int row, int column) {
+  return static_cast<std::size_t>(row * (LampPanel::kColumns / static_cast<int>(sequence::kDigitsPerByte)) +
+                                  column / static_cast<int>(sequence::kDigitsPerByte));
+}
+int BitOf(int column) {
+  return static_cast<int>(sequence::kDigitsPerByte) - 1 - column % static_cast<int>(sequence::kDigitsPerByte);
+}
 
 }  // namespace
 
@@ -41,8 +51,8 @@ void LampPanel::setFrame(const FrameData& data) {
   data_ = data;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      const auto byte = static_cast<std::size_t>(row * (kColumns / 8) + column / 8);
-      if (((before[byte] ^ data_[byte]) >> (7 - column % 8)) & 1) waiting_ |= lampRect(row, column);
+      const std::size_t byte = ByteOf(row, column);
+      if (((before[byte] ^ data_[byte]) >> BitOf(column)) & 1) waiting_ |= lampRect(row, column);
     }
   }
   if (repaintGap_.isActive()) return;
@@ -51,14 +61,9 @@ void LampPanel::setFrame(const FrameData& data) {
   repaintGap_.start();
 }
 
-bool LampPanel::isLit(int row, int column) const {
-  const std::uint8_t byte = data_[static_cast<std::size_t>(row * (kColumns / 8) + column / 8)];
-  return (byte >> (7 - column % 8)) & 1;
-}
+bool LampPanel::isLit(int row, int column) const { return (data_[ByteOf(row, column)] >> BitOf(column)) & 1; }
 
-qreal LampPanel::pitch() const {
-  return std::min(width() / kWidthInPitches, height() / kHeightInPitches);
-}
+qreal LampPanel::pitch() const { return std::min(width() / kWidthInPitches, height() / kHeightInPitches); }
 
 QPointF LampPanel::origin() const {
   const qreal p = pitch();
@@ -103,8 +108,7 @@ QSize LampPanel::sizeHint() const {
 }
 
 QSize LampPanel::minimumSizeHint() const {
-  return QSize(static_cast<int>(kWidthInPitches * kSmallestPitch),
-               static_cast<int>(kHeightInPitches * kSmallestPitch));
+  return QSize(static_cast<int>(kWidthInPitches * kSmallestPitch), static_cast<int>(kHeightInPitches * kSmallestPitch));
 }
 
 void LampPanel::paintEvent(QPaintEvent* event) {

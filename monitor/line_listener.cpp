@@ -98,4 +98,3 @@ void LineListener::CheckIdle() {
 }
 
 }  // namespace monitor
-

@@ -19,8 +19,6 @@ std::string LostDeviceMessage(const std::string& device, const std::string& reas
   return kProgram + "lost " + device + ": " + reason;
 }
 
-std::string BadArgumentsMessage(const std::string& what) {
-  return kProgram + what + " (see orvanelle-monitor --help)";
-}
+std::string BadArgumentsMessage(const std::string& what) { return kProgram + what + " (see orvanelle-monitor --help)"; }
 
 }  // namespace monitor

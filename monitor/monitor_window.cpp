@@ -39,7 +39,8 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   connect(&rateFalls_, &QTimer::timeout, this, [this] {
     const auto quiet = PacketFramer::Clock::now() - lastPacket_;
     if (quiet < std::chrono::seconds(1)) {
-      rateFalls_.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(1) - quiet).count()));
+      rateFalls_.start(
+          static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(1) - quiet).count()));
       return;
     }
     ShowFigures();

@@ -51,8 +51,8 @@ class PacketFramer {
 
   struct Dropped {
     Fault fault;
-    Clock::time_point at;            // when the run's first byte was read
-    std::size_t count = 0;           // bytes dropped in all
+    Clock::time_point at;             // when the run's first byte was read
+    std::size_t count = 0;            // bytes dropped in all
     std::vector<std::uint8_t> bytes;  // the first kShownDroppedBytes of them
   };
 

@@ -26,8 +26,8 @@ bool PseudoTerminal::Create(std::string& error) {
     return false;
   }
   const int flags = ::fcntl(master_, F_GETFL);
-  if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0 ||
-      ::fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(slave_, F_SETFD, FD_CLOEXEC) != 0) {
+  if (flags < 0 || ::fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0 || ::fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 ||
+      ::fcntl(slave_, F_SETFD, FD_CLOEXEC) != 0) {
     error = std::strerror(errno);
     Close();
     return false;

@@ -22,7 +22,7 @@ class PseudoTerminal {
   // nothing is left open then.
   bool Create(std::string& error);
 
-  int master() const { return master_; }  // non-blocking, for reading
+  int master() const { return master_; }             // non-blocking, for reading
   const std::string& path() const { return path_; }  // the slave's device, for the program
 
  private:

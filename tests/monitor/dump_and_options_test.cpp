@@ -22,7 +22,9 @@ TEST(DumpLinesTest, PacketsAndDroppedRunsReadAsTheyCame) {
   EXPECT_EQ(monitor::MalformedLine(0, cut), "malformed 0 3 bytes 010203: the packet was cut short by an idle line");
 
   // A long run shows its first bytes and counts them all.
-  PacketFramer::Dropped run{PacketFramer::Fault::kNoStartAfterPacket, {}, 500,
+  PacketFramer::Dropped run{PacketFramer::Fault::kNoStartAfterPacket,
+                            {},
+                            500,
                             std::vector<std::uint8_t>(PacketFramer::kShownDroppedBytes, 0xAA)};
   EXPECT_EQ(monitor::MalformedLine(40, run), "malformed 40 500 bytes " + std::string(52, 'a') +
                                                  "...: the byte right after a packet is not the start byte 1");

@@ -31,7 +31,8 @@ const char* const kLines[] = {
 const char* const kDarkLines[] = {"0", "0", "0"};
 
 sequence::FramePacket PacketOf(const char* const lines[3]) {
-  const auto encoded = sequence::EncodeFrameRecord(sequence::MakeFrameRecord("@100", lines[0], lines[1], lines[2]), ".");
+  const auto encoded =
+      sequence::EncodeFrameRecord(sequence::MakeFrameRecord("@100", lines[0], lines[1], lines[2]), ".");
   return std::get<sequence::EncodedFrame>(encoded).packet;
 }
 
@@ -84,7 +85,8 @@ void CheckLamps(const monitor::MonitorWindow& window, const QImage& image, const
     for (int group = 1; group < LampPanel::kColumns / LampPanel::kGroup; ++group) {
       const int column = group * LampPanel::kGroup;
       const QPointF between = (lamps.lampCentre(row, column - 1) + lamps.lampCentre(row, column)) / 2;
-      EXPECT_EQ(image.pixelColor(between.toPoint() + shift), LampPanel::backgroundColour()) << "gap before lamp " << column;
+      EXPECT_EQ(image.pixelColor(between.toPoint() + shift), LampPanel::backgroundColour())
+          << "gap before lamp " << column;
     }
   }
 }
@@ -117,7 +119,8 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   // A second packet, then a stray byte.
   const auto dark = PacketOf(kDarkLines);
   program.Send(dark.data(), dark.size());
-  const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
+  const auto apart =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 2"); }));
   CheckLamps(window, OnScreen(window), kDarkLines);
   const int gap = window.gapLabel->text().section(QLatin1Char(' '), 2, 2).toInt();
@@ -127,13 +130,16 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   QTest::qWait(10);
   const std::uint8_t stray = 0xFE;
   program.Send(&stray, 1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.malformedLabel->text().startsWith(QStringLiteral("Malformed packets: 1 ")); }));
-  EXPECT_EQ(window.malformedLabel->text(),
-            QStringLiteral("Malformed packets: 1 (last: 1 byte, the first byte after an idle line is not the start byte 1)"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window.malformedLabel->text().startsWith(QStringLiteral("Malformed packets: 1 ")); }));
+  EXPECT_EQ(
+      window.malformedLabel->text(),
+      QStringLiteral("Malformed packets: 1 (last: 1 byte, the first byte after an idle line is not the start byte 1)"));
   EXPECT_EQ(window.framesLabel->text(), QStringLiteral("Frames received: 2"));
 
   // With the line quiet the rate falls to nothing.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window.rateLabel->text() == QStringLiteral("Packets per second: 0"); }, 2000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window.rateLabel->text() == QStringLiteral("Packets per second: 0"); }, 2000));
 }
 
 }  // namespace

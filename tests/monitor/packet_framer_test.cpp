@@ -41,8 +41,8 @@ std::string Packet(double ms, const FramePacket& packet) {
 }
 
 std::string Dropped(double ms, std::size_t count, Fault fault) {
-  return "malformed " + std::to_string(std::lround(ms * 1000)) + "us " + std::to_string(count) + " bytes: " +
-         monitor::FaultText(fault);
+  return "malformed " + std::to_string(std::lround(ms * 1000)) + "us " + std::to_string(count) +
+         " bytes: " + monitor::FaultText(fault);
 }
 
 class Recorder : public PacketFramer::Reporter {

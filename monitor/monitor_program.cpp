@@ -20,7 +20,8 @@ namespace {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
-int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter) {
+// Opens the line, then shows `window` (if any) and runs until the end.
+int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, MonitorWindow* window) {
   LineListener listener(reporter);
   PseudoTerminal terminal;
   std::string error;
@@ -37,6 +38,10 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter) {
   } else if (!listener.Open(device, error)) {
     PrintError(CannotOpenMessage(device, error));
     return 1;
+  }
+  if (window) {
+    window->setListeningOn(QString::fromStdString(device), options.device.empty());
+    window->show();
   }
   QObject::connect(&listener, &LineListener::lost, [device](const QString& reason) {
     PrintError(LostDeviceMessage(device, reason.toStdString()));
@@ -63,13 +68,12 @@ int RunMonitor(int argc, char* argv[]) {
   if (options.dump) {
     QCoreApplication app(argc, argv);
     DumpPrinter printer(stdout);
-    return Listen(options, printer);
+    return Listen(options, printer, nullptr);
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle lamps"));
   MonitorWindow window;
-  window.show();
-  return Listen(options, window);
+  return Listen(options, window, &window);
 }
 
 }  // namespace monitor

@@ -22,13 +22,16 @@ MonitorWindow::MonitorWindow(QWidget* parent)
       framesLabel(Figure("framesLabel", QStringLiteral("Frames received: 0"))),
       gapLabel(Figure("gapLabel", QStringLiteral("Since previous: - ms"))),
       rateLabel(Figure("rateLabel", QStringLiteral("Packets per second: 0"))),
-      malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))) {
+      malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))),
+      deviceLabel(Figure("deviceLabel", QString())) {
   setWindowTitle(QStringLiteral("Orvanelle lamps"));
   auto* figures = new QGridLayout;
   figures->addWidget(framesLabel, 0, 0);
   figures->addWidget(gapLabel, 0, 1);
   figures->addWidget(rateLabel, 0, 2);
   figures->addWidget(malformedLabel, 1, 0, 1, 3);
+  figures->addWidget(deviceLabel, 2, 0, 1, 3);
+  deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lamps, 1);
   layout->addLayout(figures);
@@ -51,6 +54,11 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   connect(&figuresHeld_, &QTimer::timeout, this, [this] {
     if (figuresStale_) RefreshFigures();
   });
+}
+
+void MonitorWindow::setListeningOn(const QString& device, bool ownTerminal) {
+  deviceLabel->setText(ownTerminal ? QStringLiteral("Listening on %1: start Orvanelle with ORVANELLE_PORT=%1").arg(device)
+                                   : QStringLiteral("Listening on %1").arg(device));
 }
 
 void MonitorWindow::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {

@@ -30,6 +30,11 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
   QLabel* const gapLabel;
   QLabel* const rateLabel;
   QLabel* const malformedLabel;
+  QLabel* const deviceLabel;
+
+  // Names the device the monitor listens on; for its own pseudo-terminal,
+  // with how to point Orvanelle at it.
+  void setListeningOn(const QString& device, bool ownTerminal);
 
   void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
   void Malformed(const PacketFramer::Dropped& dropped) override;

@@ -1,0 +1,150 @@
+// The lamp monitor's cost at the line's limit.
+//
+// The real orvanelle-monitor runs under the offscreen platform, listening on
+// its own pseudo-terminal; this process plays 150 packets a second into it
+// (a 13-byte packet takes 6.8 ms at 19200 baud, so no line carries more), on
+// absolute deadlines, each packet lighting different lamps so that every one
+// repaints: either one lamp walking through all 96 (two lamps change per
+// packet) or all 96 blinking (every lamp changes every packet). The monitor's CPU time (user + system, from /proc) over
+// the run is shown as a share of one core, beside the same program with the
+// line quiet and beside --dump at the same rate. The dump's lines are counted
+// to show that every packet was framed.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "sequence/frame_packet.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPacketsPerSecond = 150;
+constexpr auto kRun = std::chrono::seconds(5);
+
+double CpuSeconds(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) fields >> field;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Result {
+  double cpuPercent = 0;
+  int sent = 0;
+  int dumped = -1;  // lines that are packets, for --dump
+  int malformed = -1;
+};
+
+enum class Play { kNothing, kWalk, kBlink };
+
+Result Run(bool dump, Play play) {
+  QProcess monitor;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  monitor.setProcessEnvironment(environment);
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM),
+                dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
+  if (!monitor.waitForStarted() || !monitor.waitForReadyRead(5000)) {
+    std::fprintf(stderr, "orvanelle-monitor did not start\n");
+    std::exit(1);
+  }
+  const QByteArray path = monitor.readLine().trimmed();
+  const int line = ::open(path.constData(), O_WRONLY | O_NOCTTY);
+  if (line < 0) {
+    std::fprintf(stderr, "cannot open %s\n", path.constData());
+    std::exit(1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window is up and painted
+
+  Result result;
+  const double cpuBefore = CpuSeconds(monitor.processId());
+  const auto start = Clock::now();
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / kPacketsPerSecond);
+  sequence::FramePacket packet{};
+  packet[0] = sequence::kStartOfFrame;
+  for (auto due = start; due < start + kRun; due += period) {
+    std::this_thread::sleep_until(due);
+    if (play == Play::kNothing) continue;
+    packet.fill(play == Play::kBlink && result.sent % 2 == 0 ? 0xFF : 0x00);
+    packet[0] = sequence::kStartOfFrame;
+    if (play == Play::kWalk) {
+      const int lamp = result.sent % static_cast<int>(sequence::kLampCount);
+      packet[1 + lamp / 8] = static_cast<std::uint8_t>(0x80 >> (lamp % 8));
+    }
+    if (::write(line, packet.data(), packet.size()) == static_cast<ssize_t>(packet.size())) ++result.sent;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  result.cpuPercent = 100 * (CpuSeconds(monitor.processId()) - cpuBefore) / wall;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (dump) {
+    result.dumped = result.malformed = 0;
+    monitor.waitForReadyRead(100);
+    for (const QByteArray& output : monitor.readAllStandardOutput().split('\n')) {
+      if (output.startsWith("malformed"))
+        ++result.malformed;
+      else if (!output.isEmpty())
+        ++result.dumped;
+    }
+  }
+  ::close(line);
+  monitor.kill();
+  monitor.waitForFinished();
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  double load[3] = {};
+  getloadavg(load, 3);
+  std::printf("orvanelle-monitor on its pseudo-terminal, offscreen, %lld s per run, load average %.2f %.2f %.2f\n",
+              static_cast<long long>(kRun.count()), load[0], load[1], load[2]);
+  std::printf("%-36s %8s %8s %10s %12s\n", "run", "sent", "framed", "malformed", "CPU % core");
+  struct Scenario {
+    const char* name;
+    bool dump;
+    Play play;
+  };
+  const Scenario scenarios[] = {
+      {"window, line quiet (baseline)", false, Play::kNothing},
+      {"window, 150/s, one lamp walking", false, Play::kWalk},
+      {"window, 150/s, all 96 blinking", false, Play::kBlink},
+      {"--dump, 150/s, one lamp walking", true, Play::kWalk},
+  };
+  double quiet = 0, busy = 0;
+  for (const Scenario& s : scenarios) {
+    const Result r = Run(s.dump, s.play);
+    char framed[16] = "-", malformed[16] = "-";
+    if (r.dumped >= 0) {
+      std::snprintf(framed, sizeof framed, "%d", r.dumped);
+      std::snprintf(malformed, sizeof malformed, "%d", r.malformed);
+    }
+    std::printf("%-36s %8d %8s %10s %12.2f\n", s.name, r.sent, framed, malformed, r.cpuPercent);
+    if (s.play == Play::kNothing) quiet = r.cpuPercent;
+    if (s.play != Play::kNothing && !s.dump) busy = std::max(busy, r.cpuPercent);
+  }
+  std::printf(
+      "Target: the window at 150 packets/s well under 5%% of a core: at most %.2f%% (%.2f%% above the quiet "
+      "line), %s\n",
+      busy, busy - quiet, busy < 5.0 ? "met" : "NOT MET");
+  return 0;
+}

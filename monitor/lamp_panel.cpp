@@ -1,0 +1,130 @@
+#include "monitor/lamp_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace monitor {
+namespace {
+
+// In lamp pitches: the margin round the lamps and the gap after a group.
+constexpr qreal kMargin = 0.5;
+constexpr qreal kGroupGap = 0.5;
+constexpr qreal kWidthInPitches =
+    2 * kMargin + LampPanel::kColumns + (LampPanel::kColumns / LampPanel::kGroup - 1) * kGroupGap;
+constexpr qreal kHeightInPitches = 2 * kMargin + LampPanel::kRows;
+constexpr qreal kLampPerPitch = 0.78;
+
+constexpr int kHintPitch = 22;
+constexpr int kSmallestPitch = 8;
+
+// The data byte holding a lamp, and the lamp's bit in it: first digit most significant.
+std::size_t ByteOf(int row, int column) {
+  return static_cast<std::size_t>(row * (LampPanel::kColumns / static_cast<int>(sequence::kDigitsPerByte)) +
+                                  column / static_cast<int>(sequence::kDigitsPerByte));
+}
+int BitOf(int column) {
+  return static_cast<int>(sequence::kDigitsPerByte) - 1 - column % static_cast<int>(sequence::kDigitsPerByte);
+}
+
+}  // namespace
+
+LampPanel::LampPanel(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  repaintGap_.setSingleShot(true);
+  repaintGap_.setInterval(kRepaintGap);
+  connect(&repaintGap_, &QTimer::timeout, this, [this] {
+    if (waiting_.isEmpty()) return;
+    update(waiting_);
+    waiting_ = QRect();
+    repaintGap_.start();
+  });
+}
+
+void LampPanel::setFrame(const FrameData& data) {
+  if (data == data_) return;
+  const FrameData before = data_;
+  data_ = data;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const std::size_t byte = ByteOf(row, column);
+      if (((before[byte] ^ data_[byte]) >> BitOf(column)) & 1) waiting_ |= lampRect(row, column);
+    }
+  }
+  if (repaintGap_.isActive()) return;
+  update(waiting_);
+  waiting_ = QRect();
+  repaintGap_.start();
+}
+
+bool LampPanel::isLit(int row, int column) const { return (data_[ByteOf(row, column)] >> BitOf(column)) & 1; }
+
+qreal LampPanel::pitch() const { return std::min(width() / kWidthInPitches, height() / kHeightInPitches); }
+
+QPointF LampPanel::origin() const {
+  const qreal p = pitch();
+  return QPointF((width() - kWidthInPitches * p) / 2, (height() - kHeightInPitches * p) / 2);
+}
+
+QPointF LampPanel::lampCentre(int row, int column) const {
+  const qreal p = pitch();
+  const qreal x = kMargin + column + (column / kGroup) * kGroupGap + 0.5;
+  const qreal y = kMargin + row + 0.5;
+  return origin() + QPointF(x * p, y * p);
+}
+
+qreal LampPanel::lampDiameter() const { return kLampPerPitch * pitch(); }
+
+// Room for the lamp's soft edge on every side.
+int LampPanel::spriteSize() const { return static_cast<int>(std::ceil(lampDiameter())) + 2; }
+
+QRect LampPanel::lampRect(int row, int column) const {
+  const int size = spriteSize();
+  const QPointF corner = lampCentre(row, column) - QPointF(size / 2.0, size / 2.0);
+  return QRect(QPoint(qRound(corner.x()), qRound(corner.y())), QSize(size, size));
+}
+
+void LampPanel::drawSprites(int size) {
+  const qreal ratio = devicePixelRatioF();
+  const qreal radius = lampDiameter() / 2;
+  for (auto [sprite, colour] : {std::pair{&lit_, litColour()}, std::pair{&dark_, darkColour()}}) {
+    *sprite = QPixmap(QSize(size, size) * ratio);
+    sprite->setDevicePixelRatio(ratio);
+    sprite->fill(backgroundColour());
+    QPainter painter(sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QPointF(size / 2.0, size / 2.0), radius, radius);
+  }
+}
+
+QSize LampPanel::sizeHint() const {
+  return QSize(static_cast<int>(kWidthInPitches * kHintPitch), static_cast<int>(kHeightInPitches * kHintPitch));
+}
+
+QSize LampPanel::minimumSizeHint() const {
+  return QSize(static_cast<int>(kWidthInPitches * kSmallestPitch), static_cast<int>(kHeightInPitches * kSmallestPitch));
+}
+
+void LampPanel::paintEvent(QPaintEvent* event) {
+  const int size = spriteSize();
+  if (lit_.isNull() || lit_.deviceIndependentSize().toSize() != QSize(size, size) ||
+      !qFuzzyCompare(lit_.devicePixelRatio(), devicePixelRatioF())) {
+    drawSprites(size);
+  }
+  QPainter painter(this);
+  painter.fillRect(event->rect(), backgroundColour());
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const QRect place = lampRect(row, column);
+      if (event->rect().intersects(place)) painter.drawPixmap(place.topLeft(), isLit(row, column) ? lit_ : dark_);
+    }
+  }
+}
+
+}  // namespace monitor

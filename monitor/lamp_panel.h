@@ -1,0 +1,75 @@
+#pragma once
+// The 96 lamps, painted: 3 rows of 32, row r showing data line r of the
+// frame, its first digit on the left (the most significant bit of data byte
+// 4r), lit for 1 and dark for 0, with a small gap after every 8 lamps as the
+// dots in a sequence file have it.
+//
+// The frame arrives through setFrame, which asks for a repaint of the lamps
+// that change (the rectangle round them), at most once per screen refresh (kRepaintGap):
+// lamps that change sooner wait for the end of that gap and are then painted
+// as they are by then. All drawing is in paintEvent, and every
+// position is worked out from the widget's size at the time. A lit and a dark
+// lamp are drawn once per lamp size and then copied into place, so a frame
+// costs a few small copies rather than 96 round shapes.
+
+#include <array>
+#include <cstdint>
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointF>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include "sequence/frame_packet.h"
+
+namespace monitor {
+
+class LampPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRows = 3;
+  static constexpr int kColumns = 32;
+  static constexpr int kGroup = 8;
+  static_assert(kRows * kColumns == static_cast<int>(sequence::kLampCount), "every lamp has a place");
+
+  using FrameData = std::array<std::uint8_t, sequence::kDataBytes>;
+  static constexpr int kRepaintGap = 16;  // ms, a 60 Hz screen's refresh
+
+  static QColor litColour() { return QColor(0xff, 0xc8, 0x3c); }
+  static QColor darkColour() { return QColor(0x38, 0x36, 0x33); }
+  static QColor backgroundColour() { return QColor(0x14, 0x14, 0x16); }
+
+  explicit LampPanel(QWidget* parent = nullptr);
+
+  void setFrame(const FrameData& data);
+  const FrameData& frame() const { return data_; }
+  bool isLit(int row, int column) const;
+
+  // Where a lamp is drawn at the widget's present size.
+  QPointF lampCentre(int row, int column) const;
+  qreal lampDiameter() const;
+  // The pixels a lamp's picture covers.
+  QRect lampRect(int row, int column) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  qreal pitch() const;
+  QPointF origin() const;
+  int spriteSize() const;
+  void drawSprites(int size);
+
+  FrameData data_{};
+  QRect waiting_;       // round the changed lamps not yet asked for
+  QTimer repaintGap_;   // running: a repaint was just asked for
+  QPixmap lit_, dark_;  // one lamp each, spriteSize() square
+};
+
+}  // namespace monitor

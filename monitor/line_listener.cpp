@@ -1,0 +1,100 @@
+#include "monitor/line_listener.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QSocketNotifier>
+
+namespace monitor {
+namespace {
+
+using Clock = PacketFramer::Clock;
+
+// A little past the framer's idle gap, so the gap is surely over when it fires.
+constexpr std::chrono::milliseconds kIdleCheck = PacketFramer::kIdleGap + std::chrono::milliseconds(1);
+
+// One byte on a real line at 19200 8N1: a start bit, eight data bits, a stop bit.
+constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(10.0 / 19200));
+
+}  // namespace
+
+LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
+    : QObject(parent), framer_(std::make_unique<PacketFramer>(reporter, Clock::now())), reporter_(reporter) {
+  idle_.setSingleShot(true);
+  idle_.setTimerType(Qt::PreciseTimer);
+  idle_.setInterval(kIdleCheck);
+  connect(&idle_, &QTimer::timeout, this, &LineListener::CheckIdle);
+}
+
+LineListener::~LineListener() = default;
+
+void LineListener::ListenOn(int fd) {
+  fd_ = fd;
+  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &LineListener::ReadDescriptor);
+}
+
+bool LineListener::Open(const std::string& device, std::string& error) {
+  port_ = std::make_unique<QSerialPort>(QString::fromStdString(device));
+  port_->setBaudRate(QSerialPort::Baud19200);
+  port_->setDataBits(QSerialPort::Data8);
+  port_->setParity(QSerialPort::NoParity);
+  port_->setStopBits(QSerialPort::OneStop);
+  port_->setFlowControl(QSerialPort::NoFlowControl);
+  if (!port_->open(QIODevice::ReadOnly)) {
+    error = port_->errorString().toStdString();
+    port_.reset();
+    return false;
+  }
+  framer_ = std::make_unique<PacketFramer>(reporter_, Clock::now(), kByteTime);
+  connect(port_.get(), &QSerialPort::readyRead, this, &LineListener::ReadPort);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError fault) {
+    if (fault != QSerialPort::ResourceError) return;
+    const QString reason = port_->errorString();
+    port_->close();
+    emit lost(reason);
+  });
+  return true;
+}
+
+void LineListener::ReadDescriptor() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+    if (got > 0) {
+      Fed(Clock::now(), buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // End of the line or a real fault: stop watching rather than spin on it.
+    notifier_->setEnabled(false);
+    emit lost(got == 0 ? QStringLiteral("end of file") : QString::fromLocal8Bit(std::strerror(errno)));
+    return;
+  }
+}
+
+void LineListener::ReadPort() {
+  const QByteArray bytes = port_->readAll();
+  if (!bytes.isEmpty()) Fed(Clock::now(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void LineListener::Fed(Clock::time_point at, const char* data, std::size_t size) {
+  framer_->Feed(at, reinterpret_cast<const std::uint8_t*>(data), size);
+  if (framer_->pending()) {
+    idle_.start();
+  } else {
+    idle_.stop();
+  }
+}
+
+void LineListener::CheckIdle() {
+  if (fd_ >= 0 && notifier_->isEnabled()) ReadDescriptor();
+  if (port_ && port_->isOpen()) port_->waitForReadyRead(0);
+  framer_->Idle(Clock::now());
+  if (framer_->pending()) idle_.start();
+}
+
+}  // namespace monitor

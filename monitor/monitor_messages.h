@@ -1,0 +1,14 @@
+#pragma once
+// Every message the monitor prints, in one place, in the program's form:
+// "orvanelle-monitor: cannot open /dev/ttyUSB1: Permission denied".
+
+#include <string>
+
+namespace monitor {
+
+std::string CannotOpenMessage(const std::string& device, const std::string& reason);
+std::string CannotCreateTerminalMessage(const std::string& reason);
+std::string LostDeviceMessage(const std::string& device, const std::string& reason);
+std::string BadArgumentsMessage(const std::string& what);
+
+}  // namespace monitor

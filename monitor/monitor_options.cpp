@@ -1,0 +1,34 @@
+#include "monitor/monitor_options.h"
+
+namespace monitor {
+
+std::variant<MonitorOptions, ShowHelp, UsageError> ParseMonitorOptions(const std::vector<std::string>& arguments) {
+  MonitorOptions options;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return ShowHelp{};
+    if (argument == "--dump") {
+      options.dump = true;
+    } else if (!argument.empty() && argument[0] == '-') {
+      return UsageError{"unknown option " + argument};
+    } else if (!options.device.empty()) {
+      return UsageError{"one device at most, not both " + options.device + " and " + argument};
+    } else {
+      options.device = argument;
+    }
+  }
+  return options;
+}
+
+std::string MonitorUsage() {
+  return "usage: orvanelle-monitor [--dump] [DEVICE]\n"
+         "Shows the 96 lamps as the light controller would light them, decoded from the serial line.\n"
+         "\n"
+         "  DEVICE   a serial port to listen on at 19200 8N1 (/dev/ttyUSB1, COM4); without it the\n"
+         "           monitor makes a pseudo-terminal and prints its path alone on the first line:\n"
+         "           point Orvanelle at it with ORVANELLE_PORT=<path>\n"
+         "  --dump   no window: one line per packet on stdout, \"<ms> <26 hex digits>\", and a line\n"
+         "           starting with \"malformed\" for bytes that cannot be framed\n"
+         "  --help   this text\n";
+}
+
+}  // namespace monitor

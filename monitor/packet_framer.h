@@ -1,0 +1,101 @@
+#pragma once
+// Finding the controller's packets in the bytes read off the line.
+//
+// A data byte may itself be 1, so the start byte alone cannot frame the
+// stream; the line's pauses do. A 1 that follows an idle line (no byte for
+// kIdleGap) starts a packet. Once in step, every packet follows the previous
+// one: a 1 right after a packet's 13 bytes continues in step. Nothing is ever
+// guessed:
+//   - a byte other than 1 where a packet must start (after an idle line, or
+//     right after a packet) begins a run of dropped bytes that lasts until the
+//     next idle gap, the next point known to be a boundary;
+//   - a packet that an idle gap cuts short is dropped whole.
+// Each dropped run is reported once, with its bytes, when the idle gap that
+// ends it is noticed: either when the next bytes arrive (stamped later than
+// the gap) or when the owner calls Idle(now) with the line quiet for kIdleGap.
+// A reader that wants a trailing cut-short packet reported without waiting
+// for more bytes arms a timer for kIdleGap (or a little more) whenever
+// pending() is true, and calls Idle then.
+//
+// Bytes are stamped when they are read, which can be later than they came:
+// on a real line a read that was held up holds every byte that came
+// meanwhile. Given the line's time per byte, the framer dates each byte of a
+// read back from the read's time by that much per later byte (never before
+// the byte read last), so a late read is not taken for an idle gap. On a
+// pseudo-terminal bytes take no time on the line, and the time per byte is 0.
+//
+// Plain C++: the framer is fed (time, bytes) and never touches a port.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sequence/frame_packet.h"
+
+namespace monitor {
+
+class PacketFramer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kIdleGap{2};
+  // A dropped run keeps this many of its bytes to show; the count is whole.
+  static constexpr std::size_t kShownDroppedBytes = 2 * sequence::kPacketSize;
+
+  enum class Fault {
+    kNoIdleYet,           // read before the line was first seen idle
+    kNoStartAfterIdle,    // the first byte after an idle line was not 1
+    kNoStartAfterPacket,  // the byte right after a packet was not 1
+    kCutShort,            // an idle gap came before the packet's 13th byte
+  };
+
+  struct Dropped {
+    Fault fault;
+    Clock::time_point at;             // when the run's first byte was read
+    std::size_t count = 0;            // bytes dropped in all
+    std::vector<std::uint8_t> bytes;  // the first kShownDroppedBytes of them
+  };
+
+  class Reporter {
+   public:
+    virtual ~Reporter() = default;
+    // A whole packet; `at` is when its first byte was read.
+    virtual void Packet(Clock::time_point at, const sequence::FramePacket& packet) = 0;
+    // Bytes that could not be framed, once per run.
+    virtual void Malformed(const Dropped& dropped) = 0;
+  };
+
+  // The line counts as quiet since `start`: a 1 read kIdleGap or more after
+  // it starts a packet, while bytes that were already waiting (read sooner)
+  // may be the tail of a packet sent before listening began.
+  PacketFramer(Reporter& reporter, Clock::time_point start, Clock::duration byteTime = Clock::duration::zero());
+
+  // Bytes read together at `at`; times never go backwards.
+  void Feed(Clock::time_point at, const std::uint8_t* data, std::size_t size);
+  // Nothing more was read up to `now`: ends a cut-short packet or a dropped
+  // run if the line has been quiet for kIdleGap by then.
+  void Idle(Clock::time_point now);
+  // True while a part packet or a dropped run waits for its end.
+  bool pending() const { return state_ == State::kInPacket || state_ == State::kDropping; }
+
+ private:
+  enum class State { kNotYetIdle, kIdle, kInStep, kInPacket, kDropping };
+
+  void EndAtGap();
+  void Take(Clock::time_point at, std::uint8_t byte);
+  void StartDropping(Fault fault, Clock::time_point at, std::uint8_t byte);
+
+  Reporter& reporter_;
+  Clock::duration byteTime_;
+  State state_ = State::kNotYetIdle;
+  Clock::time_point last_;  // when the last byte was read, or the start
+  sequence::FramePacket packet_{};
+  std::size_t filled_ = 0;
+  Clock::time_point packetAt_{};
+  Dropped dropped_{};
+};
+
+// The words for a fault, wherever dropped bytes are shown.
+const char* FaultText(PacketFramer::Fault fault);
+
+}  // namespace monitor

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/dump_printer.h"
+#include "monitor/monitor_options.h"
+
+namespace {
+
+using monitor::PacketFramer;
+
+TEST(DumpLinesTest, PacketsAndDroppedRunsReadAsTheyCame) {
+  EXPECT_EQ(monitor::PacketLine(1234, {1, 0x80, 0x01, 0x00, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x0A}),
+            "1234 01800100ff000000000000000a");
+
+  PacketFramer::Dropped one{PacketFramer::Fault::kNoStartAfterIdle, {}, 1, {0xFE}};
+  EXPECT_EQ(monitor::MalformedLine(7, one),
+            "malformed 7 1 byte fe: the first byte after an idle line is not the start byte 1");
+
+  PacketFramer::Dropped cut{PacketFramer::Fault::kCutShort, {}, 3, {0x01, 0x02, 0x03}};
+  EXPECT_EQ(monitor::MalformedLine(0, cut), "malformed 0 3 bytes 010203: the packet was cut short by an idle line");
+
+  // A long run shows its first bytes and counts them all.
+  PacketFramer::Dropped run{PacketFramer::Fault::kNoStartAfterPacket,
+                            {},
+                            500,
+                            std::vector<std::uint8_t>(PacketFramer::kShownDroppedBytes, 0xAA)};
+  EXPECT_EQ(monitor::MalformedLine(40, run), "malformed 40 500 bytes " + std::string(52, 'a') +
+                                                 "...: the byte right after a packet is not the start byte 1");
+}
+
+TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool dump;
+    std::string device;
+    std::string error;  // empty when the arguments are good
+  };
+  const Case cases[] = {
+      {{}, false, "", ""},
+      {{"--dump"}, true, "", ""},
+      {{"/dev/ttyUSB1"}, false, "/dev/ttyUSB1", ""},
+      {{"COM4", "--dump"}, true, "COM4", ""},
+      {{"--dmup"}, false, "", "unknown option --dmup"},
+      {{"/dev/ttyUSB1", "/dev/ttyUSB2"}, false, "", "one device at most, not both /dev/ttyUSB1 and /dev/ttyUSB2"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = monitor::ParseMonitorOptions(c.arguments);
+    if (c.error.empty()) {
+      ASSERT_TRUE(std::holds_alternative<monitor::MonitorOptions>(parsed)) << c.device;
+      EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).dump, c.dump);
+      EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).device, c.device);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<monitor::UsageError>(parsed)) << c.error;
+      EXPECT_EQ(std::get<monitor::UsageError>(parsed).message, c.error);
+    }
+  }
+  EXPECT_TRUE(std::holds_alternative<monitor::ShowHelp>(monitor::ParseMonitorOptions({"--dump", "--help"})));
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The real orvanelle window plays into the real orvanelle-monitor's
+// pseudo-terminal, and the monitor's --dump shows exactly what the encoder
+// makes of the file, in order, at the file's pace.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "monitor/dump_printer.h"
+#include "sequence/sequence_parser.h"
+#include "tests/support/message_box_answerer.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// Data bytes equal to 1 on purpose: the start byte cannot frame them alone.
+const char kTwoFrames[] =
+    "# two frames, the first full of start bytes\n"
+    "@100\n"
+    "00000001.00000001.00000001.00000001\n"
+    "00000001.00000001.00000001.00000001\n"
+    "00000001.00000001.00000001.00000001\n"
+    "\n"
+    "@200\n"
+    "10000000.00000000.00000000.00000000\n"
+    "00000000.00000000.11111111.00000000\n"
+    "00000000.00000000.00000000.00000001\n";
+
+const char kOneFrame[] =
+    "@100\n"
+    "11111111.11111111.11111111.11111111\n"
+    "00000000.00000000.00000000.00000000\n"
+    "11111111.11111111.11111111.11111111\n";
+
+class Monitor {
+ public:
+  Monitor() {
+    process_.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump")});
+    EXPECT_TRUE(process_.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return process_.canReadLine(); }, 5000)) << "no terminal path came";
+    path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+  }
+  ~Monitor() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+
+  QString path() const { return path_; }
+
+  // Waits until `count` lines have come after the path.
+  QStringList WaitForLines(int count) {
+    (void)QTest::qWaitFor(
+        [&] {
+          while (process_.canReadLine()) lines_ << QString::fromLocal8Bit(process_.readLine()).trimmed();
+          return lines_.size() >= count;
+        },
+        5000);
+    return lines_;
+  }
+  QByteArray errors() { return process_.readAllStandardError(); }
+
+ private:
+  QProcess process_;
+  QString path_;
+  QStringList lines_;
+};
+
+struct Played {
+  std::vector<std::string> packets;  // hex, as the dump shows them
+  std::vector<int> delays;
+};
+
+Played Encode(const std::string& text) {
+  const auto parsed = sequence::ParseSequence(text, {});
+  const auto& frames = std::get<sequence::Sequence>(parsed).encoded;
+  Played played;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    played.packets.push_back(monitor::PacketLine(0, frames[i].packet).substr(2));
+    played.delays.push_back(frames[i].delayMs);
+  }
+  return played;
+}
+
+// Plays `text` until the dump holds `count` lines in all, then closes the window.
+void Play(Monitor& monitor, const QString& file, int count) {
+  MessageBoxAnswerer answerer;
+  auto window = std::make_unique<frmMain>();
+  window->show();
+  window->LoadSequence(file);
+  monitor.WaitForLines(count);
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("two.seq"));
+  const QString second = dir.filePath(QStringLiteral("one.seq"));
+  std::ofstream(first.toStdString()) << kTwoFrames;
+  std::ofstream(second.toStdString()) << kOneFrame;
+
+  Monitor monitor;
+  ASSERT_TRUE(monitor.path().startsWith(QStringLiteral("/dev/"))) << monitor.path().toStdString();
+  qputenv("ORVANELLE_PORT", monitor.path().toLocal8Bit());
+
+  constexpr int kPlayed = 6;
+  Play(monitor, first, kPlayed);
+  // The window is closed, the terminal stays: a program started later plays into it too.
+  Play(monitor, second, kPlayed + 2);
+  const QStringList lines = monitor.WaitForLines(kPlayed + 2);
+  ASSERT_GE(lines.size(), kPlayed + 2);
+
+  const Played two = Encode(kTwoFrames);
+  const Played one = Encode(kOneFrame);
+  long long previousMs = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].toStdString());
+    ASSERT_FALSE(lines[i].startsWith(QStringLiteral("malformed")));
+    const QStringList fields = lines[i].split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 2);
+    const long long ms = fields[0].toLongLong();
+    if (i < kPlayed) {
+      const std::size_t frame = static_cast<std::size_t>(i) % two.packets.size();
+      EXPECT_EQ(fields[1].toStdString(), two.packets[frame]) << "packet " << i;
+      if (i == 0) {
+        EXPECT_EQ(ms, 0);
+      } else {
+        const int delay = two.delays[(frame + two.packets.size() - 1) % two.packets.size()];
+        EXPECT_GE(ms - previousMs, delay - 30) << "gap before packet " << i;
+        EXPECT_LE(ms - previousMs, delay + 30) << "gap before packet " << i;
+      }
+    } else {
+      EXPECT_EQ(fields[1].toStdString(), one.packets[0]) << "packet " << i;
+    }
+    previousMs = ms;
+  }
+  EXPECT_TRUE(monitor.errors().isEmpty());
+}
+
+TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    QString firstLine;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--dump"), QStringLiteral("/dev/orvanelle-no-such-port")},
+       1,
+       QStringLiteral("orvanelle-monitor: cannot open /dev/orvanelle-no-such-port: No such file or directory")},
+      {{QStringLiteral("--loud")},
+       2,
+       QStringLiteral("orvanelle-monitor: unknown option --loud (see orvanelle-monitor --help)")},
+  };
+  for (const Case& c : cases) {
+    QProcess process;
+    process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), c.arguments);
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.status);
+    const QStringList errors = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'));
+    EXPECT_EQ(errors[0], c.firstLine);
+    if (c.status == 2) {
+      EXPECT_TRUE(errors[1].startsWith(QStringLiteral("usage: orvanelle-monitor")));
+    }
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
+
+}  // namespace

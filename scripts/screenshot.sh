@@ -21,8 +21,6 @@ trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# A plain backdrop, as there is no desktop behind the windows.
-xsetroot -solid '#5b6270' 2>/dev/null || true
 
 exec {lamps}< <(exec ./build/orvanelle-monitor)
 pids+=($!)
@@ -39,11 +37,19 @@ sleep 0.5
 
 # Load File sits at the right of the path box.
 xdotool mousemove --window "$main" 804 14 click 1
-dialog=$(xdotool search --sync --onlyvisible --name '.' | grep -v -e "$main" -e "$monitor" | tail -n 1)
-sleep 0.5
+sleep 1
 xdotool type --delay 10 "$example"
 xdotool key Return
 sleep 2.5
 
-import -window root "$out"
+# Each window on a plain backdrop, as there is no desktop behind them.
+shots=$(mktemp -d)
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$shots"' EXIT
+import -window "$main" "$shots/main.png"
+import -window "$monitor" "$shots/lamps.png"
+size() { identify -format "$1" "$shots/$2"; }
+width=$(( $(size %w main.png) > $(size %w lamps.png) ? $(size %w main.png) : $(size %w lamps.png) ))
+lampsAt=$(( 24 + $(size %h main.png) + 16 ))
+convert -size "$((width + 48))x$((lampsAt + $(size %h lamps.png) + 24))" canvas:'#5b6270' \
+  "$shots/main.png" -geometry +24+24 -composite "$shots/lamps.png" -geometry "+24+$lampsAt" -composite "$out"
 echo "made $out"

@@ -1,7 +1,9 @@
 #include "sequence/sequence_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace sequence {
@@ -19,9 +21,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   }
   std::error_code sizeError;
   const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(std::min(size, kLargestFileBytes)));
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+  // A file can grow while it is read: it is still held to the same limit.
+  while ((in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
@@ -61,26 +64,49 @@ std::string FileExists(const std::filesystem::path& strFile) {
 LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator) {
   LoadOutcome outcome;
   if (path.empty()) return outcome;
+  const std::string shownPath = path.u8string();
   if (FileExists(path) == "False") {
-    outcome.message = "cannot open " + path.string() + ": " + NotFoundReason(path);
+    outcome.message = CannotOpenMessage(shownPath, NotFoundReason(path));
+    return outcome;
+  }
+
+  const std::string name = path.filename().u8string();
+  outcome.status = LoadOutcome::Status::kFailed;
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError && size > kLargestFileBytes) {
+    outcome.message = TooLargeMessage(name, size);
     return outcome;
   }
 
   std::string bytes, reason;
-  if (!ReadWholeFile(path, bytes, reason)) {
-    outcome.status = LoadOutcome::Status::kFailed;
-    outcome.message = "cannot read " + path.string() + ": " + reason;
+  std::variant<Sequence, LoadError> parsed;
+  try {
+    if (!ReadWholeFile(path, bytes, reason)) {
+      outcome.message = CannotReadMessage(shownPath, reason);
+      return outcome;
+    }
+    if (bytes.size() > kLargestFileBytes) {
+      outcome.message = TooLargeMessage(name, bytes.size());
+      return outcome;
+    }
+    parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
+  } catch (const std::bad_alloc&) {
+    const std::uintmax_t known = sizeError ? bytes.size() : size;
+    std::string().swap(bytes);
+    outcome.message = TooLargeMessage(name, known);
     return outcome;
   }
-
-  auto parsed = ParseSequence(std::move(bytes), {path.filename().string(), std::string(decimalSeparator)});
   if (auto* error = std::get_if<LoadError>(&parsed)) {
-    outcome.status = LoadOutcome::Status::kFailed;
     outcome.message = std::move(error->message);
+    outcome.line = error->line;
+    outcome.column = error->column;
+    outcome.what = std::move(error->what);
     return outcome;
   }
   outcome.status = LoadOutcome::Status::kLoaded;
   outcome.sequence = std::move(std::get<Sequence>(parsed));
+  outcome.warning = JoinWarnings(name, outcome.sequence.warnings);
   return outcome;
 }
 

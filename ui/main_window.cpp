@@ -97,15 +97,20 @@ void frmMain::LoadSequence(const QString& path) {
     strSequence = std::move(outcome.sequence.text);
     arrFrames = std::move(outcome.sequence.records);
     encodedFrames_ = std::move(outcome.sequence.encoded);
-    txtInfo->setPlainText(ToBoxText(outcome.sequence.listing));
+    const QString box = ToBoxText(outcome.sequence.listing);
+    std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
+    txtInfo->setPlainText(box);
   }
   intFrame = 1;
   clock_.start();
 
+  // The loader's words are UTF-8, file names included.
   if (!outcome.message.empty()) {
-    QString message = QString::fromLocal8Bit(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
+    QString message = QString::fromUtf8(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
     if (hadFrames) message += QStringLiteral(". The sequence that was playing goes on from frame 1.");
     ReportError(this, message);
+  } else if (!outcome.warning.empty()) {
+    ReportError(this, QString::fromUtf8(outcome.warning.data(), static_cast<qsizetype>(outcome.warning.size())));
   }
 }
 

@@ -47,12 +47,40 @@ const char* MarkerHiddenBy(std::string_view line) {
   }
 }
 
+// The lines of a text, the pieces at LF, one after the other. Only the block
+// being read is held, never a list of every line: on a long show that list
+// alone would take most of the text's size again.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text), done_(text.empty()) {}
+
+  // The next line, or nothing past the last one.
+  std::optional<std::string_view> Next() {
+    if (done_) return std::nullopt;
+    ++number_;
+    const std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) {
+      done_ = true;
+      return text_.substr(start_);
+    }
+    const std::string_view line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    return line;
+  }
+  // The number of the line Next() gave last, from 1.
+  std::size_t number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  std::size_t number_ = 0;
+  bool done_;
+};
+
 class FrameBlock {
  public:
-  FrameBlock(const std::vector<std::string_view>& lines, std::size_t headerLine)
-      : headerLine_(headerLine),
-        header_(lines[headerLine - 1]),
-        data_{lines[headerLine], lines[headerLine + 1], lines[headerLine + 2]} {}
+  FrameBlock(std::size_t headerLine, std::string_view header, const std::array<std::string_view, kDataLines>& data)
+      : headerLine_(headerLine), header_(header), data_(data) {}
 
   std::size_t headerLine() const { return headerLine_; }
   // The text from `place` to the end of its data line.
@@ -140,20 +168,24 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
   result.records.emplace_back();
   result.encoded.emplace_back();
 
-  const std::vector<std::string_view> lines = SplitFields(result.text, '\n');
-  const std::size_t count = lines.size();
   std::size_t shortFrames = 0, firstShort = 0;
   // The listing is never longer than the text plus one CR per line, so one
   // allocation holds it.
-  result.listing.reserve(result.text.size() + count + kLineEnd.size());
-  for (std::size_t at = 1; at <= count; ++at) {
-    const std::string_view line = lines[at - 1];
-    if (line.empty()) continue;
-    if (line.front() == '#') {
-      result.listing.append(line).append(kLineEnd);
-    } else if (line.front() == '@') {
-      if (at + kDataLines > count) return errors.At(at, HeaderWithoutDataText());
-      const FrameBlock block(lines, at);
+  result.listing.reserve(result.text.size() + CountFields(result.text, '\n') + kLineEnd.size());
+  LineReader lines(result.text);
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    const std::size_t at = lines.number();
+    if (line->empty()) continue;
+    if (line->front() == '#') {
+      result.listing.append(*line).append(kLineEnd);
+    } else if (line->front() == '@') {
+      std::array<std::string_view, kDataLines> data;
+      for (std::string_view& dataLine : data) {
+        const auto next = lines.Next();
+        if (!next) return errors.At(at, HeaderWithoutDataText());
+        dataLine = *next;
+      }
+      const FrameBlock block(at, *line, data);
       if (const auto stray = block.FindStraySeparator()) {
         return errors.At(*stray, StraySeparatorText());
       }
@@ -167,12 +199,11 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
       if (frame.delayMs > 0 && frame.delayMs < kPacketSendMs && shortFrames++ == 0) firstShort = at;
       // The separator line is never read as a line, but a header there is
       // most likely a frame its author meant to play.
-      const std::size_t separator = at + kDataLines + 1;
-      if (separator <= count && !lines[separator - 1].empty() && lines[separator - 1].front() == '@') {
-        result.warnings.push_back(SkippedHeaderWarning(separator));
+      const auto separator = lines.Next();
+      if (separator && !separator->empty() && separator->front() == '@') {
+        result.warnings.push_back(SkippedHeaderWarning(lines.number()));
       }
-      at = separator;
-    } else if (const char* hiddenBy = MarkerHiddenBy(line)) {
+    } else if (const char* hiddenBy = MarkerHiddenBy(*line)) {
       result.warnings.push_back(HiddenMarkerWarning(at, hiddenBy));
     }
   }

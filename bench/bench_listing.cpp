@@ -8,7 +8,8 @@
 // one data line is 3,000,000 digits long is shown beside the 32,766-line
 // file: the box cuts such a line, and a line shown whole is measured at
 // lengths where that still ends, to show how its cost grows. Last, the whole
-// Load File path through frmMain::LoadSequence on real files.
+// Load File path through frmMain::LoadSequence on real files, and the peak
+// resident memory of the window loading a 100 MB file, in a fresh process.
 //
 //   bench_listing [repetitions]     (default 3; the median is reported)
 
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 #include <QTextEdit>
 
@@ -160,12 +162,72 @@ WindowLoad LoadInWindow(const std::string& text) {
   return load;
 }
 
+std::int64_t StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+  }
+  return -1;
+}
+
+constexpr char kWindowPeak[] = "--window-peak";
+
+// In the fresh process: the window loads `path`; prints the resident memory
+// before the load and at its peak, in kB.
+int PrintWindowPeak(const QString& path) {
+  ControllerTerminal controller;
+  controller.becomeTheProgramsPort();
+  frmMain window;
+  window.show();
+  Settle();
+  const std::int64_t before = StatusKb("VmRSS");
+  const std::int64_t spaceBefore = StatusKb("VmSize");
+  window.LoadSequence(path);
+  Settle();
+  std::printf("%lld %lld %zu %lld %lld\n", static_cast<long long>(before), static_cast<long long>(StatusKb("VmHWM")),
+              window.frames().size(), static_cast<long long>(spaceBefore), static_cast<long long>(StatusKb("VmPeak")));
+  return 0;
+}
+
+void MeasureWindowPeak(std::size_t lines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.seq"));
+  std::size_t bytes = 0;
+  {
+    const std::string text = bench::MakeSequenceText(lines);
+    bytes = text.size();
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kWindowPeak), path});
+  long long before = -1, peak = -1, spaceBefore = -1, spacePeak = -1;
+  std::size_t frames = 0;
+  if (child.waitForFinished(300000)) {
+    std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %zu %lld %lld", &before, &peak, &frames,
+                &spaceBefore, &spacePeak);
+  }
+  if (peak < 0) {
+    std::printf("  window peak for a %zu-byte file: the load did not finish\n", bytes);
+    return;
+  }
+  const double loadMb = static_cast<double>(peak - before) / 1024.0;
+  std::printf("  %zu-byte file (%zu frames): before %.1f MB, peak %.1f MB, load %.1f MB = %.2fx the file\n", bytes,
+              frames - 1, static_cast<double>(before) / 1024.0, static_cast<double>(peak) / 1024.0, loadMb,
+              loadMb * 1024.0 * 1024.0 / static_cast<double>(bytes));
+  std::printf("  address space: %.1f MB before, %.1f MB at the peak\n", static_cast<double>(spaceBefore) / 1024.0,
+              static_cast<double>(spacePeak) / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(Quiet);
   QApplication app(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == kWindowPeak) return PrintWindowPeak(QString::fromLocal8Bit(argv[2]));
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
   constexpr std::size_t kLarge = 1000000;
@@ -225,5 +287,8 @@ int main(int argc, char** argv) {
   const WindowLoad longLoad = LoadInWindow(longText);
   std::printf("  3 MB line:         shown in %.3f s, first packet after %.3f s, %d blocks in the box\n",
               longLoad.shown, longLoad.firstPacket, longLoad.blocks);
+
+  std::printf("\nPeak resident memory of frmMain::LoadSequence in a fresh process (text, records, box)\n");
+  MeasureWindowPeak(4400000);
   return 0;
 }

@@ -60,6 +60,12 @@ std::string FixedDecimals(double value, int places, std::string_view decimalSepa
   return std::to_string(scaled / unit) + std::string(decimalSeparator) + fraction;
 }
 
+// Whole megabytes, rounded up: a file one byte over a limit is shown over it.
+std::string Megabytes(std::uintmax_t bytes) {
+  constexpr std::uintmax_t kMegabyte = std::uintmax_t{1} << 20;
+  return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
+}
+
 std::string Quoted(std::string_view text) { return "'" + QuoteText(text) + "'"; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -150,10 +156,13 @@ std::string CannotReadMessage(std::string_view path, std::string_view reason) {
 }
 
 std::string TooLargeMessage(std::string_view fileName, std::uintmax_t bytes) {
-  constexpr std::uintmax_t kMegabyte = std::uintmax_t{1} << 20;
-  const std::uintmax_t megabytes = (bytes + kMegabyte - 1) / kMegabyte;
-  return std::string(fileName) + " is too large to load (" + std::to_string(megabytes) + " MB; the largest is " +
-         std::to_string(kLargestFileBytes / kMegabyte) + " MB)";
+  return std::string(fileName) + " is too large to load (" + Megabytes(bytes) + "; the largest is " +
+         Megabytes(kLargestFileBytes) + ")";
+}
+
+std::string OutOfMemoryMessage(std::string_view fileName, std::uintmax_t bytes) {
+  return std::string(fileName) + " is too large to load (" + Megabytes(bytes) +
+         "; there is not enough free memory for it now)";
 }
 
 std::string WideTextMessage(std::string_view fileName, std::string_view encoding) {

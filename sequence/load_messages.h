@@ -44,6 +44,8 @@ std::string AtColumn(std::string_view fileName, std::size_t line, std::size_t co
 std::string CannotOpenMessage(std::string_view path, std::string_view reason);
 std::string CannotReadMessage(std::string_view path, std::string_view reason);
 std::string TooLargeMessage(std::string_view fileName, std::uintmax_t bytes);
+// Under the limit, but the memory ran out while it was read or shown.
+std::string OutOfMemoryMessage(std::string_view fileName, std::uintmax_t bytes);
 std::string WideTextMessage(std::string_view fileName, std::string_view encoding);  // "UTF-16"
 inline constexpr std::uintmax_t kLargestFileBytes = std::uintmax_t{256} << 20;
 

@@ -94,7 +94,7 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   } catch (const std::bad_alloc&) {
     const std::uintmax_t known = sizeError ? bytes.size() : size;
     std::string().swap(bytes);
-    outcome.message = TooLargeMessage(name, known);
+    outcome.message = OutOfMemoryMessage(name, known);
     return outcome;
   }
   if (auto* error = std::get_if<LoadError>(&parsed)) {

@@ -5,7 +5,7 @@
 // missing, unreadable or malformed gives a status and a message, and the
 // caller keeps whatever sequence it was playing. A file larger than
 // kLargestFileBytes is refused before it is read, and running out of memory
-// while reading or parsing refuses the file the same way.
+// while reading or parsing refuses the file in the same words.
 //
 // Paths are named in messages in their UTF-8 form, whatever the system's
 // code page.

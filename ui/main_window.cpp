@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <new>
+
 #include "device/serial_link.h"
+#include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
 #include "ui/listing_text.h"
@@ -94,12 +97,23 @@ void frmMain::LoadSequence(const QString& path) {
   auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
                                             separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
-    strSequence = std::move(outcome.sequence.text);
-    arrFrames = std::move(outcome.sequence.records);
-    encodedFrames_ = std::move(outcome.sequence.encoded);
-    const QString box = ToBoxText(outcome.sequence.listing);
-    std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
-    txtInfo->setPlainText(box);
+    // The box needs as much memory again as the file, twice over: a file the
+    // loader could just hold is refused here like one it could not, and the
+    // sequence that was playing stays, box and all.
+    try {
+      const QString box = ToBoxText(outcome.sequence.listing);
+      std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
+      txtInfo->setPlainText(box);
+      strSequence = std::move(outcome.sequence.text);
+      arrFrames = std::move(outcome.sequence.records);
+      encodedFrames_ = std::move(outcome.sequence.encoded);
+    } catch (const std::bad_alloc&) {
+      outcome = {};
+      outcome.status = sequence::LoadOutcome::Status::kFailed;
+      const QFileInfo file(path);
+      outcome.message = sequence::OutOfMemoryMessage(file.fileName().toStdString(),
+                                                     static_cast<std::uintmax_t>(file.size()));
+    }
   }
   intFrame = 1;
   clock_.start();

@@ -246,7 +246,7 @@ TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
 #endif
 
 // Under a tight address-space limit the parse runs out of memory: the file is
-// refused with the size message instead of ending the program. Run in a child
+// refused in the words of a file too large instead of ending the program. Run in a child
 // so the limit binds no other test.
 TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
 #ifdef ORVANELLE_ADDRESS_SANITIZER
@@ -257,7 +257,7 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
   while (text.size() < (std::size_t{64} << 20)) text += block;
   const fs::path path = Write("big.seq", text);
   const std::string expected = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
-                               " MB; the largest is 256 MB)";
+                               " MB; there is not enough free memory for it now)";
   text.clear();
   text.shrink_to_fit();
 

@@ -3,10 +3,15 @@
 // blanks, files that load with findings. Each goes through the real Load File
 // command and its dialog.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -209,6 +214,78 @@ TEST_F(FilesWindowTest, AFileWithFindingsGetsOneWarningAndPlays) {
   controller.clear();
   EXPECT_TRUE(WaitForPacket(kFirst));
   EXPECT_TRUE(WaitForPacket({1, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "the short frame did not play";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANELLE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANELLE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+std::uintmax_t AddressSpaceKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7));
+  }
+  return 0;
+}
+
+// The box needs the listing again in wide characters: with memory for the
+// loader but not for that, the file is refused and what was playing stays,
+// box and all. In a child process, so that the limit binds nothing else.
+TEST_F(FilesWindowTest, AFileTheBoxHasNoMemoryForIsRefusedAndThePlayingSequenceStays) {
+#ifdef ORVANELLE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  auto window = OpenWindow();
+  ClickLoadAndChoose(*window, WriteFile(QStringLiteral("two.seq"), kTwoFrames));
+  ASSERT_EQ(window->frames().size(), 3u);
+  const QString boxBefore = window->txtInfo->toPlainText();
+
+  const std::string block = "@10\n" + std::string(32, '1') + "\n" + std::string(32, '0') + "\n" + std::string(32, '1') + "\n\n";
+  std::string text;
+  while (text.size() < (std::size_t{48} << 20)) text += block;
+  const QString big = WriteFile(QStringLiteral("big.seq"), text);
+  const std::string says = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
+                           " MB; there is not enough free memory for it now). The sequence that was playing goes on "
+                           "from frame 1.";
+  const std::uintmax_t fileKb = text.size() >> 10;
+  text.clear();
+  text.shrink_to_fit();
+  const QString errPath = dir.filePath(QStringLiteral("stderr"));
+
+  std::fflush(stderr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!std::freopen(errPath.toLocal8Bit().constData(), "w", stderr)) std::_Exit(3);
+    // Room for 4.5 times the file: the loader needs about 2.5 (its text,
+    // records and listing), the box at least 7 in all.
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>((AddressSpaceKb() + fileKb * 9 / 2) << 10);
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      window->LoadSequence(big);
+    } catch (...) {
+      std::_Exit(2);  // out of this test's hands: never back into the test runner
+    }
+    const bool stayed = window->frames().size() == 3 && window->txtInfo->toPlainText() == boxBefore;
+    std::fflush(stderr);
+    std::_Exit(stayed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load did not survive running out of memory";
+  ASSERT_NE(WEXITSTATUS(status), 2) << "running out of memory was not caught";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the sequence that was playing did not stay";
+  std::ifstream errFile(errPath.toStdString());
+  const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(err, "orvanelle: " + says + "\n");
+#endif
 }
 
 }  // namespace

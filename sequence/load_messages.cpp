@@ -31,6 +31,22 @@ std::string Utf8(char32_t code) {
   return out;
 }
 
+// Characters that print as nothing, join the one before them, or turn the
+// direction of the text: shown by their code, never as themselves.
+bool TakesNoPlaceOfItsOwn(char32_t code) {
+  struct Range {
+    char32_t first, last;
+  };
+  static constexpr Range kRanges[] = {
+      {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},
+      {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
+  };
+  for (const Range& range : kRanges) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
+}
+
 // The character outside ASCII at the start of `from`, when the user's
 // encoding reads it as one printable character: how many bytes it takes,
 // and the character in UTF-8.
@@ -39,7 +55,7 @@ bool ReadPrintable(std::string_view from, std::size_t& length, std::string& show
   wchar_t wide = 0;
   const std::size_t read = std::mbrtowc(&wide, from.data(), from.size(), &state);
   if (read == 0 || read > from.size()) return false;  // a zero byte, or not a character here
-  if (!std::iswprint(static_cast<std::wint_t>(wide))) return false;
+  if (!std::iswprint(static_cast<std::wint_t>(wide)) || TakesNoPlaceOfItsOwn(static_cast<char32_t>(wide))) return false;
   length = read;
   shown = Utf8(static_cast<char32_t>(wide));
   return true;

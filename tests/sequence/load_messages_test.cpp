@@ -65,6 +65,8 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
        "chase.seq line 2, column 2: the character with code 195" + notADigit, true},
       {"a byte UTF-8 cannot read", "@1\n1\n\xFF\n1\n", "chase.seq line 3, column 1: the character with code 255" + notADigit,
        true, "C.UTF-8"},
+      {"a byte-order mark on a data line, which prints as nothing", "@1\n1\n1\xEF\xBB\xBF\n1\n",
+       "chase.seq line 3, column 2: the character with code 239" + notADigit, true, "C.UTF-8"},
       {"a letter outside ASCII in a delay", "@10\xC3\xA9\n1\n1\n1\n", "chase.seq line 1: the delay '10é'" + notANumber,
        true, "C.UTF-8"},
       {"the same delay where it is no character", "@10\xC3\xA9\n1\n1\n1\n",

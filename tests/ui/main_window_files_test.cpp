@@ -224,6 +224,7 @@ TEST_F(FilesWindowTest, AFileWithFindingsGetsOneWarningAndPlays) {
 #endif
 #endif
 
+#ifndef ORVANELLE_ADDRESS_SANITIZER
 std::uintmax_t AddressSpaceKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -232,6 +233,7 @@ std::uintmax_t AddressSpaceKb() {
   }
   return 0;
 }
+#endif
 
 // The box needs the listing again in wide characters: with memory for the
 // loader but not for that, the file is refused and what was playing stays,

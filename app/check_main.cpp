@@ -65,7 +65,7 @@ bool Check(const std::string& file, bool packets, const std::string& decimalSepa
       Print(Place(file, outcome.line, outcome.column) + ": error: " + outcome.what);
     } else {
       const std::string message =
-          outcome.message.empty() ? sequence::CannotOpenMessage(file, "there is no such file") : outcome.message;
+          outcome.message.empty() ? sequence::CannotOpenMessage(file, sequence::kNoSuchFile) : outcome.message;
       Print(file + ": error: " + message);
     }
     return false;

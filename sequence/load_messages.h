@@ -40,6 +40,13 @@ std::string WithOneDecimal(double value, std::string_view decimalSeparator);
 std::string AtLine(std::string_view fileName, std::size_t line, std::string_view what);
 std::string AtColumn(std::string_view fileName, std::size_t line, std::size_t column, std::string_view what);
 
+// Why a file cannot be read, when the system gives no reason of its own.
+inline constexpr const char* kNoSuchFile = "there is no such file";
+inline constexpr const char* kIsAFolder = "it is a folder, not a file";
+inline constexpr const char* kNotAnOrdinaryFile = "it is not an ordinary file";
+inline constexpr const char* kCannotBeOpened = "it cannot be opened";
+inline constexpr const char* kReadingFailed = "reading it failed";
+
 // Files that cannot be read at all. `path` and `fileName` are UTF-8.
 std::string CannotOpenMessage(std::string_view path, std::string_view reason);
 std::string CannotReadMessage(std::string_view path, std::string_view reason);
@@ -54,6 +61,9 @@ std::string EncodeErrorText(const EncodeError& error, std::string_view badCharac
                             std::string_view decimalSeparator);
 std::string HeaderWithoutDataText();
 std::string StraySeparatorText();
+
+// What the window adds to a refusal when it had a sequence playing.
+inline constexpr const char* kPlayingGoesOn = ". The sequence that was playing goes on from frame 1.";
 
 // Findings in a file that loads.
 LoadWarning NoFramesWarning(std::string_view fileName);

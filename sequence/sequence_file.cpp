@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "sequence/load_messages.h"
+
 namespace sequence {
 namespace {
 
@@ -16,7 +18,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    reason = errno != 0 ? SystemReason() : "it cannot be opened";
+    reason = errno != 0 ? SystemReason() : kCannotBeOpened;
     return false;
   }
   std::error_code sizeError;
@@ -28,7 +30,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
-    reason = errno != 0 ? SystemReason() : "reading it failed";
+    reason = errno != 0 ? SystemReason() : kReadingFailed;
     return false;
   }
   return true;
@@ -39,12 +41,12 @@ std::string NotFoundReason(const std::filesystem::path& path) {
   std::error_code error;
   switch (std::filesystem::status(path, error).type()) {
     case std::filesystem::file_type::directory:
-      return "it is a folder, not a file";
+      return kIsAFolder;
     case std::filesystem::file_type::not_found:
     case std::filesystem::file_type::none:
-      return "there is no such file";
+      return kNoSuchFile;
     default:
-      return "it is not an ordinary file";
+      return kNotAnOrdinaryFile;
   }
 }
 

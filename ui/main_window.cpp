@@ -121,7 +121,7 @@ void frmMain::LoadSequence(const QString& path) {
   // The loader's words are UTF-8, file names included.
   if (!outcome.message.empty()) {
     QString message = QString::fromUtf8(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
-    if (hadFrames) message += QStringLiteral(". The sequence that was playing goes on from frame 1.");
+    if (hadFrames) message += QString::fromUtf8(sequence::kPlayingGoesOn);
     ReportError(this, message);
   } else if (!outcome.warning.empty()) {
     ReportError(this, QString::fromUtf8(outcome.warning.data(), static_cast<qsizetype>(outcome.warning.size())));

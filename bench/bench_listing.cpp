@@ -186,8 +186,9 @@ int PrintWindowPeak(const QString& path) {
   const std::int64_t spaceBefore = StatusKb("VmSize");
   window.LoadSequence(path);
   Settle();
-  std::printf("%lld %lld %zu %lld %lld\n", static_cast<long long>(before), static_cast<long long>(StatusKb("VmHWM")),
-              window.frames().size(), static_cast<long long>(spaceBefore), static_cast<long long>(StatusKb("VmPeak")));
+  std::printf("%lld %lld %zu %lld %lld %lld\n", static_cast<long long>(before),
+              static_cast<long long>(StatusKb("VmHWM")), window.frames().size(), static_cast<long long>(spaceBefore),
+              static_cast<long long>(StatusKb("VmPeak")), static_cast<long long>(StatusKb("VmRSS")));
   return 0;
 }
 
@@ -203,11 +204,11 @@ void MeasureWindowPeak(std::size_t lines) {
   }
   QProcess child;
   child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kWindowPeak), path});
-  long long before = -1, peak = -1, spaceBefore = -1, spacePeak = -1;
+  long long before = -1, peak = -1, spaceBefore = -1, spacePeak = -1, after = -1;
   std::size_t frames = 0;
   if (child.waitForFinished(300000)) {
-    std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %zu %lld %lld", &before, &peak, &frames,
-                &spaceBefore, &spacePeak);
+    std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %zu %lld %lld %lld", &before, &peak, &frames,
+                &spaceBefore, &spacePeak, &after);
   }
   if (peak < 0) {
     std::printf("  window peak for a %zu-byte file: the load did not finish\n", bytes);
@@ -217,6 +218,8 @@ void MeasureWindowPeak(std::size_t lines) {
   std::printf("  %zu-byte file (%zu frames): before %.1f MB, peak %.1f MB, load %.1f MB = %.2fx the file\n", bytes,
               frames - 1, static_cast<double>(before) / 1024.0, static_cast<double>(peak) / 1024.0, loadMb,
               loadMb * 1024.0 * 1024.0 / static_cast<double>(bytes));
+  std::printf("  once the box is filled: %.1f MB resident (%.2fx the file)\n", static_cast<double>(after) / 1024.0,
+              static_cast<double>(after - before) * 1024.0 / static_cast<double>(bytes));
   std::printf("  address space: %.1f MB before, %.1f MB at the peak\n", static_cast<double>(spaceBefore) / 1024.0,
               static_cast<double>(spacePeak) / 1024.0);
 }

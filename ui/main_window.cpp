@@ -97,13 +97,12 @@ void frmMain::LoadSequence(const QString& path) {
   auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
                                             separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
-    // The box needs as much memory again as the file, twice over: a file the
+    // The box needs about three times the file's memory again: a file the
     // loader could just hold is refused here like one it could not, and the
     // sequence that was playing stays, box and all.
     try {
-      const QString box = ToBoxText(outcome.sequence.listing);
+      ShowListing(*txtInfo, outcome.sequence.listing);
       std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
-      txtInfo->setPlainText(box);
       strSequence = std::move(outcome.sequence.text);
       arrFrames = std::move(outcome.sequence.records);
       encodedFrames_ = std::move(outcome.sequence.encoded);

@@ -2,6 +2,8 @@
 // by number with GetField, as a straightforward port of a line-at-a-time
 // loop would. Both build the same records, packets and listing, checked
 // before anything is timed; after the runs a table puts them side by side.
+// Before the runs, the peak resident memory of one whole load from a file,
+// each size in a process of its own so that no case hides another's peak.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -255,9 +258,86 @@ void PrintTable(const CollectingReporter& reporter) {
   }
 }
 
+// A figure of kB from /proc/self/status ("VmHWM:", "VmRSS:").
+std::int64_t StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+  }
+  return -1;
+}
+
+struct Peak {
+  std::int64_t beforeKb = -1;
+  std::int64_t peakKb = -1;
+  bool loaded = false;
+};
+
+// Loads `path` in a child process and gives its resident memory before the
+// load and at the load's peak.
+Peak MeasureLoadInChild(const std::filesystem::path& path) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    Peak peak;
+    peak.beforeKb = StatusKb("VmRSS");
+    const auto outcome = sequence::LoadSequenceFile(path, ".");
+    peak.peakKb = StatusKb("VmHWM");
+    peak.loaded = outcome.status == sequence::LoadOutcome::Status::kLoaded;
+    const bool written = write(channel[1], &peak, sizeof peak) == static_cast<ssize_t>(sizeof peak);
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  Peak peak;
+  if (child < 0 || read(channel[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = {};
+  close(channel[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return peak;
+}
+
+void PrintPeakMemory() {
+  struct Case {
+    const char* name;
+    std::size_t lines;
+  };
+  // About 23 bytes a line: 4,400,000 lines make a file of about 100 MB.
+  const Case cases[] = {{"1,000,000 lines", 1000000}, {"100 MB", 4400000}};
+  std::printf("Peak resident memory of one load from a file (LoadSequenceFile, in a child process per case)\n");
+  std::printf("%16s %12s | %12s %12s %12s | %8s\n", "file", "bytes", "before, MB", "peak, MB", "load, MB",
+              "x file");
+  for (const Case& c : cases) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("orvanelle-bench-peak-" + std::to_string(::getpid()) + ".seq");
+    std::uintmax_t bytes = 0;
+    {
+      const std::string text = bench::MakeSequenceText(c.lines);
+      bytes = text.size();
+      std::ofstream out(path, std::ios::binary);
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    const Peak peak = MeasureLoadInChild(path);
+    std::filesystem::remove(path);
+    if (!peak.loaded || peak.peakKb < 0) {
+      std::printf("%16s %12s | the load failed\n", c.name, Thousands(static_cast<std::int64_t>(bytes)).c_str());
+      continue;
+    }
+    const double loadMb = static_cast<double>(peak.peakKb - peak.beforeKb) / 1024.0;
+    std::printf("%16s %12s | %12.1f %12.1f %12.1f | %8.2f\n", c.name, Thousands(static_cast<std::int64_t>(bytes)).c_str(),
+                static_cast<double>(peak.beforeKb) / 1024.0, static_cast<double>(peak.peakKb) / 1024.0, loadMb,
+                loadMb * 1024.0 * 1024.0 / static_cast<double>(bytes));
+  }
+  std::printf("load = peak - before: the file's text, its records, packets and listing at their largest together\n\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrintPeakMemory();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CollectingReporter reporter;

@@ -21,4 +21,11 @@ inline constexpr std::size_t kLampCount = kDataBytes * kDigitsPerByte;  // 96
 
 using FramePacket = std::array<std::uint8_t, kPacketSize>;
 
+// The line runs at 19200 baud with a start and a stop bit around each byte,
+// so a packet takes about 6.8 ms to send: a frame cannot be shorter than that.
+inline constexpr int kLineBaud = 19200;
+inline constexpr int kLineBitsPerByte = 10;
+inline constexpr double kPacketSendMs =
+    static_cast<double>(kPacketSize * kLineBitsPerByte) * 1000.0 / kLineBaud;
+
 }  // namespace sequence

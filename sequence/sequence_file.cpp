@@ -1,8 +1,12 @@
 #include "sequence/sequence_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <new>
 #include <system_error>
+
+#include "sequence/load_messages.h"
 
 namespace sequence {
 namespace {
@@ -14,18 +18,19 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    reason = errno != 0 ? SystemReason() : "it cannot be opened";
+    reason = errno != 0 ? SystemReason() : kCannotBeOpened;
     return false;
   }
   std::error_code sizeError;
   const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(std::min(size, kLargestFileBytes)));
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+  // A file can grow while it is read: it is still held to the same limit.
+  while ((in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
-    reason = errno != 0 ? SystemReason() : "reading it failed";
+    reason = errno != 0 ? SystemReason() : kReadingFailed;
     return false;
   }
   return true;
@@ -36,12 +41,12 @@ std::string NotFoundReason(const std::filesystem::path& path) {
   std::error_code error;
   switch (std::filesystem::status(path, error).type()) {
     case std::filesystem::file_type::directory:
-      return "it is a folder, not a file";
+      return kIsAFolder;
     case std::filesystem::file_type::not_found:
     case std::filesystem::file_type::none:
-      return "there is no such file";
+      return kNoSuchFile;
     default:
-      return "it is not an ordinary file";
+      return kNotAnOrdinaryFile;
   }
 }
 
@@ -61,26 +66,49 @@ std::string FileExists(const std::filesystem::path& strFile) {
 LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator) {
   LoadOutcome outcome;
   if (path.empty()) return outcome;
+  const std::string shownPath = path.u8string();
   if (FileExists(path) == "False") {
-    outcome.message = "cannot open " + path.string() + ": " + NotFoundReason(path);
+    outcome.message = CannotOpenMessage(shownPath, NotFoundReason(path));
+    return outcome;
+  }
+
+  const std::string name = path.filename().u8string();
+  outcome.status = LoadOutcome::Status::kFailed;
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError && size > kLargestFileBytes) {
+    outcome.message = TooLargeMessage(name, size);
     return outcome;
   }
 
   std::string bytes, reason;
-  if (!ReadWholeFile(path, bytes, reason)) {
-    outcome.status = LoadOutcome::Status::kFailed;
-    outcome.message = "cannot read " + path.string() + ": " + reason;
+  std::variant<Sequence, LoadError> parsed;
+  try {
+    if (!ReadWholeFile(path, bytes, reason)) {
+      outcome.message = CannotReadMessage(shownPath, reason);
+      return outcome;
+    }
+    if (bytes.size() > kLargestFileBytes) {
+      outcome.message = TooLargeMessage(name, bytes.size());
+      return outcome;
+    }
+    parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
+  } catch (const std::bad_alloc&) {
+    const std::uintmax_t known = sizeError ? bytes.size() : size;
+    std::string().swap(bytes);
+    outcome.message = OutOfMemoryMessage(name, known);
     return outcome;
   }
-
-  auto parsed = ParseSequence(std::move(bytes), {path.filename().string(), std::string(decimalSeparator)});
   if (auto* error = std::get_if<LoadError>(&parsed)) {
-    outcome.status = LoadOutcome::Status::kFailed;
     outcome.message = std::move(error->message);
+    outcome.line = error->line;
+    outcome.column = error->column;
+    outcome.what = std::move(error->what);
     return outcome;
   }
   outcome.status = LoadOutcome::Status::kLoaded;
   outcome.sequence = std::move(std::get<Sequence>(parsed));
+  outcome.warning = JoinWarnings(name, outcome.sequence.warnings);
   return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "sequence/frame_record.h"
 #include "sequence/text_fields.h"
@@ -13,23 +14,81 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kDataLines = 3;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string Describe(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (c == ' ') return "a blank";
-  if (c == '\t') return "a tab";
-  if (code > 0x20 && code < 0x7F) return std::string("'") + c + "'";
-  return "the character with code " + std::to_string(code);
+// "UTF-16" or "UTF-32" when the bytes are text saved in one of them: a
+// byte-order mark, or a first line with a zero byte in every other place.
+const char* WideEncoding(std::string_view bytes) {
+  using namespace std::string_view_literals;
+  if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv || bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return "UTF-32";
+  if (bytes.substr(0, 2) == "\xFF\xFE"sv || bytes.substr(0, 2) == "\xFE\xFF"sv) return "UTF-16";
+  const std::string_view first = bytes.substr(0, bytes.find('\n'));
+  if (first.size() < 2) return nullptr;
+  bool evenZero = true, oddZero = true;
+  for (std::size_t i = 0; i < first.size(); ++i) (i % 2 == 0 ? evenZero : oddZero) &= first[i] == '\0';
+  return evenZero || oddZero ? "UTF-16" : nullptr;
 }
+
+// What hides an @ at the start of a line that is not a header, if anything.
+const char* MarkerHiddenBy(std::string_view line) {
+  const char* first = nullptr;
+  for (;;) {
+    const char* now = nullptr;
+    if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      now = "a byte-order mark";
+      line.remove_prefix(kByteOrderMark.size());
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      now = line.front() == ' ' ? "a blank" : "a tab";
+      line.remove_prefix(1);
+    } else {
+      return first != nullptr && !line.empty() && line.front() == '@' ? first : nullptr;
+    }
+    if (first == nullptr) first = now;
+  }
+}
+
+// The lines of a text, the pieces at LF, one after the other. Only the block
+// being read is held, never a list of every line: on a long show that list
+// alone would take most of the text's size again.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text), done_(text.empty()) {}
+
+  // The next line, or nothing past the last one.
+  std::optional<std::string_view> Next() {
+    if (done_) return std::nullopt;
+    ++number_;
+    const std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) {
+      done_ = true;
+      return text_.substr(start_);
+    }
+    const std::string_view line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    return line;
+  }
+  // The number of the line Next() gave last, from 1.
+  std::size_t number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  std::size_t number_ = 0;
+  bool done_;
+};
 
 class FrameBlock {
  public:
-  FrameBlock(const std::vector<std::string_view>& lines, std::size_t headerLine)
-      : headerLine_(headerLine),
-        header_(lines[headerLine - 1]),
-        data_{lines[headerLine], lines[headerLine + 1], lines[headerLine + 2]} {}
+  FrameBlock(std::size_t headerLine, std::string_view header, const std::array<std::string_view, kDataLines>& data)
+      : headerLine_(headerLine), header_(header), data_(data) {}
 
   std::size_t headerLine() const { return headerLine_; }
+  // The text from `place` to the end of its data line.
+  std::string_view From(std::size_t line, std::size_t column) const {
+    if (line <= headerLine_ || line > headerLine_ + kDataLines) return {};
+    const std::string_view data = data_[line - headerLine_ - 1];
+    return column <= data.size() ? data.substr(column - 1) : std::string_view();
+  }
   std::string_view header() const { return header_; }
   std::string record() const { return MakeFrameRecord(header_, data_[0], data_[1], data_[2]); }
 
@@ -77,39 +136,21 @@ class ErrorText {
  public:
   explicit ErrorText(const ParseOptions& options) : options_(options) {}
 
+  LoadError File(std::string message) const { return {std::move(message), 0, 0, {}}; }
   LoadError At(std::size_t line, const std::string& what) const {
-    return {options_.fileName + " line " + std::to_string(line) + ": " + what};
+    return {AtLine(options_.fileName, line, what), line, 0, what};
   }
   LoadError At(FrameBlock::Place place, const std::string& what) const {
-    return {options_.fileName + " line " + std::to_string(place.line) + ", column " +
-            std::to_string(place.column) + ": " + what};
+    return {AtColumn(options_.fileName, place.line, place.column, what), place.line, place.column, what};
   }
 
   LoadError Encoding(const FrameBlock& block, const EncodeError& error) const {
     using Kind = EncodeError::Kind;
-    const std::size_t line = block.headerLine();
-    const std::string delay = "the delay '" + error.text + "'";
-    switch (error.kind) {
-      case Kind::kDelayNotANumber: {
-        std::string hint = "; write @ and the milliseconds, such as @100";
-        if (options_.decimalSeparator != ".") {
-          hint += " (fractions take '" + options_.decimalSeparator + "' here)";
-        }
-        return At(line, delay + " is not a number of milliseconds" + hint);
-      }
-      case Kind::kDelayNegative:
-        return At(line, delay + " is negative; use 0 or more milliseconds");
-      case Kind::kDelayTooLong:
-        return At(line, delay + " is too long; the longest is 2147483647 ms");
-      case Kind::kNotADigit:
-        return At(block.Locate(error.offset),
-                  Describe(error.text.front()) + " is not a binary digit; use 0 and 1 (dots may separate them)");
-      case Kind::kByteTooLarge:
-        return At(block.Locate(error.offset),
-                  "the digits " + error.text + " make " + std::to_string(error.value) +
-                      ", more than the 255 a group of eight lamps can hold; use only 0 and 1");
+    if (error.kind == Kind::kNotADigit || error.kind == Kind::kByteTooLarge) {
+      const FrameBlock::Place place = block.Locate(error.offset);
+      return At(place, EncodeErrorText(error, block.From(place.line, place.column), options_.decimalSeparator));
     }
-    return At(line, "this frame cannot be sent");
+    return At(block.headerLine(), EncodeErrorText(error, {}, options_.decimalSeparator));
   }
 
  private:
@@ -120,27 +161,33 @@ class ErrorText {
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
   const ErrorText errors(options);
+  if (const char* wide = WideEncoding(bytes)) return errors.File(WideTextMessage(options.fileName, wide));
   Sequence result;
   bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
   result.text = std::move(bytes);
   result.records.emplace_back();
   result.encoded.emplace_back();
 
-  const std::vector<std::string_view> lines = SplitFields(result.text, '\n');
-  const std::size_t count = lines.size();
+  std::size_t shortFrames = 0, firstShort = 0;
   // The listing is never longer than the text plus one CR per line, so one
   // allocation holds it.
-  result.listing.reserve(result.text.size() + count + kLineEnd.size());
-  for (std::size_t at = 1; at <= count; ++at) {
-    const std::string_view line = lines[at - 1];
-    if (line.empty()) continue;
-    if (line.front() == '#') {
-      result.listing.append(line).append(kLineEnd);
-    } else if (line.front() == '@') {
-      if (at + kDataLines > count) return errors.At(at, "frame header without its three data lines");
-      const FrameBlock block(lines, at);
+  result.listing.reserve(result.text.size() + CountFields(result.text, '\n') + kLineEnd.size());
+  LineReader lines(result.text);
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    const std::size_t at = lines.number();
+    if (line->empty()) continue;
+    if (line->front() == '#') {
+      result.listing.append(*line).append(kLineEnd);
+    } else if (line->front() == '@') {
+      std::array<std::string_view, kDataLines> data;
+      for (std::string_view& dataLine : data) {
+        const auto next = lines.Next();
+        if (!next) return errors.At(at, HeaderWithoutDataText());
+        dataLine = *next;
+      }
+      const FrameBlock block(at, *line, data);
       if (const auto stray = block.FindStraySeparator()) {
-        return errors.At(*stray, Describe(kFieldSeparator) + " cannot stand in a frame");
+        return errors.At(*stray, StraySeparatorText());
       }
       std::string record = block.record();
       EncodeResult encoded = EncodeFrameRecord(record, options.decimalSeparator);
@@ -148,10 +195,23 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
 
       result.listing.append(record).append(kLineEnd);
       result.records.push_back(std::move(record));
-      result.encoded.push_back(std::get<EncodedFrame>(encoded));
-      at += kDataLines + 1;  // the data lines, then the separator line unread
+      const EncodedFrame& frame = result.encoded.emplace_back(std::get<EncodedFrame>(encoded));
+      if (frame.delayMs > 0 && frame.delayMs < kPacketSendMs && shortFrames++ == 0) firstShort = at;
+      // The separator line is never read as a line, but a header there is
+      // most likely a frame its author meant to play.
+      const auto separator = lines.Next();
+      if (separator && !separator->empty() && separator->front() == '@') {
+        result.warnings.push_back(SkippedHeaderWarning(lines.number()));
+      }
+    } else if (const char* hiddenBy = MarkerHiddenBy(*line)) {
+      result.warnings.push_back(HiddenMarkerWarning(at, hiddenBy));
     }
   }
+  if (shortFrames > 0) {
+    result.warnings.insert(result.warnings.begin(),
+                           ShortFramesWarning(shortFrames, firstShort, options.decimalSeparator));
+  }
+  if (result.records.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning(options.fileName));
   return result;
 }
 

@@ -8,6 +8,12 @@
 // of binary digits (dots allowed as separators), and a separator line that is
 // skipped unread, whatever it holds. Every other line is ignored.
 //
+// A file saved as UTF-16 or UTF-32 is refused: read a byte at a time it would
+// hold no frame. A file that loads may still not play as its author meant (no
+// frame at all, an @ hidden behind a blank, a header on a separator line,
+// frames shorter than a packet takes to send): those findings come back as
+// warnings, and the file plays as written.
+//
 // Every frame is encoded here, so a file that would send something other than
 // what it says is refused whole: ParseSequence then returns the error and
 // produces nothing, leaving whatever the caller holds untouched.
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "sequence/frame_encoder.h"
+#include "sequence/load_messages.h"
 
 namespace sequence {
 
@@ -26,6 +33,7 @@ struct Sequence {
   std::vector<std::string> records;   // entry 0 empty, frames from 1 in file order
   std::vector<EncodedFrame> encoded;  // encoded[i] is records[i] on the line; entry 0 unused
   std::string listing;                // comment lines and records, each ending in CR LF
+  std::vector<LoadWarning> warnings;  // about the whole file first, then by line
 };
 
 struct ParseOptions {
@@ -34,7 +42,10 @@ struct ParseOptions {
 };
 
 struct LoadError {
-  std::string message;  // "chase.seq line 14, column 3: 'x' is not a binary digit ..."
+  std::string message;     // "chase.seq line 14, column 3: 'x' is not a binary digit ..."
+  std::size_t line = 0;    // from 1; 0 when the fault is the whole file's
+  std::size_t column = 0;  // from 1; 0 when the fault is a whole line's
+  std::string what;        // the message after its place, when it has one
 };
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options);

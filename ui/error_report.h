@@ -1,6 +1,7 @@
 #pragma once
-// How a failure reaches the user: a warning box titled "Orvanelle" over the
-// window, and the same text as one line on standard error.
+// How a failure, or a warning about a file that loads, reaches the user: a
+// warning box titled "Orvanelle" over the window, and the same text as one
+// line on standard error.
 
 #include <QString>
 

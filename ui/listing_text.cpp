@@ -1,10 +1,85 @@
 #include "ui/listing_text.h"
 
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QStringView>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+QString MoreCharacters(qsizetype count) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::DefaultNumberOptions);  // with thousands grouped
+  return QStringLiteral("\u2026 (%1 more characters)").arg(locale.toString(static_cast<qlonglong>(count)));
+}
+
+bool HasLongLine(const QString& text) {
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    if (end - start > kLongestBoxLine) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 QString ToBoxText(const std::string& listing) {
   QString text = QString::fromLocal8Bit(listing.data(), static_cast<qsizetype>(listing.size()));
   // The listing is made from the file with every CR removed, so the only CRs
   // left are those of its line ends; dropping single characters is one pass,
   // where replacing a two-character pattern is slow on a long listing.
   text.remove(QLatin1Char('\r'));
-  return text;
+  if (!HasLongLine(text)) return text;
+
+  QString cut;
+  cut.reserve(text.size());
+  const QStringView all(text);
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    qsizetype keep = end - start;
+    if (keep > kLongestBoxLine) {
+      keep = kLongestBoxLine;
+      if (text.at(start + keep - 1).isHighSurrogate()) --keep;  // never half a character
+    }
+    cut.append(all.mid(start, keep));
+    if (keep < end - start) cut.append(MoreCharacters(end - start - keep));
+    if (end < text.size()) cut.append(QLatin1Char('\n'));
+    start = end + 1;
+  }
+  return cut;
+}
+
+void ShowListing(QPlainTextEdit& box, const std::string& listing) {
+  // About a megabyte of listing at a time, always up to a line end, so each
+  // piece is cut as the whole listing would be.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const QString previous = box.toPlainText();
+  QTextDocument* document = box.document();
+  const bool undo = document->isUndoRedoEnabled();
+  try {
+    box.clear();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (std::size_t start = 0; start < listing.size();) {
+      const std::size_t lineEnd = listing.find('\n', std::min(listing.size(), start + kPiece));
+      const std::size_t end = lineEnd == std::string::npos ? listing.size() : lineEnd + 1;
+      cursor.insertText(ToBoxText(listing.substr(start, end - start)));
+      start = end;
+    }
+    cursor.endEditBlock();
+  } catch (const std::bad_alloc&) {
+    box.setPlainText(previous);
+    document->setUndoRedoEnabled(undo);
+    throw;
+  }
+  document->setUndoRedoEnabled(undo);
+  box.moveCursor(QTextCursor::Start);
 }

@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <new>
+
 #include "device/serial_link.h"
+#include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
 #include "ui/listing_text.h"
@@ -95,18 +98,33 @@ void frmMain::LoadSequence(const QString& path) {
   auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
                                             separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
-    strSequence = std::move(outcome.sequence.text);
-    arrFrames = std::move(outcome.sequence.records);
-    encodedFrames_ = std::move(outcome.sequence.encoded);
-    txtInfo->setPlainText(ToBoxText(outcome.sequence.listing));
+    // The box needs about three times the file's memory again: a file the
+    // loader could just hold is refused here like one it could not, and the
+    // sequence that was playing stays, box and all.
+    try {
+      ShowListing(*txtInfo, outcome.sequence.listing);
+      std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
+      strSequence = std::move(outcome.sequence.text);
+      arrFrames = std::move(outcome.sequence.records);
+      encodedFrames_ = std::move(outcome.sequence.encoded);
+    } catch (const std::bad_alloc&) {
+      outcome = {};
+      outcome.status = sequence::LoadOutcome::Status::kFailed;
+      const QFileInfo file(path);
+      outcome.message = sequence::OutOfMemoryMessage(file.fileName().toStdString(),
+                                                     static_cast<std::uintmax_t>(file.size()));
+    }
   }
   intFrame = 1;
   clock_.start();
 
+  // The loader's words are UTF-8, file names included.
   if (!outcome.message.empty()) {
-    QString message = QString::fromLocal8Bit(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
-    if (hadFrames) message += QStringLiteral(". The sequence that was playing goes on from frame 1.");
+    QString message = QString::fromUtf8(outcome.message.data(), static_cast<qsizetype>(outcome.message.size()));
+    if (hadFrames) message += QString::fromUtf8(sequence::kPlayingGoesOn);
     ReportError(this, message);
+  } else if (!outcome.warning.empty()) {
+    ReportError(this, QString::fromUtf8(outcome.warning.data(), static_cast<qsizetype>(outcome.warning.size())));
   }
 }
 

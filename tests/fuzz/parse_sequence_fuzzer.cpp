@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the sequence parser. Beyond not crashing, an
 // accepted file must give exactly the records a plain line-by-line reading
 // gives, and every stored packet must be what its record encodes to, byte for
-// byte the digits read in base 2 from the joined data lines.
+// byte the digits read in base 2 from the joined data lines. A refusal names
+// the file and stays on one line, whatever bytes it quotes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,10 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const auto parsed = sequence::ParseSequence(bytes, {"fuzz.seq", "."});
   if (const auto* error = std::get_if<sequence::LoadError>(&parsed)) {
-    Check(error->message.rfind("fuzz.seq line ", 0) == 0);
+    Check(error->message.rfind("fuzz.seq ", 0) == 0);
+    Check(std::none_of(error->message.begin(), error->message.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
     return 0;
   }
   const auto& result = std::get<sequence::Sequence>(parsed);
+  for (const auto& warning : result.warnings) {
+    Check(std::none_of(warning.text.begin(), warning.text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+  }
   Check(result.text.find('\r') == std::string::npos);
   Check(result.records == RecordsLineByLine(result.text));
   Check(result.encoded.size() == result.records.size());

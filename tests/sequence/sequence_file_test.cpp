@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -199,6 +201,89 @@ TEST_F(SequenceFileTest, GivesTheSystemsReasonWhenAFileCannotBeRead) {
     EXPECT_THAT(outcome.message, HasSubstr(locked.string()));
     EXPECT_THAT(outcome.message, HasSubstr(std::strerror(EACCES)));
   }
+}
+
+// Names reach messages in UTF-8 whatever the file system's narrow form would
+// make of them; a file that loads with findings brings them as one line.
+TEST_F(SequenceFileTest, NamesFilesInUtf8AndBringsWarningsInOneLine) {
+  const std::string name = "Stra\xC3\x9F" "e \xE2\x98\x85.seq";  // Straße ★.seq
+  const fs::path bad = Write(name, "#c\n@100\n1x0\n0\n0\n");
+  const LoadOutcome refused = LoadSequenceFile(bad, ".");
+  EXPECT_EQ(refused.status, Status::kFailed);
+  EXPECT_THAT(refused.message, StartsWith(name + " line 3, column 2: 'x' is not a binary digit"));
+  EXPECT_EQ(refused.line, 3u);
+  EXPECT_EQ(refused.column, 2u);
+  EXPECT_EQ(refused.message, name + " line 3, column 2: " + refused.what);
+
+  const fs::path missing = dir_ / ("gone " + name);
+  EXPECT_EQ(LoadSequenceFile(missing, ".").message,
+            "cannot open " + dir_.u8string() + "/gone " + name + ": there is no such file");
+
+  const LoadOutcome warned = LoadSequenceFile(Write(name, "@3\n1\n1\n1\n"), ".");
+  ASSERT_EQ(warned.status, Status::kLoaded) << warned.message;
+  EXPECT_THAT(warned.warning, StartsWith(name + ": 1 frame is shorter than the 6.8 ms"));
+  EXPECT_THAT(LoadSequenceFile(Write("clean.seq", kFile), ".").warning, IsEmpty());
+}
+
+// The size is known before a byte is read: a sparse file costs no disk.
+TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
+  const fs::path huge = Write("huge.seq", "");
+  fs::resize_file(huge, std::uintmax_t{300} << 20);
+  const LoadOutcome outcome = LoadSequenceFile(huge, ".");
+  EXPECT_EQ(outcome.status, Status::kFailed);
+  EXPECT_EQ(outcome.message, "huge.seq is too large to load (300 MB; the largest is 256 MB)");
+
+  fs::resize_file(huge, kLargestFileBytes + 1);
+  EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq is too large to load (257 MB; the largest is 256 MB)");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANELLE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANELLE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Under a tight address-space limit the parse runs out of memory: the file is
+// refused in the words of a file too large instead of ending the program. Run in a child
+// so the limit binds no other test.
+TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
+#ifdef ORVANELLE_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  std::string block = "@10\n" + std::string(32, '1') + "\n" + std::string(32, '0') + "\n" + std::string(32, '1') + "\n\n";
+  std::string text;
+  while (text.size() < (std::size_t{64} << 20)) text += block;
+  const fs::path path = Write("big.seq", text);
+  const std::string expected = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
+                               " MB; there is not enough free memory for it now)";
+  text.clear();
+  text.shrink_to_fit();
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::uintmax_t vmKb = 0;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmSize:", 0) == 0) vmKb = std::stoull(line.substr(7));
+    }
+    // Room to read the file, not to build its records and listing as well.
+    limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{96} << 20));
+    setrlimit(RLIMIT_AS, &limit);
+    const LoadOutcome outcome = LoadSequenceFile(path, ".");
+    const bool refused = outcome.status == Status::kFailed && outcome.message == expected;
+    std::_Exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load did not survive running out of memory";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load was not refused with: " << expected;
+#endif
 }
 
 }  // namespace

@@ -450,7 +450,9 @@ TEST_F(WindowTest, NothingIsSentWhileTheLoadedFileHasNoFrames) {
   EXPECT_EQ(window->txtInfo->toPlainText(), QStringLiteral("# only a comment\n"));
   answerer.settle(150);
   EXPECT_EQ(controller.byteCount(), 0u);
-  EXPECT_TRUE(answerer.boxes().isEmpty());
+  // Only the warning that the file has no frames, whose words the files tests check.
+  ASSERT_EQ(answerer.boxes().size(), 1);
+  EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("has no frames")));
 }
 
 TEST_F(WindowTest, AZeroDelayHoldsItsFrameUntilTheNextLoad) {

@@ -1,0 +1,141 @@
+// orvanelle-check run as a script would run it: a real process on real files,
+// its output and exit status read back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CheckProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "orvanelle-check-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+  // Runs the checker in the test's folder, so files are named as given.
+  Outcome Check(const std::vector<std::string>& args) {
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.c_str()) != 0) std::_Exit(127);
+      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) std::_Exit(127);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      std::vector<char*> argv = {const_cast<char*>(ORVANELLE_CHECK_PROGRAM)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      std::_Exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+const char kGood[] = "# chase\n@100\n10000000.1\n1\n1\n\n@250\n1\n1\n1\n";
+
+TEST_F(CheckProgramTest, AGoodFileGetsItsFramesAndLoopAndOptionallyItsPackets) {
+  Write("chase.seq", kGood);
+  const Outcome plain = Check({"chase.seq"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "chase.seq: 2 frames, one loop 0.35 s\n");
+  EXPECT_EQ(plain.err, "");
+
+  const Outcome packets = Check({"--packets", "chase.seq"});
+  EXPECT_EQ(packets.status, 0);
+  EXPECT_EQ(packets.out,
+            "chase.seq: 2 frames, one loop 0.35 s\n"
+            "chase.seq: frame 1: 100 ms: 01 80 07 00 00 00 00 00 00 00 00 00 00\n"
+            "chase.seq: frame 2: 250 ms: 01 07 00 00 00 00 00 00 00 00 00 00 00\n");
+}
+
+TEST_F(CheckProgramTest, ARefusedFileGetsOneErrorLineAndStatusOne) {
+  Write("chase.seq", kGood);
+  Write("bad.seq", "#c\n@100\n1\xC3\xA9" "0\n0\n0\n");
+  Write("wide.seq", std::string("\xFF\xFE@\0", 4));
+  const Outcome run = Check({"bad.seq", "chase.seq", "wide.seq", "gone.seq"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "bad.seq:3:2: error: 'é' is not a binary digit; use 0 and 1 (dots may separate them)\n"
+            "chase.seq: 2 frames, one loop 0.35 s\n"
+            "wide.seq: error: wide.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again\n"
+            "gone.seq: error: cannot open gone.seq: there is no such file\n");
+}
+
+TEST_F(CheckProgramTest, AWarningFileGetsItsFindingsAndStillLoads) {
+  Write("chase.seq", "#c\n@100\n1\n1\n1\n@200\n1\n1\n1\n\n @3\n\n@4\n1\n1\n1\n");
+  const Outcome run = Check({"chase.seq"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "chase.seq: warning: 1 frame is shorter than the 6.8 ms a frame takes to send at 19200 baud; "
+            "it will last 6.8 ms (at line 13)\n"
+            "chase.seq:6: warning: this frame is skipped because it stands right after the previous frame's third "
+            "data line; leave an empty line between frames\n"
+            "chase.seq:11: warning: this @ is not a frame header because a blank comes before it\n"
+            "chase.seq: 2 frames, one loop 0.11 s\n");
+}
+
+TEST_F(CheckProgramTest, UsageErrorsGetStatusTwoAndHelpDoesNot) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errStarts;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2, "orvanelle-check: no file to check\nusage: orvanelle-check"},
+      {{"--quiet", "chase.seq"}, 2, "orvanelle-check: unknown option '--quiet'\nusage: orvanelle-check"},
+      {{"--packets"}, 2, "orvanelle-check: no file to check\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Check(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.rfind(c.errStarts, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  const Outcome help = Check({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: orvanelle-check [--packets] FILE...\n", 0), 0u) << help.out;
+
+  // After "--" a name that starts with a dash is a file.
+  Write("-odd.seq", kGood);
+  EXPECT_EQ(Check({"--", "-odd.seq"}).out, "-odd.seq: 2 frames, one loop 0.35 s\n");
+}
+
+}  // namespace

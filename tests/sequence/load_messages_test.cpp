@@ -1,0 +1,169 @@
+#include "sequence/load_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sequence/sequence_parser.h"
+
+namespace sequence {
+namespace {
+
+using namespace std::string_literals;
+
+// The user's encoding for one case: how characters outside ASCII are shown.
+class CharacterEncoding {
+ public:
+  explicit CharacterEncoding(const char* locale) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+    const bool set = std::setlocale(LC_CTYPE, locale) != nullptr;
+    EXPECT_TRUE(set) << "no locale " << locale;
+  }
+  ~CharacterEncoding() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+ private:
+  std::string saved_;
+};
+
+const std::string kFrame = "@100\n1\n1\n1\n";
+
+struct MessageCase {
+  const char* name;
+  std::string file;
+  std::string says;         // the refusal, or the one warning line; empty for a clean file
+  bool refused = false;
+  const char* encoding = "C";
+  std::string separator = ".";
+};
+
+// Every file a user may hand the loader gets these exact words, all on one line.
+TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
+  const std::string noFrames =
+      "chase.seq has no frames, so nothing plays; a frame starts with @ as the first character of its line";
+  const std::string hidden = "this @ is not a frame header because ";
+  const std::string notANumber = " is not a number of milliseconds; write @ and the milliseconds, such as @100";
+  const std::string notADigit = " is not a binary digit; use 0 and 1 (dots may separate them)";
+  const std::string shortOnes = " shorter than the 6.8 ms a frame takes to send at 19200 baud; ";
+  const std::vector<MessageCase> cases = {
+      {"a clean file", "#c\n" + kFrame, ""},
+      {"UTF-16 with its mark", "\xFF\xFE@\0" "1\0\r\0\n\0"s,
+       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF\0@\0" "1\0\n"s,
+       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-16 without a mark", "#\0c\0\r\0\n\0@\0"s,
+       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s,
+       "chase.seq is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"a zero byte in a delay", "@10\0" "2\n1\n1\n1\n"s, "chase.seq line 1: the delay '10\\02'" + notANumber, true},
+      {"an escape sequence in a delay", "@1\x1b[0m\n1\n1\n1\n", "chase.seq line 1: the delay '1\\x1b[0m'" + notANumber,
+       true},
+      {"a letter outside ASCII, read as UTF-8", "@1\n1\xC3\xA9\n1\n1\n", "chase.seq line 2, column 2: 'é'" + notADigit,
+       true, "C.UTF-8"},
+      {"the same bytes where they are no character", "@1\n1\xC3\xA9\n1\n1\n",
+       "chase.seq line 2, column 2: the character with code 195" + notADigit, true},
+      {"a byte UTF-8 cannot read", "@1\n1\n\xFF\n1\n", "chase.seq line 3, column 1: the character with code 255" + notADigit,
+       true, "C.UTF-8"},
+      {"a byte-order mark on a data line, which prints as nothing", "@1\n1\n1\xEF\xBB\xBF\n1\n",
+       "chase.seq line 3, column 2: the character with code 239" + notADigit, true, "C.UTF-8"},
+      {"a letter outside ASCII in a delay", "@10\xC3\xA9\n1\n1\n1\n", "chase.seq line 1: the delay '10é'" + notANumber,
+       true, "C.UTF-8"},
+      {"the same delay where it is no character", "@10\xC3\xA9\n1\n1\n1\n",
+       "chase.seq line 1: the delay '10\\xc3\\xa9'" + notANumber, true},
+      {"a comma where fractions take a dot", "@250,5\n1\n1\n1\n",
+       "chase.seq line 1: the delay '250,5'" + notANumber + " (fractions take '.' here)", true},
+      {"a dot where fractions take a comma", "@250.5\n1\n1\n1\n",
+       "chase.seq line 1: the delay '250.5'" + notANumber + " (fractions take ',' here)", true, "C", ","},
+      {"a note after a blank", "@100 fade\n1\n1\n1\n",
+       "chase.seq line 1: the delay '100 fade' is not a number of milliseconds; a note may follow a second @, as in "
+       "@100@fade",
+       true},
+      {"a header in the last three lines", kFrame + "\n@100\n1\n",
+       "chase.seq line 6: frame header without its three data lines; add its three data lines or remove it", true},
+      {"an empty file", "", noFrames},
+      {"comments only", "# only a comment\n", noFrames},
+      {"a byte-order mark before the first header", "\xEF\xBB\xBF" + kFrame + "\n" + kFrame,
+       "chase.seq line 1: " + hidden + "a byte-order mark comes before it"},
+      {"a blank and a tab before headers", " @1\n\t @1\n" + kFrame,
+       "chase.seq line 1: " + hidden + "a blank comes before it; line 2: " + hidden + "a tab comes before it"},
+      {"every header hidden", " @100\n1\n1\n1\n", noFrames + "; line 1: " + hidden + "a blank comes before it"},
+      {"blocks written back to back", "#c\n@100\n1\n1\n1\n@200\n1\n1\n1\n",
+       "chase.seq line 6: this frame is skipped because it stands right after the previous frame's third data line; "
+       "leave an empty line between frames"},
+      {"more than three findings", " @1\n @2\n @3\n @4\n @5\n" + kFrame,
+       "chase.seq line 1: " + hidden + "a blank comes before it; line 2: " + hidden + "a blank comes before it; line 3: " +
+           hidden + "a blank comes before it; and 2 more"},
+      {"frames shorter than a packet", "@1\n1\n1\n1\n\n@6\n1\n1\n1\n\n@0\n1\n1\n1\n\n@7\n1\n1\n1\n\n@6.9\n1\n1\n1\n",
+       "chase.seq: 3 frames are" + shortOnes + "they will last 6.8 ms each (first at line 1)"},
+      {"one short frame, in the user's notation", "#c\n@7\n1\n1\n1\n\n@2,5\n1\n1\n1\n",
+       "chase.seq: 1 frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last 6,8 ms (at line 7)",
+       false, "C", ","},
+      {"short frames come before the findings by line", "@5\n1\n1\n1\n\n @1\n",
+       "chase.seq: 1 frame is" + shortOnes + "it will last 6.8 ms (at line 1); line 6: " + hidden + "a blank comes before it"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CharacterEncoding encoding(c.encoding);
+    const auto parsed = ParseSequence(c.file, {"chase.seq", c.separator});
+    if (c.refused) {
+      ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
+      EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
+      EXPECT_EQ(JoinWarnings("chase.seq", std::get<Sequence>(parsed).warnings), c.says);
+    }
+  }
+}
+
+// What orvanelle-check prints after a place in the file is the message's own
+// words after that place; what it prints per finding is each finding's line.
+TEST(LoadMessages, PlacesAndWordsTravelApart) {
+  const auto refused = ParseSequence("#c\n@100\n1x0\n0\n0\n", {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<LoadError>(refused));
+  const LoadError& error = std::get<LoadError>(refused);
+  EXPECT_EQ(error.line, 3u);
+  EXPECT_EQ(error.column, 2u);
+  EXPECT_EQ(error.message, "chase.seq line 3, column 2: " + error.what);
+
+  const auto header = ParseSequence("@x\n1\n1\n1\n", {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<LoadError>(header));
+  EXPECT_EQ(std::get<LoadError>(header).line, 1u);
+  EXPECT_EQ(std::get<LoadError>(header).column, 0u);
+  EXPECT_EQ(std::get<LoadError>(header).message, "chase.seq line 1: " + std::get<LoadError>(header).what);
+
+  const auto loaded = ParseSequence("@3\n1\n1\n1\n@1\n1\n1\n1\n\n @2\n", {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<Sequence>(loaded));
+  const std::vector<LoadWarning>& warnings = std::get<Sequence>(loaded).warnings;
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0].line, 0u);  // the short frame: about the whole file
+  EXPECT_EQ(warnings[1].line, 5u);
+  EXPECT_EQ(warnings[2].line, 10u);
+}
+
+TEST(LoadMessages, SummaryGivesTheFramesAndOneLoopsLength) {
+  auto frames = [](std::vector<std::int32_t> delays) {
+    std::vector<EncodedFrame> encoded(1);
+    for (std::int32_t delay : delays) encoded.push_back({delay, {}});
+    return encoded;
+  };
+  struct Case {
+    std::vector<std::int32_t> delays;
+    std::string separator;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{100, 250, 3050}, ".", "chase.seq: 3 frames, one loop 3.40 s"},
+      {{100, 250, 3050}, ",", "chase.seq: 3 frames, one loop 3,40 s"},
+      {{1000, 2}, ".", "chase.seq: 2 frames, one loop 1.01 s"},  // the short frame lasts a packet's time
+      {{5}, ".", "chase.seq: 1 frame, one loop 0.01 s"},
+      {{100, 0, 100}, ".", "chase.seq: 3 frames; frame 2 holds until the next load (delay 0)"},
+      {{}, ".", "chase.seq: no frames"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SummaryText("chase.seq", frames(c.delays), c.separator), c.says);
+  }
+}
+
+}  // namespace
+}  // namespace sequence

@@ -1,0 +1,55 @@
+#pragma once
+// What window tests share: the real Load File command driven through its
+// dialog, and standard error caught while a load runs.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "ui/main_window.h"
+
+// Loads through the real command: click, answer the dialog, let it load. An
+// empty path cancels the dialog.
+inline void ClickLoadAndChoose(frmMain& window, const QString& path) {
+  QTimer::singleShot(0, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+    if (path.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+}
+
+// Runs `load` with standard error going to a file, and returns what was written there.
+template <typename Load>
+std::string CaptureStandardError(Load load) {
+  std::fflush(stderr);
+  char name[] = "/tmp/orvanelle-stderr-XXXXXX";
+  const int file = ::mkstemp(name);
+  const int saved = ::dup(2);
+  ::dup2(file, 2);
+  load();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(name);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(name);
+  return text;
+}

@@ -24,6 +24,7 @@ TEST(Examples, EachLoadsPlaysAndStatesItsLoopLength) {
     SCOPED_TRACE(entry.path().filename().string());
     const LoadOutcome outcome = LoadSequenceFile(entry.path(), ".");
     ASSERT_EQ(outcome.status, LoadOutcome::Status::kLoaded) << outcome.message;
+    EXPECT_EQ(outcome.warning, "") << "an example plays as written";
     const Sequence& show = outcome.sequence;
     ASSERT_GE(show.encoded.size(), 3u) << "an example plays at least two frames";
     EXPECT_EQ(show.text.rfind('#', 0), 0u) << "an example opens with comment lines";

@@ -382,7 +382,9 @@ TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhil
       EXPECT_LT(MedianMs(afterLong), 52.0);
     }
   }
-  EXPECT_TRUE(answerer.boxes().isEmpty());
+  // Each file was loaded with one warning about its short frames, worded as the loader's table says.
+  ASSERT_EQ(answerer.boxes().size(), 2);
+  for (const auto& box : answerer.boxes()) EXPECT_TRUE(box.text.contains(QStringLiteral("shorter than the 6.8 ms")));
 }
 
 TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {

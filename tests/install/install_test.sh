@@ -31,8 +31,8 @@ examples=("$prefix"/share/orvanelle/examples/*.seq)
 exec {dump}< <(exec "$prefix/bin/orvanelle-monitor" --dump)
 monitor=$!
 read -r -t 10 -u "$dump" port || fail "the installed monitor printed no terminal"
-kill "$monitor"
 [ -c "$port" ] || fail "the monitor's terminal $port is not a device"
+kill "$monitor"
 
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null) || fail "cpack could not make a .deb"
 debs=("$scratch"/orvanelle_*.deb)

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -276,6 +277,13 @@ Player PlayInWindow(const QString& path, int runMs) {
   });
   const auto called = Clock::now();
   window.LoadSequence(path);
+  // A file of frames shorter than a packet is loaded with a warning box; it is
+  // answered as a user would, or its modal loop would outlast the run.
+  QTimer::singleShot(50, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) box->accept();
+    }
+  });
   RunEventLoop(runMs);
   if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
   player.loading = player.firstDue - std::chrono::milliseconds(1) - called;

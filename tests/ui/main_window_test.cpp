@@ -25,6 +25,7 @@
 #include "sequence/frame_encoder.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
+#include "tests/ui/window_test_support.h"
 
 namespace {
 
@@ -77,22 +78,6 @@ class WindowTest : public ::testing::Test {
     const QString path = dir.filePath(name);
     std::ofstream(path.toStdString(), std::ios::binary) << content;
     return path;
-  }
-
-  // Loads through the real command: click, answer the dialog, let it load.
-  void ClickLoadAndChoose(frmMain& window, const QString& path) {
-    QTimer::singleShot(0, [path] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
-      EXPECT_TRUE(dialog->windowTitle().isEmpty() || dialog->windowTitle() == QStringLiteral("Open"));
-      if (path.isEmpty()) {
-        dialog->reject();
-      } else {
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-      }
-    });
-    QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
   }
 
   std::vector<FramePacket> Packets() const {
@@ -224,25 +209,6 @@ TEST_F(WindowTest, CancellingBeforeAnythingWasChosenDoesNothingAndSaysNothing) {
   answerer.settle(150);
   EXPECT_EQ(controller.byteCount(), 0u);
   EXPECT_TRUE(answerer.boxes().isEmpty());
-}
-
-// Runs `load` with standard error going to a file, and returns what was written there.
-template <typename Load>
-std::string CaptureStandardError(Load load) {
-  std::fflush(stderr);
-  char name[] = "/tmp/orvanelle-stderr-XXXXXX";
-  const int file = ::mkstemp(name);
-  const int saved = ::dup(2);
-  ::dup2(file, 2);
-  load();
-  std::fflush(stderr);
-  ::dup2(saved, 2);
-  ::close(saved);
-  ::close(file);
-  std::ifstream in(name);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::remove(name);
-  return text;
 }
 
 TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFromFrameOne) {

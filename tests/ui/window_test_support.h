@@ -25,6 +25,8 @@ inline void ClickLoadAndChoose(frmMain& window, const QString& path) {
   QTimer::singleShot(0, [path] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+    // The window sets no title of its own; the toolkit may supply "Open".
+    EXPECT_TRUE(dialog->windowTitle().isEmpty() || dialog->windowTitle() == QStringLiteral("Open"));
     if (path.isEmpty()) {
       dialog->reject();
     } else {

@@ -35,6 +35,7 @@
 #include "bench/sequence_text.h"
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
+#include "tests/support/process_memory.h"
 #include "ui/listing_text.h"
 #include "ui/main_window.h"
 
@@ -160,16 +161,6 @@ WindowLoad LoadInWindow(const std::string& text) {
   }
   load.blocks = window.txtInfo->document()->blockCount();
   return load;
-}
-
-std::int64_t StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
-  }
-  return -1;
 }
 
 constexpr char kWindowPeak[] = "--window-peak";

@@ -26,6 +26,7 @@
 #include "sequence/sequence_file.h"
 #include "sequence/sequence_parser.h"
 #include "sequence/text_fields.h"
+#include "tests/support/process_memory.h"
 
 namespace {
 
@@ -256,17 +257,6 @@ void PrintTable(const CollectingReporter& reporter) {
   for (const auto& [name, message] : reporter.errors()) {
     std::printf("  ERROR %s: %s\n", name.c_str(), message.c_str());
   }
-}
-
-// A figure of kB from /proc/self/status ("VmHWM:", "VmRSS:").
-std::int64_t StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
-  }
-  return -1;
 }
 
 struct Peak {

@@ -115,13 +115,18 @@ struct Result {
   double loadingMs = 0;
 };
 
-std::string SequenceFileFor(const Show& show, std::vector<FramePacket>& packets) {
-  std::string text = bench::MakeShowText(show.delays);
+// Writes `show` as show.seq in `dir` and returns its path; `packets` gets its
+// frames' packets, in file order, as the encoder makes them.
+QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<FramePacket>& packets) {
+  const std::string text = bench::MakeShowText(show.delays);
   auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
   packets.clear();
   for (std::size_t i = 1; i < encoded.size(); ++i) packets.push_back(encoded[i].packet);
-  return text;
+  const QString path = dir.filePath(QStringLiteral("show.seq"));
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return path;
 }
 
 // Plays `show` with `play` (which starts playback and returns when the event
@@ -130,13 +135,8 @@ std::string SequenceFileFor(const Show& show, std::vector<FramePacket>& packets)
 Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
   Result result;
   std::vector<FramePacket> expected;
-  const std::string text = SequenceFileFor(show, expected);
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("show.seq"));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  const QString path = WriteShowFile(dir, show, expected);
 
   int loopMs = 0;
   for (int d : show.delays) loopMs += d;
@@ -201,13 +201,8 @@ struct Shares {
 Shares MeasureShares(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
   Shares shares;
   std::vector<FramePacket> expected;
-  const std::string text = SequenceFileFor(show, expected);
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("show.seq"));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  const QString path = WriteShowFile(dir, show, expected);
   int loopMs = 0;
   for (int d : show.delays) loopMs += d;
 

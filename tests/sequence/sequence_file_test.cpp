@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/sequence/test_frames.h"
+#include "tests/support/process_memory.h"
 
 namespace sequence {
 namespace {
@@ -237,14 +238,6 @@ TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
   EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq is too large to load (257 MB; the largest is 256 MB)");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANELLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANELLE_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 // Under a tight address-space limit the parse runs out of memory: the file is
 // refused in the words of a file too large instead of ending the program. Run in a child
 // so the limit binds no other test.
@@ -266,12 +259,7 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
   if (child == 0) {
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    std::uintmax_t vmKb = 0;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmSize:", 0) == 0) vmKb = std::stoull(line.substr(7));
-    }
+    const auto vmKb = static_cast<std::uintmax_t>(StatusKb("VmSize"));
     // Room to read the file, not to build its records and listing as well.
     limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{96} << 20));
     setrlimit(RLIMIT_AS, &limit);

@@ -25,6 +25,7 @@
 #include "sequence/frame_packet.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
+#include "tests/support/process_memory.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/main_window.h"
 
@@ -216,25 +217,6 @@ TEST_F(FilesWindowTest, AFileWithFindingsGetsOneWarningAndPlays) {
   EXPECT_TRUE(WaitForPacket({1, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "the short frame did not play";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANELLE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANELLE_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifndef ORVANELLE_ADDRESS_SANITIZER
-std::uintmax_t AddressSpaceKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7));
-  }
-  return 0;
-}
-#endif
-
 // The box needs the listing again in wide characters: with memory for the
 // loader but not for that, the file is refused and what was playing stays,
 // box and all. In a child process, so that the limit binds nothing else.
@@ -268,7 +250,7 @@ TEST_F(FilesWindowTest, AFileTheBoxHasNoMemoryForIsRefusedAndThePlayingSequenceS
     // records and listing), the box at least 7 in all.
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>((AddressSpaceKb() + fileKb * 9 / 2) << 10);
+    limit.rlim_cur = static_cast<rlim_t>((static_cast<std::uintmax_t>(StatusKb("VmSize")) + fileKb * 9 / 2) << 10);
     setrlimit(RLIMIT_AS, &limit);
     try {
       window->LoadSequence(big);

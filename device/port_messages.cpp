@@ -1,6 +1,9 @@
 #include "device/port_messages.h"
 
+#include <QFileInfo>
+
 #include "device/port_name.h"
+#include "sequence/load_messages.h"
 
 namespace device {
 namespace {
@@ -13,48 +16,56 @@ const QString kExamplePort = QStringLiteral("COM3");
 const QString kExamplePort = QStringLiteral("/dev/ttyUSB0");
 #endif
 
-// A port name comes from the environment and may hold anything: control
-// characters are shown escaped, so the message stays one whole line.
+// A port name comes from the environment and may hold anything: it is quoted
+// as the loader quotes a file's text, so the message stays one whole line.
 QString Printable(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t code = c.unicode();
-    if (code == u'\n') {
-      out += QStringLiteral("\\n");
-    } else if (code == u'\t') {
-      out += QStringLiteral("\\t");
-    } else if (code == 0) {
-      out += QStringLiteral("\\0");
-    } else if (code < 0x20 || code == 0x7F) {
-      out += QStringLiteral("\\x%1").arg(static_cast<int>(code), 2, 16, QLatin1Char('0'));
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  const QByteArray bytes = text.toLocal8Bit();
+  return QString::fromStdString(sequence::QuoteText(std::string_view(bytes.constData(), bytes.size())));
 }
 
 }  // namespace
 
-QString CannotOpenMessage(const QString& port, OpenProblem problem, const QString& reason) {
-  const QString name = Printable(port);
+OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device) {
+  switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+      return OpenProblem::kMissing;
+    case QSerialPort::PermissionError: {
+#ifdef Q_OS_LINUX
+      const QFileInfo file(device);
+      if (file.exists() && !file.isWritable()) return OpenProblem::kNoPermission;
+#else
+      Q_UNUSED(device);
+#endif
+      // Locked or opened exclusively by someone else.
+      return OpenProblem::kInUse;
+    }
+    default:
+      return OpenProblem::kOther;
+  }
+}
+
+QString OpenProblemText(const QString& port, OpenProblem problem, const QString& reason) {
   switch (problem) {
-    case OpenProblem::kMissing:
-      return QStringLiteral("cannot open %1: %2. Connect the light controller, or set %3 to its device (such as %4)")
-                 .arg(name, Printable(reason), QLatin1String(kPortVariable), kExamplePort) +
-             kRetry;
     case OpenProblem::kInUse:
-      return QStringLiteral("cannot open %1: the port is in use by another program").arg(name) + kRetry;
+      return QStringLiteral("the port is in use by another program");
     case OpenProblem::kNoPermission:
-      return QStringLiteral("cannot open %1: permission denied. Add your user to the group that owns %1 (usually "
-                            "dialout: sudo usermod -aG dialout $USER), then log in again")
-                 .arg(name) +
-             kRetry;
+      return QStringLiteral("permission denied. Add your user to the group that owns %1 (usually dialout: sudo "
+                            "usermod -aG dialout $USER), then log in again")
+          .arg(Printable(port));
+    case OpenProblem::kMissing:
     case OpenProblem::kOther:
       break;
   }
-  return QStringLiteral("cannot open %1: %2").arg(name, Printable(reason)) + kRetry;
+  return Printable(reason);
+}
+
+QString CannotOpenMessage(const QString& port, OpenProblem problem, const QString& reason) {
+  QString message = QStringLiteral("cannot open %1: %2").arg(Printable(port), OpenProblemText(port, problem, reason));
+  if (problem == OpenProblem::kMissing) {
+    message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
+                   .arg(QLatin1String(kPortVariable), kExamplePort);
+  }
+  return message + kRetry;
 }
 
 QString LostControllerMessage(const QString& port, const QString& reason) {

@@ -1,10 +1,11 @@
 #pragma once
-// What the user reads when the controller's port cannot be used.
+// What the user reads when a serial port cannot be used.
 //
 // Each message is one line: the port as the user named it, what is wrong and
 // what to do about it. The window's box and standard error show the same
-// words.
+// words, and the lamp monitor says the same of the ports it opens.
 
+#include <QSerialPort>
 #include <QString>
 
 namespace device {
@@ -16,7 +17,14 @@ enum class OpenProblem {
   kOther,
 };
 
-// `reason` is the system's own words; it is left out where ours say more.
+// What a failed open of `device` (the port's name as opened) comes down to.
+OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device);
+
+// The words after "cannot open PORT: ". `reason` is the system's own words;
+// it is left out where ours say more.
+QString OpenProblemText(const QString& port, OpenProblem problem, const QString& reason);
+
+// Orvanelle's message when its port cannot be opened.
 QString CannotOpenMessage(const QString& port, OpenProblem problem, const QString& reason);
 
 // A port that worked and stopped, such as an adapter pulled out.

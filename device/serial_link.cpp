@@ -13,25 +13,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-OpenProblem ProblemOf(QSerialPort::SerialPortError error, const QString& device) {
-  switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-      return OpenProblem::kMissing;
-    case QSerialPort::PermissionError: {
-#ifdef Q_OS_LINUX
-      const QFileInfo file(device);
-      if (file.exists() && !file.isWritable()) return OpenProblem::kNoPermission;
-#else
-      Q_UNUSED(device);
-#endif
-      // Locked or opened exclusively by someone else.
-      return OpenProblem::kInUse;
-    }
-    default:
-      return OpenProblem::kOther;
-  }
-}
-
 // The device a port's name leads to, so that every name of one device (a
 // link in /dev/serial/by-id, say) takes the same lock. Looked up at every open:
 // after a replug the same link may lead to another device.
@@ -91,7 +72,7 @@ void SerialLink::tryOpen(bool quietly) {
     lineBusyUntil_ = {};
     return;
   }
-  const QString message = CannotOpenMessage(portPath_, ProblemOf(port_.error(), device), port_.errorString());
+  const QString message = CannotOpenMessage(portPath_, OpenProblemOf(port_.error(), device), port_.errorString());
   port_.clearError();
   retry_.start();
   if (!quietly) emit failed(message);

@@ -7,6 +7,8 @@
 
 #include <QSocketNotifier>
 
+#include "device/port_messages.h"
+
 namespace monitor {
 namespace {
 
@@ -44,7 +46,9 @@ bool LineListener::Open(const std::string& device, std::string& error) {
   port_->setStopBits(QSerialPort::OneStop);
   port_->setFlowControl(QSerialPort::NoFlowControl);
   if (!port_->open(QIODevice::ReadOnly)) {
-    error = port_->errorString().toStdString();
+    const QString name = QString::fromStdString(device);
+    error = device::OpenProblemText(name, device::OpenProblemOf(port_->error(), name), port_->errorString())
+                .toStdString();
     port_.reset();
     return false;
   }

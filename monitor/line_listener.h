@@ -31,8 +31,8 @@ class LineListener : public QObject {
 
   // Listens on an open, non-blocking descriptor it does not own.
   void ListenOn(int fd);
-  // Opens `device` at 19200 8N1 and listens there; false, with the port's
-  // reason in `error`, when it cannot be opened.
+  // Opens `device` at 19200 8N1 and listens there; false, with what is wrong
+  // in Orvanelle's words in `error`, when it cannot be opened.
   bool Open(const std::string& device, std::string& error);
 
  signals:

@@ -9,12 +9,14 @@
 #include <string>
 #include <variant>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "monitor/dump_printer.h"
 #include "sequence/sequence_parser.h"
+#include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
 #include "ui/main_window.h"
 
@@ -170,6 +172,22 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
   }
+}
+
+// The monitor given the port a running Orvanelle holds is told so in the
+// window's words, not the toolkit's.
+TEST(MonitorDumpTest, APortOrvanelleHoldsIsNamedInUse) {
+  ControllerTerminal controller;
+  controller.becomeTheProgramsPort();
+  auto window = std::make_unique<frmMain>();
+  const QString device = QFileInfo(controller.path()).canonicalFilePath();
+
+  QProcess process;
+  process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), device});
+  ASSERT_TRUE(process.waitForFinished());
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardError().trimmed().toStdString(),
+            "orvanelle-monitor: cannot open " + device.toStdString() + ": the port is in use by another program");
 }
 
 }  // namespace

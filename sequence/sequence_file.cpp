@@ -14,16 +14,16 @@ namespace {
 std::string SystemReason() { return std::generic_category().message(errno); }
 
 // The whole file as bytes, or the system's reason it could not be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& reason) {
+// `expectedSize` is what the file held when it was looked at, 0 if unknown.
+bool ReadWholeFile(const std::filesystem::path& path, std::uintmax_t expectedSize, std::string& bytes,
+                   std::string& reason) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     reason = errno != 0 ? SystemReason() : kCannotBeOpened;
     return false;
   }
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) bytes.reserve(static_cast<std::size_t>(std::min(size, kLargestFileBytes)));
+  bytes.reserve(static_cast<std::size_t>(std::min(expectedSize, kLargestFileBytes)));
   char buffer[1 << 16];
   // A file can grow while it is read: it is still held to the same limit.
   while ((in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
@@ -84,7 +84,7 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   std::string bytes, reason;
   std::variant<Sequence, LoadError> parsed;
   try {
-    if (!ReadWholeFile(path, bytes, reason)) {
+    if (!ReadWholeFile(path, sizeError ? 0 : size, bytes, reason)) {
       outcome.message = CannotReadMessage(shownPath, reason);
       return outcome;
     }

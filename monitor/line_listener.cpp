@@ -18,7 +18,8 @@ using Clock = PacketFramer::Clock;
 constexpr std::chrono::milliseconds kIdleCheck = PacketFramer::kIdleGap + std::chrono::milliseconds(1);
 
 // One byte on a real line at 19200 8N1: a start bit, eight data bits, a stop bit.
-constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(10.0 / 19200));
+constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(
+    std::chrono::duration<double>(static_cast<double>(sequence::kLineBitsPerByte) / sequence::kLineBaud));
 
 }  // namespace
 
@@ -40,7 +41,7 @@ void LineListener::ListenOn(int fd) {
 
 bool LineListener::Open(const std::string& device, std::string& error) {
   port_ = std::make_unique<QSerialPort>(QString::fromStdString(device));
-  port_->setBaudRate(QSerialPort::Baud19200);
+  port_->setBaudRate(sequence::kLineBaud);
   port_->setDataBits(QSerialPort::Data8);
   port_->setParity(QSerialPort::NoParity);
   port_->setStopBits(QSerialPort::OneStop);

@@ -1,6 +1,6 @@
 #pragma once
 // Every message the monitor prints, in one place, in the program's form:
-// "orvanelle-monitor: cannot open /dev/ttyUSB1: Permission denied".
+// "orvanelle-monitor: cannot open /dev/ttyUSB1: the port is in use by another program".
 
 #include <string>
 

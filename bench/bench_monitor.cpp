@@ -5,10 +5,11 @@
 // (a 13-byte packet takes 6.8 ms at 19200 baud, so no line carries more), on
 // absolute deadlines, each packet lighting different lamps so that every one
 // repaints: either one lamp walking through all 96 (two lamps change per
-// packet) or all 96 blinking (every lamp changes every packet). The monitor's CPU time (user + system, from /proc) over
-// the run is shown as a share of one core, beside the same program with the
-// line quiet and beside --dump at the same rate. The dump's lines are counted
-// to show that every packet was framed.
+// packet) or all 96 blinking (every lamp changes every packet). The
+// monitor's CPU time (user + system, from /proc) over the run is shown as a
+// share of one core, beside the same program with the line quiet and beside
+// --dump at the same rate. The dump's lines are counted to show that every
+// packet was framed. Exits 2 when the target is missed.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,7 +87,9 @@ Result Run(bool dump, Play play) {
     packet[0] = sequence::kStartOfFrame;
     if (play == Play::kWalk) {
       const int lamp = result.sent % static_cast<int>(sequence::kLampCount);
-      packet[1 + lamp / 8] = static_cast<std::uint8_t>(0x80 >> (lamp % 8));
+      const int digits = static_cast<int>(sequence::kDigitsPerByte);
+      packet[sequence::kStartSize + static_cast<std::size_t>(lamp / digits)] =
+          static_cast<std::uint8_t>(0x80 >> (lamp % digits));
     }
     if (::write(line, packet.data(), packet.size()) == static_cast<ssize_t>(packet.size())) ++result.sent;
   }
@@ -145,6 +148,6 @@ int main(int argc, char** argv) {
   std::printf(
       "Target: the window at 150 packets/s well under 5%% of a core: at most %.2f%% (%.2f%% above the quiet "
       "line), %s\n",
-      busy, busy - quiet, busy < 5.0 ? "met" : "NOT MET");
-  return 0;
+      busy, busy - quiet, busy < 5.0 ? "met" : "MISSED");
+  return busy < 5.0 ? 0 : 2;
 }

@@ -413,8 +413,7 @@ int main(int argc, char** argv) {
     allMet = allMet && median && p99 && drift && cpu;
   }
   {
-    // 13 bytes of 10 bits at 19200 baud.
-    const double packetMs = 13 * 10 * 1000.0 / 19200;
+    const double packetMs = sequence::kPacketSendMs;
     const Show show = {"4 frames of 5 ms, 4 s", {5, 5, 5, 5}, 200};
     const Shares ours = MeasureShares(show, PlayInWindow);
     const Shares naive = MeasureShares(show, PlayByRestartingTimer);

@@ -145,7 +145,14 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   EXPECT_TRUE(monitor.errors().isEmpty());
 }
 
+// The port messages are Orvanelle's own, never the toolkit's.
 TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
+  // A running Orvanelle holds this one.
+  ControllerTerminal controller;
+  controller.becomeTheProgramsPort();
+  auto window = std::make_unique<frmMain>();
+  const QString held = QFileInfo(controller.path()).canonicalFilePath();
+
   struct Case {
     QStringList arguments;
     int status;
@@ -155,39 +162,27 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
       {{QStringLiteral("--dump"), QStringLiteral("/dev/orvanelle-no-such-port")},
        1,
        QStringLiteral("orvanelle-monitor: cannot open /dev/orvanelle-no-such-port: No such file or directory")},
+      {{QStringLiteral("--dump"), held},
+       1,
+       QStringLiteral("orvanelle-monitor: cannot open %1: the port is in use by another program").arg(held)},
       {{QStringLiteral("--loud")},
        2,
        QStringLiteral("orvanelle-monitor: unknown option --loud (see orvanelle-monitor --help)")},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
     QProcess process;
     process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), c.arguments);
     ASSERT_TRUE(process.waitForFinished());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), c.status);
     const QStringList errors = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'));
-    EXPECT_EQ(errors[0], c.firstLine);
+    EXPECT_EQ(errors[0].toStdString(), c.firstLine.toStdString());
     if (c.status == 2) {
       EXPECT_TRUE(errors[1].startsWith(QStringLiteral("usage: orvanelle-monitor")));
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
   }
-}
-
-// The monitor given the port a running Orvanelle holds is told so in the
-// window's words, not the toolkit's.
-TEST(MonitorDumpTest, APortOrvanelleHoldsIsNamedInUse) {
-  ControllerTerminal controller;
-  controller.becomeTheProgramsPort();
-  auto window = std::make_unique<frmMain>();
-  const QString device = QFileInfo(controller.path()).canonicalFilePath();
-
-  QProcess process;
-  process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), device});
-  ASSERT_TRUE(process.waitForFinished());
-  EXPECT_EQ(process.exitCode(), 1);
-  EXPECT_EQ(process.readAllStandardError().trimmed().toStdString(),
-            "orvanelle-monitor: cannot open " + device.toStdString() + ": the port is in use by another program");
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cwchar>
-#include <cwctype>
+#include <optional>
 
 #include "sequence/frame_packet.h"
+#include "sequence/system_encoding.h"
 
 namespace sequence {
 namespace {
@@ -51,13 +51,10 @@ bool TakesNoPlaceOfItsOwn(char32_t code) {
 // encoding reads it as one printable character: how many bytes it takes,
 // and the character in UTF-8.
 bool ReadPrintable(std::string_view from, std::size_t& length, std::string& shown) {
-  std::mbstate_t state{};
-  wchar_t wide = 0;
-  const std::size_t read = std::mbrtowc(&wide, from.data(), from.size(), &state);
-  if (read == 0 || read > from.size()) return false;  // a zero byte, or not a character here
-  if (!std::iswprint(static_cast<std::wint_t>(wide)) || TakesNoPlaceOfItsOwn(static_cast<char32_t>(wide))) return false;
-  length = read;
-  shown = Utf8(static_cast<char32_t>(wide));
+  const std::optional<SystemCharacter> character = ReadSystemCharacter(from);
+  if (!character || !character->printable || TakesNoPlaceOfItsOwn(character->code)) return false;
+  length = character->length;
+  shown = Utf8(character->code);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/console.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 
@@ -35,10 +36,7 @@ const char kUsage[] =
     "  --help      print this and stop\n"
     "Exit status: 0 when every file loads, 1 when one is refused, 2 for a usage error.\n";
 
-void Print(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void Print(const std::string& line) { WriteOut(line + "\n"); }
 
 std::string Place(const std::string& file, std::size_t line, std::size_t column) {
   std::string place = file;
@@ -59,7 +57,7 @@ std::string PacketLine(const std::string& file, std::size_t frame, const sequenc
 
 // True when the file loads.
 bool Check(const std::string& file, bool packets, const std::string& decimalSeparator) {
-  const sequence::LoadOutcome outcome = sequence::LoadSequenceFile(std::filesystem::path(file), decimalSeparator);
+  const sequence::LoadOutcome outcome = sequence::LoadSequenceFile(std::filesystem::u8path(file), decimalSeparator);
   if (outcome.status != sequence::LoadOutcome::Status::kLoaded) {
     if (outcome.line > 0) {
       Print(Place(file, outcome.line, outcome.column) + ": error: " + outcome.what);
@@ -83,7 +81,7 @@ bool Check(const std::string& file, bool packets, const std::string& decimalSepa
 }
 
 int UsageError(const std::string& what) {
-  std::fprintf(stderr, "orvanelle-check: %s\n%s", what.c_str(), kUsage);
+  WriteError("orvanelle-check: " + what + "\n" + kUsage);
   return kUsageError;
 }
 
@@ -98,17 +96,16 @@ int main(int argc, char* argv[]) {
   bool packets = false;
   bool optionsDone = false;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (const std::string& arg : ProgramArguments(argc, argv)) {
     if (!optionsDone && arg == "--") {
       optionsDone = true;
     } else if (!optionsDone && arg == "--packets") {
       packets = true;
     } else if (!optionsDone && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
+      WriteOut(kUsage);
       return kAllLoaded;
     } else if (!optionsDone && arg.size() > 1 && arg.front() == '-') {
-      return UsageError("unknown option '" + std::string(arg) + "'");
+      return UsageError("unknown option '" + arg + "'");
     } else {
       files.emplace_back(arg);
     }

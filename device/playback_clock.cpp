@@ -27,6 +27,7 @@ PlaybackClock::PlaybackClock(QTimer& timer, QObject* parent) : QObject(parent), 
 
 void PlaybackClock::start() {
   enabled_ = true;
+  if (!fineTimers_) fineTimers_.emplace();
   held_ = false;
   deadline_ = Clock::now() + milliseconds(intervalMs_ > 0 ? intervalMs_ : 1);
   applyNotBefore();
@@ -36,6 +37,7 @@ void PlaybackClock::start() {
 void PlaybackClock::stop() {
   enabled_ = false;
   timer_.stop();
+  fineTimers_.reset();
 }
 
 void PlaybackClock::setInterval(int milliseconds) { intervalMs_ = milliseconds < 0 ? 0 : milliseconds; }

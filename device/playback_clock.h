@@ -19,12 +19,17 @@
 // than a packet). The next tick is then due at that moment, and the schedule
 // moves on from there: the short frame lasts as long as its packet, and no
 // backlog builds up.
+//
+// While it is enabled it keeps the system's timers at their finest.
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include <QObject>
 #include <QTimer>
+
+#include "device/timer_resolution.h"
 
 namespace device {
 
@@ -72,6 +77,7 @@ class PlaybackClock : public QObject {
   int intervalMs_ = 1;
   Clock::time_point deadline_{};
   Clock::time_point notBefore_{};
+  std::optional<FineTimerResolution> fineTimers_;  // while enabled
 };
 
 }  // namespace device

@@ -6,12 +6,7 @@ namespace device {
 
 QString PortNameFor(int commPort) {
   const QString chosen = qEnvironmentVariable(kPortVariable);
-  if (!chosen.isEmpty()) return chosen;
-#ifdef Q_OS_WIN
-  return QStringLiteral("COM%1").arg(commPort);
-#else
-  return QStringLiteral("/dev/ttyS%1").arg(commPort - 1);
-#endif
+  return chosen.isEmpty() ? SystemPortName(commPort) : chosen;
 }
 
 }  // namespace device

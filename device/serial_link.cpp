@@ -3,30 +3,26 @@
 #include <algorithm>
 #include <thread>
 
-#include <QFileInfo>
-
 #include "device/port_messages.h"
 #include "device/port_name.h"
+#include "device/system_output_queue.h"
 
 namespace device {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The device a port's name leads to, so that every name of one device (a
-// link in /dev/serial/by-id, say) takes the same lock. Looked up at every open:
-// after a replug the same link may lead to another device.
-QString DeviceFor(const QString& port) {
-  const QString device = QFileInfo(port).canonicalFilePath();
-  return device.isEmpty() ? port : device;
-}
+// Bytes that may still be queued when the line model says the last packet
+// has left: the driver starts sending a moment after the write.
+constexpr qint64 kTimingSlackBytes = 2;
 
 }  // namespace
 
-SerialLink::SerialLink(QObject* parent) : QObject(parent) {
+SerialLink::SerialLink(QObject* parent) : QObject(parent), systemQueue_(SystemOutputQueue) {
   retry_.setInterval(kRetryInterval);
   connect(&retry_, &QTimer::timeout, this, [this] { tryOpen(true); });
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+  connect(&port_, &QSerialPort::readyRead, this, [this] { port_.readAll(); });
 }
 
 SerialLink::~SerialLink() { setPortOpen(false); }
@@ -65,8 +61,7 @@ void SerialLink::tryOpen(bool quietly) {
   port_.setParity(settings_.parity);
   port_.setDataBits(settings_.dataBits);
   port_.setStopBits(settings_.stopBits);
-  // Write-only: the controller's replies are never read, so they are never kept.
-  if (port_.open(QIODevice::WriteOnly)) {
+  if (port_.open(QIODevice::ReadWrite)) {
     retry_.stop();
     lost_ = false;
     lineBusyUntil_ = {};
@@ -80,8 +75,8 @@ void SerialLink::tryOpen(bool quietly) {
 
 SerialLink::Output SerialLink::Send(const sequence::FramePacket& packet) {
   if (!port_.isOpen() || lost_) return Output::kClosed;
-  if (controllerStoppedReading()) return Output::kSkipped;
   waitForPreviousPacketToLeave();
+  if (controllerStoppedReading()) return Output::kSkipped;
 
   const auto start = std::max(Clock::now(), lineBusyUntil_);
   const auto size = static_cast<qint64>(packet.size());
@@ -93,6 +88,17 @@ SerialLink::Output SerialLink::Send(const sequence::FramePacket& packet) {
   port_.flush();  // hand it to the system now rather than on the next event loop pass
   return lost_ ? Output::kClosed : Output::kSent;
 }
+
+qint64 SerialLink::bytesQueued() {
+  if (!port_.isOpen()) return 0;
+  // The toolkit's buffer without a write already handed to the system: on
+  // Windows such a write is counted until the event loop hears it completed,
+  // though its bytes may have left long before.
+  return port_.QIODevice::bytesToWrite() + systemQueue_(port_);
+}
+
+// Called once the line model says the last packet has left.
+bool SerialLink::controllerStoppedReading() { return bytesQueued() > kTimingSlackBytes; }
 
 // A frame shorter than a packet: the line is still carrying the previous
 // packet. Only the rest of one packet time is left, so it is waited out here

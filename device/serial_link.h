@@ -2,8 +2,10 @@
 // The serial link to the light controller (the window's MSComm1).
 //
 // It is set up the way the window's Load event has always done it: CommPort,
-// then Settings, InputLen and RThreshold, then PortOpen. It only ever sends:
-// nothing is read, and whatever the controller says is dropped by the system.
+// then Settings, InputLen and RThreshold, then PortOpen. It only ever sends.
+// The port is opened for reading too, since some systems refuse serial calls
+// on a handle that cannot read; whatever the controller says is read and
+// dropped.
 //
 // A packet leaves as one 13-byte write or not at all. The link keeps a model of
 // the line: a packet occupies it for its 13 bytes at the line's speed (6.77 ms
@@ -12,20 +14,23 @@
 //  - the previous packet is still on the line, because its frame was shorter
 //    than a packet: the new one waits out the rest (never more than one packet
 //    time) and then leaves whole, so every frame is sent, in order;
-//  - the controller has stopped taking bytes and the last packet is still
-//    queued: the new one is skipped whole, so neither latency nor memory grows,
-//    and the frame that is due when the controller reads again goes out.
+//  - the controller has stopped taking bytes: once the line would have carried
+//    the last packet, bytes of it are still queued, in the toolkit's buffer or
+//    in the driver's own queue. The new one is skipped whole, so neither
+//    latency nor memory grows, and the frame that is due when the controller
+//    reads again goes out. A write the system has sent but whose completion
+//    the toolkit has not yet been told of is not counted.
 //
 // The link keeps itself open: a port that cannot be opened, or that fails
 // while playing (an adapter pulled out), is reported once through failed(),
 // closed, and tried again every 2 seconds until it works.
 //
-// Every open goes to the device the port's name leads to at that moment, so
-// all names of one device (a link under /dev/serial/by-id, say) share one lock
-// and a second program is told the port is busy; a link that leads to a new
-// device after a replug is followed. Messages name the port as the user did.
+// Every open goes to the device the port's name leads to at that moment
+// (DeviceFor), so a second program is told the port is busy under any of its
+// names. Messages name the port as the user did.
 
 #include <chrono>
+#include <functional>
 
 #include <QObject>
 #include <QSerialPort>
@@ -64,8 +69,11 @@ class SerialLink : public QObject {
   QString portName() const { return portPath_; }
 
   Output Send(const sequence::FramePacket& packet);
-  // Bytes handed over but not yet taken by the system.
-  qint64 bytesQueued() const { return port_.bytesToWrite(); }
+  // Bytes handed over but not yet sent down the line, as far as the toolkit
+  // and the driver tell.
+  qint64 bytesQueued();
+  // Where the driver's output queue is read from; the system's by default.
+  void setSystemQueue(std::function<qint64(QSerialPort&)> systemQueue) { systemQueue_ = std::move(systemQueue); }
   // When the packet sent last has left the line; the next one can start then.
   std::chrono::steady_clock::time_point lineFreeAt() const { return lineBusyUntil_; }
 
@@ -77,11 +85,12 @@ class SerialLink : public QObject {
   void tryOpen(bool quietly);
   void onError(QSerialPort::SerialPortError error);
   void lose(const QString& reason);
-  bool controllerStoppedReading() const { return port_.bytesToWrite() > 0; }
+  bool controllerStoppedReading();
   void waitForPreviousPacketToLeave() const;
 
   QSerialPort port_;
   QTimer retry_;
+  std::function<qint64(QSerialPort&)> systemQueue_;
   qint16 commPort_ = 1;
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to
   QString settingsText_;

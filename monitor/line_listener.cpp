@@ -1,12 +1,5 @@
 #include "monitor/line_listener.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <QSocketNotifier>
-
 #include "device/port_messages.h"
 
 namespace monitor {
@@ -33,12 +26,6 @@ LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
 
 LineListener::~LineListener() = default;
 
-void LineListener::ListenOn(int fd) {
-  fd_ = fd;
-  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &LineListener::ReadDescriptor);
-}
-
 bool LineListener::Open(const std::string& device, std::string& error) {
   port_ = std::make_unique<QSerialPort>(QString::fromStdString(device));
   port_->setBaudRate(sequence::kLineBaud);
@@ -64,23 +51,6 @@ bool LineListener::Open(const std::string& device, std::string& error) {
   return true;
 }
 
-void LineListener::ReadDescriptor() {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got > 0) {
-      Fed(Clock::now(), buffer, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    // End of the line or a real fault: stop watching rather than spin on it.
-    notifier_->setEnabled(false);
-    emit lost(got == 0 ? QStringLiteral("end of file") : QString::fromLocal8Bit(std::strerror(errno)));
-    return;
-  }
-}
-
 void LineListener::ReadPort() {
   const QByteArray bytes = port_->readAll();
   if (!bytes.isEmpty()) Fed(Clock::now(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -96,7 +66,7 @@ void LineListener::Fed(Clock::time_point at, const char* data, std::size_t size)
 }
 
 void LineListener::CheckIdle() {
-  if (fd_ >= 0 && notifier_->isEnabled()) ReadDescriptor();
+  if (drain_) drain_();
   if (port_ && port_->isOpen()) port_->waitForReadyRead(0);
   framer_->Idle(Clock::now());
   if (framer_->pending()) idle_.start();

@@ -9,6 +9,7 @@
 // without waiting for the next one. Before it tells the framer so, it reads
 // whatever came meanwhile, so a busy event loop is not taken for a quiet line.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,8 @@ class LineListener : public QObject {
   explicit LineListener(PacketFramer::Reporter& reporter, QObject* parent = nullptr);
   ~LineListener() override;
 
-  // Listens on an open, non-blocking descriptor it does not own.
+  // Listens on an open, non-blocking descriptor it does not own (Unix: a
+  // pseudo-terminal's master).
   void ListenOn(int fd);
   // Opens `device` at 19200 8N1 and listens there; false, with what is wrong
   // in Orvanelle's words in `error`, when it cannot be opened.
@@ -52,6 +54,7 @@ class LineListener : public QObject {
   int fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
   std::unique_ptr<QSerialPort> port_;
+  std::function<void()> drain_;  // reads what the descriptor holds now
 };
 
 }  // namespace monitor

@@ -15,6 +15,17 @@ std::string CannotCreateTerminalMessage(const std::string& reason) {
   return kProgram + "cannot create a pseudo-terminal: " + reason;
 }
 
+std::string NoPortNamedMessage() {
+  return kProgram + "name the serial port to listen on, such as COM4; a pseudo-terminal of its own is made on Linux only";
+}
+
+std::string NoPortFoundMessage() {
+  return kProgram + "no serial port is listed by the system; plug in the adapter, or install a null-modem pair, "
+         "and start the monitor again";
+}
+
+std::string NoPortChosenMessage() { return kProgram + "no serial port chosen"; }
+
 std::string LostDeviceMessage(const std::string& device, const std::string& reason) {
   return kProgram + "lost " + device + ": " + reason;
 }

@@ -8,6 +8,10 @@ namespace monitor {
 
 std::string CannotOpenMessage(const std::string& device, const std::string& reason);
 std::string CannotCreateTerminalMessage(const std::string& reason);
+// Where the monitor cannot make a line of its own (Windows).
+std::string NoPortNamedMessage();
+std::string NoPortFoundMessage();
+std::string NoPortChosenMessage();
 std::string LostDeviceMessage(const std::string& device, const std::string& reason);
 std::string BadArgumentsMessage(const std::string& what);
 

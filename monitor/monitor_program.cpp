@@ -13,7 +13,7 @@
 #include "monitor/monitor_messages.h"
 #include "monitor/monitor_options.h"
 #include "monitor/monitor_window.h"
-#include "monitor/pseudo_terminal.h"
+#include "monitor/own_line.h"
 
 namespace monitor {
 namespace {
@@ -23,24 +23,20 @@ void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", messa
 // Opens the line, then shows `window` (if any) and runs until the end.
 int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, MonitorWindow* window) {
   LineListener listener(reporter);
-  PseudoTerminal terminal;
+  OwnLine ownLine;
   std::string error;
   std::string device = options.device;
   if (device.empty()) {
-    if (!terminal.Create(error)) {
-      PrintError(CannotCreateTerminalMessage(error));
+    if (!ownLine.Start(listener, window != nullptr, device, error)) {
+      PrintError(error);
       return 1;
     }
-    device = terminal.path();
-    listener.ListenOn(terminal.master());
-    std::printf("%s\n", device.c_str());
-    std::fflush(stdout);
   } else if (!listener.Open(device, error)) {
     PrintError(CannotOpenMessage(device, error));
     return 1;
   }
   if (window) {
-    window->setListeningOn(QString::fromStdString(device), options.device.empty());
+    window->setListeningOn(QString::fromStdString(device), options.device.empty() && ownLine.madeHere());
     window->show();
   }
   QObject::connect(&listener, &LineListener::lost, [device](const QString& reason) {

@@ -1,33 +1,36 @@
 #pragma once
-// The system asking the program to end: SIGTERM (a logout, a shutdown, kill),
-// SIGINT (Ctrl+C where it was started) and SIGHUP (that terminal closed).
+// The system asking the program to end, brought to the window's thread as
+// received(), so the program can end the way closing its window ends it,
+// with the port closed (and on Unix its lock file removed).
 //
-// They arrive as received() on the window's thread, so the program can end
-// the way closing its window ends it, with the port closed and its lock file
-// removed. A signal handler may do next to nothing, so it only writes the
-// signal's number to a pipe; a QSocketNotifier on the other end of the pipe
-// brings it into the event loop.
+// Unix: SIGTERM (a logout, a shutdown, kill), SIGINT (Ctrl+C where it was
+// started) and SIGHUP (that terminal closed). A signal handler may do next to
+// nothing, so it only writes the signal's number to a pipe, which the event
+// loop reads.
+// Windows: the session ending (a logoff or a shutdown), reported as SIGTERM
+// would be, before the system ends the program; and, for a program started
+// from a console, Ctrl+C or Ctrl+Break as SIGINT and the console closing as
+// SIGHUP, the system's handler waiting until the program has let go.
 //
-// One object per program; while it lives it owns those three signals. Where
-// there are no such signals (Windows) it never emits.
+// One object per program; while it lives it owns those events.
+
+#include <memory>
 
 #include <QObject>
-
-class QSocketNotifier;
 
 class TerminationSignals : public QObject {
   Q_OBJECT
 
  public:
   explicit TerminationSignals(QObject* parent = nullptr);
-  // Gives the signals back their default handling.
+  // Gives the events back their default handling.
   ~TerminationSignals() override;
 
  signals:
+  // The number the signal has on Unix: 15, 2 or 1.
   void received(int signal);
 
  private:
-  void onReadable();
-
-  QSocketNotifier* notifier_ = nullptr;
+  struct State;
+  std::unique_ptr<State> state_;
 };

@@ -1,0 +1,9 @@
+#include "device/port_name.h"
+
+namespace device {
+
+QString SystemPortName(int commPort) { return QStringLiteral("COM%1").arg(commPort); }
+
+QString DeviceFor(const QString& port) { return port; }
+
+}  // namespace device

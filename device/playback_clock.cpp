@@ -55,7 +55,9 @@ void PlaybackClock::onTimeout() {
     arm();  // woke early: the timer's own granularity, or a long wait in pieces
     return;
   }
-  if (left > Clock::duration::zero()) std::this_thread::sleep_until(deadline_);
+  // A steady clock's sleep may wake a little early where the system rounds
+  // it to whole milliseconds (MinGW's does): sleep again for what is left.
+  while (Clock::now() < deadline_) std::this_thread::sleep_until(deadline_);
 
   ticking_ = true;
   emit tick();

@@ -10,12 +10,6 @@ namespace {
 
 const QString kRetry = QStringLiteral(". Orvanelle tries again every 2 seconds.");
 
-#ifdef Q_OS_WIN
-const QString kExamplePort = QStringLiteral("COM3");
-#else
-const QString kExamplePort = QStringLiteral("/dev/ttyUSB0");
-#endif
-
 // A port name comes from the environment and may hold anything: it is quoted
 // as the loader quotes a file's text, so the message stays one whole line.
 QString Printable(const QString& text) {
@@ -63,7 +57,7 @@ QString CannotOpenMessage(const QString& port, OpenProblem problem, const QStrin
   QString message = QStringLiteral("cannot open %1: %2").arg(Printable(port), OpenProblemText(port, problem, reason));
   if (problem == OpenProblem::kMissing) {
     message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
-                   .arg(QLatin1String(kPortVariable), kExamplePort);
+                   .arg(QLatin1String(kPortVariable), ExamplePortName());
   }
   return message + kRetry;
 }

@@ -15,6 +15,9 @@ QString PortNameFor(int commPort);
 // The first serial port's name on this system, numbered from 1.
 QString SystemPortName(int commPort);
 
+// A port a user might name instead, for messages: a USB adapter's usual name.
+QString ExamplePortName();
+
 // The device to open for `port`. On Unix a port may be reached through links
 // (/dev/serial/by-id/...): they are followed, so every name of one device
 // takes the same lock; looked up at every open, since after a replug the same

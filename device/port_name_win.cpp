@@ -4,6 +4,8 @@ namespace device {
 
 QString SystemPortName(int commPort) { return QStringLiteral("COM%1").arg(commPort); }
 
+QString ExamplePortName() { return QStringLiteral("COM3"); }
+
 QString DeviceFor(const QString& port) { return port; }
 
 }  // namespace device

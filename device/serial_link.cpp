@@ -104,7 +104,7 @@ bool SerialLink::controllerStoppedReading() { return bytesQueued() > kTimingSlac
 // packet. Only the rest of one packet time is left, so it is waited out here
 // rather than letting the two queue up behind each other in the system.
 void SerialLink::waitForPreviousPacketToLeave() const {
-  if (Clock::now() < lineBusyUntil_) std::this_thread::sleep_until(lineBusyUntil_);
+  while (Clock::now() < lineBusyUntil_) std::this_thread::sleep_until(lineBusyUntil_);
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError error) {

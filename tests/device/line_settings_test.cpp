@@ -44,8 +44,8 @@ TEST(LineSettings, RefusesTextsThatAreNotFourFields) {
 TEST(PortName, IsTheFirstSerialPortUnlessTheUserNamesAnother) {
   const QByteArray saved = qgetenv(kPortVariable);
   qunsetenv(kPortVariable);
-  EXPECT_EQ(PortNameFor(1), QStringLiteral("/dev/ttyS0"));
-  EXPECT_EQ(PortNameFor(2), QStringLiteral("/dev/ttyS1"));
+  EXPECT_EQ(PortNameFor(1), SystemPortName(1));
+  EXPECT_EQ(PortNameFor(2), SystemPortName(2));
   qputenv(kPortVariable, "/dev/ttyUSB0");
   EXPECT_EQ(PortNameFor(1), QStringLiteral("/dev/ttyUSB0"));
   qputenv(kPortVariable, saved);

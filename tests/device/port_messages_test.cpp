@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "device/port_name.h"
+
 namespace device {
 namespace {
 
@@ -15,7 +17,8 @@ TEST(PortMessagesTest, EachProblemSaysWhatToDoOnOneLine) {
   const Case cases[] = {
       {OpenProblem::kMissing, QStringLiteral("/dev/ttyUSB3"), QStringLiteral("No such file or directory"),
        QStringLiteral("cannot open /dev/ttyUSB3: No such file or directory. Connect the light controller, or set "
-                      "ORVANELLE_PORT to its device (such as /dev/ttyUSB0). Orvanelle tries again every 2 seconds.")},
+                      "ORVANELLE_PORT to its device (such as %1). Orvanelle tries again every 2 seconds.")
+           .arg(ExamplePortName())},
       {OpenProblem::kInUse, QStringLiteral("/dev/ttyS0"), QStringLiteral("Permission error while locking the device"),
        QStringLiteral("cannot open /dev/ttyS0: the port is in use by another program. Orvanelle tries again every 2 "
                       "seconds.")},

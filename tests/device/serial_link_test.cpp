@@ -130,6 +130,31 @@ TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
   EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
+// A real serial driver queues bytes of its own (a pseudo-terminal reports
+// none): while it still holds the last packet when the line should have
+// carried it, the controller is not reading, and the next packet is skipped
+// so the show is back in step as soon as it reads again.
+TEST_F(SerialLinkTest, BytesTheDriverStillHoldsWhenTheLineShouldBeFreeSkipThePacket) {
+  auto link = OpenLink();
+  qint64 driverHolds = 0;
+  link->setSystemQueue([&](QSerialPort&) { return driverHolds; });
+  ASSERT_TRUE(SendWhenFree(*link, Packet(1)));
+
+  driverHolds = sequence::kPacketSize;
+  const auto lineFree = link->lineFreeAt();
+  EXPECT_EQ(link->Send(Packet(2)), SerialLink::Output::kSkipped);
+  EXPECT_GE(std::chrono::steady_clock::now(), lineFree) << "judged before the line could have carried the packet";
+
+  driverHolds = 0;
+  EXPECT_EQ(link->Send(Packet(3)), SerialLink::Output::kSent);
+  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  QTest::qWait(20);
+  const auto arrived = controller.arrivals();
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(arrived[0].packet, Packet(1));
+  EXPECT_EQ(arrived[1].packet, Packet(3));
+}
+
 TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPluggedIn) {
   controller.unplug();
   auto link = OpenLink();

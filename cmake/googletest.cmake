@@ -1,0 +1,17 @@
+# GoogleTest for the tests: Debian's build on Linux; for Windows, built here
+# from the sources Debian ships beside it, and run under Wine.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  if(NOT TARGET gtest)
+    set(googletest_sources /usr/src/googletest)
+    if(NOT EXISTS ${googletest_sources}/CMakeLists.txt)
+      message(FATAL_ERROR "GoogleTest's sources are missing: install the googletest package")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${googletest_sources} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    foreach(library gtest gtest_main gmock gmock_main)
+      add_library(GTest::${library} ALIAS ${library})
+    endforeach()
+  endif()
+else()
+  find_package(GTest REQUIRED)
+endif()

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds Orvanelle for 64-bit Windows on Debian 12 and tests it under Wine.
+#
+# Installs what is missing (through sudo when you are not root), builds Qt
+# for Windows once into a cache outside the checkout (scripts/qt-for-windows.sh;
+# ORVANELLE_QT_SOURCES names a folder holding Qt's source tarballs), cross-builds
+# the programs into build-windows/, and leaves there:
+#   Orvanelle-<version>-win64.zip    a folder that runs from anywhere
+#   Orvanelle-<version>-setup.exe    the installer (/S installs silently)
+# then runs the Windows tests: the unit tests under Wine, and the tests that
+# drive the zip's programs under Wine from the Linux side.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+source scripts/qt-for-windows.sh
+
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools nsis xvfb xdotool
+  ninja-build zip unzip googletest
+)
+install_missing "${ORVANELLE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+
+version=$(sed -n 's/^project(Orvanelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+out=build-windows
+mkdir -p "$out"
+qt=$(qt_for_windows | tail -n 1)
+
+echo "== Licence texts of what the Windows folder carries"
+licenses=$PWD/$out/third-party-licenses
+if [ ! -f "$licenses/Qt-LGPL-3.0-only.txt" ]; then
+  rm -rf "$licenses"
+  mkdir -p "$licenses"
+  sources=$(mktemp -d)
+  qt_sources "$sources"
+  tar -C "$sources" -xf "$sources/$QT_BASE_TARBALL" \
+    "qtbase-everywhere-src-$QT_VERSION/LICENSES/LGPL-3.0-only.txt" \
+    "qtbase-everywhere-src-$QT_VERSION/LICENSES/GPL-3.0-only.txt"
+  cp "$sources/qtbase-everywhere-src-$QT_VERSION/LICENSES/LGPL-3.0-only.txt" "$licenses/Qt-LGPL-3.0-only.txt"
+  cp "$sources/qtbase-everywhere-src-$QT_VERSION/LICENSES/GPL-3.0-only.txt" "$licenses/Qt-GPL-3.0-only.txt"
+  rm -rf "$sources"
+  # The compiler's runtime (with the GCC runtime library exception) and the
+  # threads library, as Debian ships their terms.
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"
+  cp /usr/share/doc/mingw-w64-common/copyright "$licenses/MinGW-w64-runtime.txt"
+fi
+
+echo "== The Linux programs the Windows ones are compared with"
+[ -f build/CMakeCache.txt ] || configure_and_build build -DORVANELLE_BUILD_TESTS=OFF -DORVANELLE_BUILD_BENCH=OFF
+cmake --build build --parallel "$(nproc)" --target orvanelle-check orvanelle-monitor
+
+echo "== Windows build"
+cmake -S . -B "$out" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
+  -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF \
+  -DORVANELLE_THIRD_PARTY_LICENSES="$licenses" -DORVANELLE_LINUX_BUILD="$PWD/build" >/dev/null
+cmake --build "$out" --parallel "$(nproc)"
+
+echo "== The zip and the installer"
+name=Orvanelle-$version-win64
+rm -rf "${out:?}/$name" "$out/$name.zip"
+cmake --install "$out" --prefix "$out/$name" --strip >/dev/null
+(cd "$out" && zip -qr "$name.zip" "$name")
+# The uninstaller removes what the installer put there, and nothing else.
+filelist=$PWD/$out/uninstall-files.nsh
+(
+  cd "$out/$name"
+  find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+) >"$filelist"
+makensis -V2 -DVERSION="$version" -DSOURCE="$PWD/$out/$name" -DOUTFILE="$PWD/$out/Orvanelle-$version-setup.exe" \
+  -DFILELIST="$filelist" packaging/windows/orvanelle.nsi
+ls -l "$out/$name.zip" "$out/Orvanelle-$version-setup.exe"
+
+echo "== Windows tests, under Wine"
+# A prefix of the build's own; Qt's libraries from the cache, the runtime from the compiler.
+export WINEPREFIX=$PWD/$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+export WINEPATH="$qt/bin;$runtime;/usr/x86_64-w64-mingw32/lib"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+ctest --test-dir "$out" --output-on-failure --no-tests=error --parallel "$(nproc)"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# orvanelle-check.exe from the zip prints, byte for byte, what the Linux
+# build prints of good, refused and warned files, names outside ASCII
+# included, and ends with the same exit status.
+source "$(dirname "$0")/wine_support.sh"
+
+files=$work/files
+mkdir -p "$files"
+cp "$ORVANELLE_SOURCE_DIR"/examples/*.seq "$files/"
+printf '# a stray letter\n@100\n1x0\n0\n0\n' >"$files/broken.seq"
+printf ' @100\n1\n1\n1\n\n@3\n1\n1\n1\n' >"$files/warned.seq"
+printf '@100\n1\n1\n1\n' >"$files/café.seq"
+printf '@100\n1\n0\n1\n' >"$files/日本.seq"
+printf '\xff\xfe@\x001\x00' >"$files/wide.seq"
+
+runs=(
+  "chase.seq" "--packets blink.seq" "broken.seq" "warned.seq" "café.seq" "日本.seq" "wide.seq" "missing.seq"
+  "chase.seq groups.seq marquee.seq broken.seq" "--bogus" ""
+)
+cd "$files"
+for run in "${runs[@]}"; do
+  read -r -a arguments <<<"$run"
+  set +e
+  LC_ALL=C.UTF-8 "$linux/orvanelle-check" "${arguments[@]}" >"$work/linux.out" 2>"$work/linux.err"
+  linux_status=$?
+  LC_ALL=C.UTF-8 wine "$app/orvanelle-check.exe" "${arguments[@]}" >"$work/windows.out" 2>"$work/windows.err"
+  windows_status=$?
+  set -e
+  [ "$linux_status" = "$windows_status" ] || fail "'$run': exit status $windows_status on Windows, $linux_status on Linux"
+  cmp -s "$work/linux.out" "$work/windows.out" || {
+    diff "$work/linux.out" "$work/windows.out" | od -c | head -20 >&2
+    fail "'$run': standard output differs"
+  }
+  cmp -s "$work/linux.err" "$work/windows.err" || {
+    diff "$work/linux.err" "$work/windows.err" >&2
+    fail "'$run': standard error differs"
+  }
+  [ -s "$work/linux.out" ] || [ -s "$work/linux.err" ] || fail "'$run' printed nothing at all"
+done
+echo "orvanelle-check.exe printed what orvanelle-check prints for ${#runs[@]} runs"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# orvanelle.exe from the zip, under Wine, with COM1 mapped to a pseudo-terminal
+# that the Linux lamp monitor reads: Load File is clicked, a file is typed
+# into the open-file dialog, and every packet that reaches the line must be
+# the file's next frame, in order, each gap the delay of the frame before it.
+source "$(dirname "$0")/wine_support.sh"
+
+show=$ORVANELLE_SOURCE_DIR/examples/chase.seq
+
+# What the Linux build says the file's frames are: their delays and packets.
+LC_ALL=C.UTF-8 "$linux/orvanelle-check" --packets "$show" |
+  sed -n 's/^.*: frame [0-9]*: \([0-9]*\) ms: *\(.*\)$/\1 \2/p' | tr -d ' ' |
+  sed 's/^\([0-9]*\)ms*/\1 /' >"$work/frames.raw"
+# One line per frame: "<delay ms> <26 hex digits>".
+sed 's/^\([0-9]*\)\([0-9a-f]\{26\}\)$/\1 \2/' "$work/frames.raw" >"$work/frames"
+frames=$(wc -l <"$work/frames")
+[ "$frames" -gt 1 ] || fail "no frames read from $show"
+
+"$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
+started+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/dump" ] && break
+  sleep 0.1
+done
+terminal=$(head -n 1 "$work/dump")
+[ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
+
+wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$terminal" /f >/dev/null
+wineserver -k
+wineserver -w
+
+start_display
+QT_QPA_PLATFORM=windows wine "$app/orvanelle.exe" >"$work/orvanelle.out" 2>&1 &
+started+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle$' | head -n 1) ||
+  fail "the window did not open: $(cat "$work/orvanelle.out")"
+
+# Load File sits at the window's top right. The dialog comes up with its
+# file-name box ready for a path; the dialog carries no title to find it by.
+visible() { xdotool search --onlyvisible --class orvanelle.exe 2>/dev/null | wc -l; }
+before=$(visible)
+xdotool mousemove --window "$window" 800 14 click 1
+for _ in $(seq 300); do
+  [ "$(visible)" -gt "$before" ] && break
+  sleep 0.1
+done
+[ "$(visible)" -gt "$before" ] || fail "no open-file dialog"
+sleep 1
+xdotool type --delay 20 "$(winepath -w "$show")"
+xdotool key Return
+
+# Three loops of the show.
+sleep 5
+kill "${started[-1]}" 2>/dev/null || true
+
+awk -v frames="$frames" '
+  NR == FNR { delay[FNR] = $1; packet[FNR] = $2; next }
+  FNR == 1 { next }                                  # the terminal path
+  $1 == "malformed" || NF != 2 { print "not a packet: " $0; bad = 1; next }
+  {
+    if (!seen) {
+      if ($2 != packet[1]) { print "the first packet is not frame 1: " $2; bad = 1; exit }
+      seen = 1; frame = 1; last = $1; count = 1; next
+    }
+    want = frame % frames + 1
+    if ($2 != packet[want]) { print "packet " count + 1 " is not frame " want ": " $2; bad = 1; exit }
+    gap = $1 - last
+    if (gap < delay[frame] - 4 || gap > delay[frame] + 8) {
+      print "frame " frame " lasted " gap " ms, not " delay[frame]; late++
+    }
+    frame = want; last = $1; count++
+  }
+  END {
+    if (!seen) { print "no packet reached the line"; bad = 1 }
+    if (count < 2 * frames) { print "only " count " packets in 5 s"; bad = 1 }
+    if (late > count / 50) bad = 1                   # an odd hiccup of a shared machine is allowed
+    printf "%d packets, %d off their time\n", count, late
+    exit bad
+  }' "$work/frames" "$work/dump" || fail "the packets on the line are not the file's"

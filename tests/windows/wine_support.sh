@@ -1,0 +1,42 @@
+# Sourced by the Windows tests: a Wine prefix of the test's own with the zip
+# unpacked beside it, and helpers. Everything the test started is ended when
+# it exits, and only that.
+set -euo pipefail
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-wine-XXXXXX")
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wineserver -k 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The zip must run on what it carries alone.
+unset WINEPATH
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+[ -f "$ORVANELLE_ZIP" ] || fail "no zip at $ORVANELLE_ZIP; scripts/windows.sh makes it"
+unzip -q "$ORVANELLE_ZIP" -d "$work/unpacked"
+app=$(echo "$work"/unpacked/Orvanelle-*-win64)
+linux=$ORVANELLE_LINUX_BUILD
+
+# start_display: an X display found free, in $DISPLAY.
+start_display() {
+  Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$work/display" 2>/dev/null &
+  started+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$work/display")
+}

@@ -5,7 +5,8 @@
 ;
 ; makensis -DVERSION=1.0 -DSOURCE=<installed folder> -DOUTFILE=<setup.exe> orvanelle.nsi
 
-Unicode true
+; The programs are 64-bit, and so is the installer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Orvanelle"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/parent_console.h"
 #include "ui/main_window.h"
 #include "ui/termination_signals.h"
 
@@ -17,6 +18,7 @@ void KeepToolkitQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  UseParentConsole();
   qInstallMessageHandler(KeepToolkitQuiet);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle"));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "app/parent_console.h"
 #include "monitor/monitor_program.h"
 
 namespace {
@@ -17,6 +18,7 @@ void KeepToolkitQuiet(QtMsgType type, const QMessageLogContext&, const QString& 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  UseParentConsole();
   qInstallMessageHandler(KeepToolkitQuiet);
   return monitor::RunMonitor(argc, argv);
 }

@@ -52,7 +52,6 @@ echo "== Windows build"
 cmake -S . -B "$out" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" \
   -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF \
   -DORVANELLE_THIRD_PARTY_LICENSES="$licenses" -DORVANELLE_LINUX_BUILD="$PWD/build" >/dev/null
 cmake --build "$out" --parallel "$(nproc)"
@@ -74,10 +73,8 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$PWD/$out/$name" -DOUTFILE="$PWD/$ou
 ls -l "$out/$name.zip" "$out/Orvanelle-$version-setup.exe"
 
 echo "== Windows tests, under Wine"
-# A prefix of the build's own; Qt's libraries from the cache, the runtime from the compiler.
-export WINEPREFIX=$PWD/$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-export WINEPATH="$qt/bin;$runtime;/usr/x86_64-w64-mingw32/lib"
-wineboot -i >/dev/null 2>&1
-wineserver -w
+# The unit tests share the build's own Wine prefix: it is made once, before
+# they start side by side.
+WINEPREFIX=$PWD/$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+WINEPREFIX=$PWD/$out/wine-prefix wineserver -w
 ctest --test-dir "$out" --output-on-failure --no-tests=error --parallel "$(nproc)"

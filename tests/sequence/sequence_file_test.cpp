@@ -160,7 +160,8 @@ TEST_F(SequenceFileTest, ReportsWhatIsNotAFileAsNotFound) {
     SCOPED_TRACE(path.string());
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     EXPECT_EQ(outcome.status, Status::kNotFound);
-    EXPECT_EQ(outcome.message, "cannot open " + path.string() + ": " + reason);
+    EXPECT_EQ(outcome.message, path.string() + ": cannot open it: " + reason);
+    EXPECT_EQ(outcome.what, "cannot open it: " + reason);
   }
 
   // Nothing was chosen, so there is nothing to tell the user.
@@ -218,11 +219,11 @@ TEST_F(SequenceFileTest, NamesFilesInUtf8AndBringsWarningsInOneLine) {
 
   const fs::path missing = dir_ / ("gone " + name);
   EXPECT_EQ(LoadSequenceFile(missing, ".").message,
-            "cannot open " + dir_.u8string() + "/gone " + name + ": there is no such file");
+            dir_.u8string() + "/gone " + name + ": cannot open it: there is no such file");
 
   const LoadOutcome warned = LoadSequenceFile(Write(name, "@3\n1\n1\n1\n"), ".");
   ASSERT_EQ(warned.status, Status::kLoaded) << warned.message;
-  EXPECT_THAT(warned.warning, StartsWith(name + ": 1 frame is shorter than the 6.8 ms"));
+  EXPECT_THAT(warned.warning, StartsWith(name + " line 1: this frame is shorter than the 6.8 ms"));
   EXPECT_THAT(LoadSequenceFile(Write("clean.seq", kFile), ".").warning, IsEmpty());
 }
 
@@ -232,10 +233,10 @@ TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
   fs::resize_file(huge, std::uintmax_t{300} << 20);
   const LoadOutcome outcome = LoadSequenceFile(huge, ".");
   EXPECT_EQ(outcome.status, Status::kFailed);
-  EXPECT_EQ(outcome.message, "huge.seq is too large to load (300 MB; the largest is 256 MB)");
+  EXPECT_EQ(outcome.message, "huge.seq: it is too large to load (300 MB; the largest is 256 MB)");
 
   fs::resize_file(huge, kLargestFileBytes + 1);
-  EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq is too large to load (257 MB; the largest is 256 MB)");
+  EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq: it is too large to load (257 MB; the largest is 256 MB)");
 }
 
 // Under a tight address-space limit the parse runs out of memory: the file is
@@ -249,7 +250,7 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
   std::string text;
   while (text.size() < (std::size_t{64} << 20)) text += block;
   const fs::path path = Write("big.seq", text);
-  const std::string expected = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
+  const std::string expected = "big.seq: it is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
                                " MB; there is not enough free memory for it now)";
   text.clear();
   text.shrink_to_fit();

@@ -1,13 +1,23 @@
-// The program asked to end by the system, as at a logout, a shutdown or a kill.
+// The program asked to end by the system, as at a logout, a shutdown or a
+// kill; and the program's surroundings gone wrong: its standard error closed,
+// its port's lock left behind by another user's program.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QProcessEnvironment>
 #include <QTest>
+
+#include <functional>
 
 #include "tests/support/controller_terminal.h"
 
@@ -34,12 +44,14 @@ QStringList LockFilesHeldBy(qint64 pid) {
 
 class ProgramSignalsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<QProcess> Start() {
+  // `inChild` runs in the program's process just before it starts.
+  std::unique_ptr<QProcess> Start(const std::function<void()>& inChild = {}, QString port = {}) {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ORVANELLE_PORT"), controller.path());
+    environment.insert(QStringLiteral("ORVANELLE_PORT"), port.isEmpty() ? controller.path() : port);
     program->setProcessEnvironment(environment);
+    if (inChild) program->setChildProcessModifier(inChild);
     program->start(QStringLiteral(ORVANELLE_PROGRAM), {});
     EXPECT_TRUE(program->waitForStarted(5000));
     return program;
@@ -84,6 +96,79 @@ TEST_F(ProgramSignalsTest, ASignalEndsTheProgramEvenWhileAMessageBoxIsOpen) {
   ASSERT_TRUE(program->waitForFinished(5000));
   EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program->exitCode(), 128 + SIGTERM);
+}
+
+// `orvanelle 2>&1 | tee log` after tee has ended: the messages are lost, the
+// show is not.
+TEST_F(ProgramSignalsTest, AStandardErrorNobodyReadsNeitherEndsNorStopsTheShow) {
+  controller.unplug();  // so that the program has something to say at once
+  auto program = Start([] {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(126);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDERR_FILENO);
+    ::close(ends[1]);
+  });
+  // Its message about the port has gone to the dead pipe by now, and its box is up.
+  QTest::qWait(1000);
+  ASSERT_EQ(program->state(), QProcess::Running) << "the message to a closed standard error ended the program";
+  controller.plug();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.hungUp(); }, 5000)) << "the port was not opened again";
+
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  ASSERT_TRUE(program->waitForFinished(5000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 128 + SIGTERM);
+}
+
+// Root's program was killed and left its lock in the shared lock folder,
+// where nobody else may remove it: the user is told which file it is and how
+// to remove it, and once it is gone the program takes the port by itself.
+TEST_F(ProgramSignalsTest, AStaleLockOfAnotherUserIsNamedWithHowToRemoveItAndThePortFollowsItsRemoval) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make the lock and run the program as another user";
+  const QString device = QFileInfo(controller.path()).canonicalFilePath();
+  ASSERT_TRUE(device.startsWith(QLatin1String("/dev/"))) << device.toStdString();
+  ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0666), 0);
+  const QString lock = QStringLiteral("/var/lock/LCK..") + device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+
+  // A program of root's that has ended.
+  const pid_t ended = fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  {
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << lock.toStdString();
+    file.write(QByteArray::number(ended) + "\norvanelle\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  auto program = Start(
+      [] {
+        const gid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(126);
+      },
+      device);
+  QByteArray said;
+  const bool told = QTest::qWaitFor(
+      [&] {
+        said += program->readAllStandardError();
+        return said.contains('\n');
+      },
+      10000);
+  const bool removed = QFile::remove(lock);
+  ASSERT_TRUE(told) << "nothing was said";
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(QString::fromLocal8Bit(said),
+            QStringLiteral("orvanelle: cannot open %1: the port is locked by %2, which a program that has ended left "
+                           "behind, and this user may not remove it; remove it with: sudo rm %2. Orvanelle tries "
+                           "again every 2 seconds.\n")
+                .arg(device, lock));
+
+  QStringList locks;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !(locks = LockFilesHeldBy(program->processId())).isEmpty(); }, 5000))
+      << "the port was not taken once the lock was gone";
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  ASSERT_TRUE(program->waitForFinished(5000));
+  EXPECT_EQ(program->exitCode(), 128 + SIGTERM);
+  for (const QString& held : locks) EXPECT_FALSE(QFile::exists(held)) << held.toStdString();
 }
 
 }  // namespace

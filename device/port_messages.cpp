@@ -4,6 +4,7 @@
 
 #include "device/port_name.h"
 #include "device/serial_link.h"
+#include "sequence/load_messages.h"
 #include "sequence/shown_text.h"
 
 namespace device {
@@ -78,7 +79,8 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
 }
 
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason) {
-  QString message = QStringLiteral("cannot open %1: %2").arg(Printable(port), OpenProblemText(port, problem, reason));
+  QString message = QString::fromStdString(
+      sequence::CannotOpenMessage(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
   if (problem.kind == OpenProblem::kMissing) {
     message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
                    .arg(QLatin1String(kPortVariable), kExamplePort);

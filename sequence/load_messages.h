@@ -36,6 +36,10 @@ inline constexpr const char* kNotAnOrdinaryFile = "it is not an ordinary file";
 inline constexpr const char* kCannotBeOpened = "it cannot be opened";
 inline constexpr const char* kReadingFailed = "reading it failed";
 
+// "cannot open NAME: reason", for anything the user names: a port, a device.
+// `name` and `reason` are UTF-8.
+std::string CannotOpenMessage(std::string_view name, std::string_view reason);
+
 // Files that cannot be read at all, as `what`. `reason` is UTF-8.
 std::string CannotOpenText(std::string_view reason);
 std::string CannotReadText(std::string_view reason);

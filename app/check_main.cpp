@@ -90,6 +90,9 @@ bool Check(const std::string& file, bool packets, const std::string& decimalSepa
   for (const sequence::LoadWarning& warning : outcome.sequence.warnings) {
     Print(Place(file, warning.line, 0) + ": warning: " + warning.text);
   }
+  if (const std::size_t leftOut = outcome.sequence.warningsLeftOut) {
+    Print(Place(file, 0, 0) + ": warning: " + sequence::FindingsLeftOutText(leftOut));
+  }
   Print(Place(file, 0, 0) + ": " + sequence::SummaryText(outcome.sequence.encoded, decimalSeparator));
   if (packets) {
     for (std::size_t i = 1; i < outcome.sequence.encoded.size(); ++i) {

@@ -146,7 +146,7 @@ std::string SummaryText(const std::vector<EncodedFrame>& encoded, std::string_vi
   return out + ", one loop " + FixedDecimals(LoopMs(encoded) / 1000.0, 2, decimalSeparator) + " s";
 }
 
-std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings) {
+std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings, std::size_t leftOut) {
   constexpr std::size_t kNamed = 3;
   std::string out;
   for (std::size_t i = 0; i < warnings.size() && i < kNamed; ++i) {
@@ -158,8 +158,13 @@ std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarnin
       out += warning.line > 0 ? AtLine(fileName, warning.line, warning.text) : InFile(fileName, warning.text);
     }
   }
-  if (warnings.size() > kNamed) out += "; and " + std::to_string(warnings.size() - kNamed) + " more";
+  const std::size_t all = warnings.size() + leftOut;
+  if (all > kNamed) out += "; and " + std::to_string(all - kNamed) + " more";
   return out;
+}
+
+std::string FindingsLeftOutText(std::size_t count) {
+  return "and " + std::to_string(count) + (count == 1 ? " more finding, not listed" : " more findings, not listed");
 }
 
 std::string CannotWriteOutputText(std::string_view reason) {

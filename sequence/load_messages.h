@@ -73,8 +73,12 @@ LoadWarning HoldingFrameWarning(std::size_t line, std::string_view delayText);
 std::string SummaryText(const std::vector<EncodedFrame>& encoded, std::string_view decimalSeparator);
 
 // The one line the user is told at load: up to three findings, then
-// "and N more". Empty for a clean file.
-std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings);
+// "and N more", counting `leftOut` findings that were not kept. Empty for a
+// clean file.
+std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings,
+                         std::size_t leftOut = 0);
+// What orvanelle-check says after the findings it was given.
+std::string FindingsLeftOutText(std::size_t count);
 
 // orvanelle-check's output could not be written.
 std::string CannotWriteOutputText(std::string_view reason);

@@ -101,7 +101,7 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   }
   outcome.status = LoadOutcome::Status::kLoaded;
   outcome.sequence = std::move(std::get<Sequence>(parsed));
-  outcome.warning = JoinWarnings(name, outcome.sequence.warnings);
+  outcome.warning = JoinWarnings(name, outcome.sequence.warnings, outcome.sequence.warningsLeftOut);
   return outcome;
 }
 

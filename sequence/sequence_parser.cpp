@@ -38,6 +38,14 @@ bool EndsLinesInCarriageReturnsAlone(std::string_view bytes) {
   return cr != std::string_view::npos && bytes.find_first_not_of('\r', cr) != std::string_view::npos;
 }
 
+void Warn(Sequence& result, LoadWarning warning) {
+  if (result.warnings.size() < kMostWarnings) {
+    result.warnings.push_back(std::move(warning));
+  } else {
+    ++result.warningsLeftOut;
+  }
+}
+
 // What hides an @ at the start of a line that is not a header, if anything.
 const char* MarkerHiddenBy(std::string_view line) {
   const char* first = nullptr;
@@ -207,15 +215,15 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
       result.records.push_back(std::move(record));
       const EncodedFrame& frame = result.encoded.emplace_back(std::get<EncodedFrame>(encoded));
       if (IsShorterThanAPacket(frame.delayMs) && shortFrames++ == 0) firstShort = at;
-      if (frame.delayMs == 0) result.warnings.push_back(HoldingFrameWarning(at, GetField(*line, '@', 2)));
+      if (frame.delayMs == 0) Warn(result, HoldingFrameWarning(at, GetField(*line, '@', 2)));
       // The separator line is never read as a line, but a header there is
       // most likely a frame its author meant to play.
       const auto separator = lines.Next();
       if (separator && !separator->empty() && separator->front() == '@') {
-        result.warnings.push_back(SkippedHeaderWarning(lines.number()));
+        Warn(result, SkippedHeaderWarning(lines.number()));
       }
     } else if (const char* hiddenBy = MarkerHiddenBy(*line)) {
-      result.warnings.push_back(HiddenMarkerWarning(at, hiddenBy));
+      Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
   if (shortFrames > 0) {

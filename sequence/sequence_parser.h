@@ -36,7 +36,11 @@ struct Sequence {
   std::vector<EncodedFrame> encoded;  // encoded[i] is records[i] on the line; entry 0 unused
   std::string listing;                // comment lines and records, each ending in CR LF
   std::vector<LoadWarning> warnings;  // about the whole file first, then by line
+  std::size_t warningsLeftOut = 0;    // findings past kMostWarnings: counted, not kept
 };
+
+// A file of a million hidden headers must not cost a million messages' memory.
+inline constexpr std::size_t kMostWarnings = 1000;
 
 struct ParseOptions {
   std::string fileName;                 // named in error messages

@@ -176,6 +176,22 @@ TEST(LoadMessages, PlacesAndWordsTravelApart) {
   EXPECT_EQ(std::get<LoadError>(wide).what.find("wide.seq"), std::string::npos);
 }
 
+// A file of findings is told as a few of them and how many more there are;
+// past a thousand they are counted, not kept.
+TEST(LoadMessages, FindingsPastAThousandAreCountedNotKept) {
+  std::string file = kFrame + "\n";
+  for (int i = 0; i < 1005; ++i) file += " @1\n";
+  const auto parsed = ParseSequence(file, {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<Sequence>(parsed));
+  const Sequence& loaded = std::get<Sequence>(parsed);
+  EXPECT_EQ(loaded.warnings.size(), kMostWarnings);
+  EXPECT_EQ(loaded.warningsLeftOut, 5u);
+  EXPECT_EQ(loaded.warnings.back().line, 1005u);
+  const std::string joined = JoinWarnings("chase.seq", loaded.warnings, loaded.warningsLeftOut);
+  EXPECT_EQ(joined.substr(joined.rfind(';')), "; and 1002 more");
+  EXPECT_EQ(FindingsLeftOutText(5), "and 5 more findings, not listed");
+}
+
 TEST(LoadMessages, SummaryGivesTheFramesAndOneLoopsLength) {
   auto frames = [](std::vector<std::int32_t> delays) {
     std::vector<EncodedFrame> encoded(1);

@@ -39,7 +39,8 @@ const char kUsage[] =
     "  FILE:LINE:COLUMN: error: ...   the file is refused\n"
     "  FILE:LINE: warning: ...        the file plays, maybe not as meant\n"
     "  FILE: N frames, one loop S s   the file loads\n"
-    "  --packets   also print each frame's delay and its 13 bytes in hex, one line a frame\n"
+    "  --packets   also print each frame's delay and its 13 bytes as 26 hex digits, one line\n"
+    "              a frame, as orvanelle-monitor --dump prints them\n"
     "  --help      print this and stop\n"
     "Exit status: 0 when every file loads, 1 when one is refused, 2 for a usage error,\n"
     "3 when the output could not be written.\n";
@@ -52,11 +53,13 @@ void NoteOutputError() {
 }
 
 void Print(const std::string& line) {
+  errno = 0;
   if (!WriteOut(line + "\n")) NoteOutputError();
 }
 
 // `status`, unless the output did not all reach its place.
 int Finish(int status) {
+  errno = 0;
   if (std::fflush(stdout) != 0) NoteOutputError();
   if (outputError == 0) return status;
   WriteError("orvanelle-check: " +
@@ -124,6 +127,7 @@ int main(int argc, char* argv[]) {
     } else if (!optionsDone && arg == "--packets") {
       packets = true;
     } else if (!optionsDone && (arg == "--help" || arg == "-h")) {
+      errno = 0;
       if (!WriteOut(kUsage)) NoteOutputError();
       return Finish(kAllLoaded);
     } else if (!optionsDone && arg.size() > 1 && arg.front() == '-') {

@@ -14,7 +14,8 @@ namespace device {
 namespace {
 
 // Where the serial-port library keeps a port's lock file, in the order it
-// looks: it takes the first of these folders that holds the port's lock.
+// looks: it takes the first of these folders it may read that holds the
+// port's lock or that it may write to.
 QStringList LockFolders() {
   return {QStringLiteral("/var/lock"),       QStringLiteral("/etc/locks"),
           QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
@@ -37,8 +38,11 @@ bool IsRunning(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || e
 OpenProblem PortHolder(const QString& device) {
   const QString name = LockName(device);
   for (const QString& folder : LockFolders()) {
+    const QFileInfo where(folder);
     const QString path = QDir(folder).filePath(name);
-    if (!QFileInfo::exists(path)) continue;
+    const bool exists = QFileInfo::exists(path);
+    if (!where.isReadable() || !(exists || where.isWritable())) continue;
+    if (!exists) break;  // the library's lock would be here, and there is none
     qint64 pid = 0;
     QString host, program;
     // A lock from another machine (a shared folder) or one that cannot be

@@ -124,8 +124,8 @@ LoadWarning ShortFramesWarning(std::size_t count, std::size_t firstLine, std::st
   const std::string limit =
       " shorter than the " + packet + " a frame takes to send at " + std::to_string(kLineBaud) + " baud; ";
   if (count == 1) return {firstLine, "this frame is" + limit + "it will last " + packet};
-  return {firstLine, "this frame and " + std::to_string(count - 1) + (count == 2 ? " more is" : " more are") + limit +
-                         "they will last " + packet + " each"};
+  return {firstLine,
+          "this frame and " + std::to_string(count - 1) + " more are" + limit + "they will last " + packet + " each"};
 }
 
 LoadWarning HoldingFrameWarning(std::size_t line, std::string_view delayText) {

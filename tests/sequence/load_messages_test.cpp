@@ -117,7 +117,7 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"frames shorter than a packet", "@7\n1\n1\n1\n\n@1\n1\n1\n1\n\n@6\n1\n1\n1\n\n@7\n1\n1\n1\n\n@6.9\n1\n1\n1\n",
        "chase.seq line 6: this frame and 2 more are" + shortOnes + "they will last 6.8 ms each"},
       {"two frames shorter than a packet", "@1\n1\n1\n1\n\n@6\n1\n1\n1\n",
-       "chase.seq line 1: this frame and 1 more is" + shortOnes + "they will last 6.8 ms each"},
+       "chase.seq line 1: this frame and 1 more are" + shortOnes + "they will last 6.8 ms each"},
       {"one short frame, in the user's notation", "#c\n@7\n1\n1\n1\n\n@2,5\n1\n1\n1\n",
        "chase.seq line 7: this frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last "
        "6,8 ms",

@@ -137,6 +137,18 @@ TEST_F(CheckProgramTest, AWarningFileGetsItsFindingsAndStillLoads) {
             "file is loaded\n"
             "chase.seq: 3 frames; frame 3 holds until the next load (delay 0)\n");
 
+  // Past a thousand findings the rest are counted.
+  std::string hidden = "@100\n1\n1\n1\n\n";
+  for (int i = 0; i < 1002; ++i) hidden += " @1\n";
+  Write("hidden.seq", hidden);
+  const Outcome many = Check({"hidden.seq"});
+  EXPECT_EQ(many.status, 0);
+  const std::string tail = many.out.substr(many.out.rfind("hidden.seq:1005:"));
+  EXPECT_EQ(tail,
+            "hidden.seq:1005: warning: this @ is not a frame header because a blank comes before it\n"
+            "hidden.seq: warning: and 2 more findings, not listed\n"
+            "hidden.seq: 1 frame, one loop 0.10 s\n");
+
   // A name that would break the line, or reach the terminal raw, is escaped.
   Write("a\nb\x1b[m.seq", "#c\n");
   EXPECT_EQ(Check({"a\nb\x1b[m.seq"}).out,

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-install_missing "${ORVANELLE_PACKAGES[@]}"
+install_missing "${ORVANELLE_PACKAGES[@]}" "${ORVANELLE_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

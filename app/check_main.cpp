@@ -7,24 +7,31 @@
 //
 // Everything goes to standard output in file order; a usage error goes to
 // standard error. Exit status: 0 when every file loads, 1 when one is
-// refused, 2 for a usage error.
+// refused, 2 for a usage error, 3 when the output could not all be written
+// (a full disk, say): a script must not take a cut report for a clean one.
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/console.h"
 #include "sequence/load_messages.h"
+#include "sequence/number_text.h"
 #include "sequence/sequence_file.h"
+#include "sequence/shown_text.h"
 
 namespace {
 
 constexpr int kAllLoaded = 0;
 constexpr int kRefused = 1;
 constexpr int kUsageError = 2;
+constexpr int kOutputFailed = 3;
 
 const char kUsage[] =
     "usage: orvanelle-check [--packets] FILE...\n"
@@ -32,46 +39,64 @@ const char kUsage[] =
     "  FILE:LINE:COLUMN: error: ...   the file is refused\n"
     "  FILE:LINE: warning: ...        the file plays, maybe not as meant\n"
     "  FILE: N frames, one loop S s   the file loads\n"
-    "  --packets   also print each frame's delay and its 13 bytes in hex, one line a frame\n"
+    "  --packets   also print each frame's delay and its 13 bytes as 26 hex digits, one line\n"
+    "              a frame, as orvanelle-monitor --dump prints them\n"
     "  --help      print this and stop\n"
-    "Exit status: 0 when every file loads, 1 when one is refused, 2 for a usage error.\n";
+    "Exit status: 0 when every file loads, 1 when one is refused, 2 for a usage error,\n"
+    "3 when the output could not be written.\n";
 
-void Print(const std::string& line) { WriteOut(line + "\n"); }
+// The system's error number of the first write that failed, 0 while none has.
+int outputError = 0;
 
+void NoteOutputError() {
+  if (outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
+void Print(const std::string& line) {
+  errno = 0;
+  if (!WriteOut(line + "\n")) NoteOutputError();
+}
+
+// `status`, unless the output did not all reach its place.
+int Finish(int status) {
+  errno = 0;
+  if (std::fflush(stdout) != 0) NoteOutputError();
+  if (outputError == 0) return status;
+  WriteError("orvanelle-check: " +
+             sequence::CannotWriteOutputText(std::generic_category().message(outputError)) + "\n");
+  return kOutputFailed;
+}
+
+// The file as it was given, so editors find it; escaped, so a name cannot
+// break the line.
 std::string Place(const std::string& file, std::size_t line, std::size_t column) {
-  std::string place = file;
+  std::string place = sequence::ShownName(file, std::numeric_limits<std::size_t>::max());
   if (line > 0) place += ":" + std::to_string(line);
   if (column > 0) place += ":" + std::to_string(column);
   return place;
 }
 
+// The packet in the form orvanelle-monitor --dump prints it, so the two compare.
 std::string PacketLine(const std::string& file, std::size_t frame, const sequence::EncodedFrame& encoded) {
-  std::string line = file + ": frame " + std::to_string(frame) + ": " + std::to_string(encoded.delayMs) + " ms:";
-  for (const std::uint8_t byte : encoded.packet) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, " %02x", byte);
-    line += hex;
-  }
-  return line;
+  return Place(file, 0, 0) + ": frame " + std::to_string(frame) + ": " + std::to_string(encoded.delayMs) +
+         " ms: " + sequence::HexDigits(encoded.packet.data(), encoded.packet.size());
 }
 
 // True when the file loads.
 bool Check(const std::string& file, bool packets, const std::string& decimalSeparator) {
   const sequence::LoadOutcome outcome = sequence::LoadSequenceFile(std::filesystem::u8path(file), decimalSeparator);
   if (outcome.status != sequence::LoadOutcome::Status::kLoaded) {
-    if (outcome.line > 0) {
-      Print(Place(file, outcome.line, outcome.column) + ": error: " + outcome.what);
-    } else {
-      const std::string message =
-          outcome.message.empty() ? sequence::CannotOpenMessage(file, sequence::kNoSuchFile) : outcome.message;
-      Print(file + ": error: " + message);
-    }
+    const std::string what = outcome.what.empty() ? sequence::CannotOpenText(sequence::kNoSuchFile) : outcome.what;
+    Print(Place(file, outcome.line, outcome.column) + ": error: " + what);
     return false;
   }
   for (const sequence::LoadWarning& warning : outcome.sequence.warnings) {
     Print(Place(file, warning.line, 0) + ": warning: " + warning.text);
   }
-  Print(sequence::SummaryText(file, outcome.sequence.encoded, decimalSeparator));
+  if (const std::size_t leftOut = outcome.sequence.warningsLeftOut) {
+    Print(Place(file, 0, 0) + ": warning: " + sequence::FindingsLeftOutText(leftOut));
+  }
+  Print(Place(file, 0, 0) + ": " + sequence::SummaryText(outcome.sequence.encoded, decimalSeparator));
   if (packets) {
     for (std::size_t i = 1; i < outcome.sequence.encoded.size(); ++i) {
       Print(PacketLine(file, i, outcome.sequence.encoded[i]));
@@ -102,10 +127,11 @@ int main(int argc, char* argv[]) {
     } else if (!optionsDone && arg == "--packets") {
       packets = true;
     } else if (!optionsDone && (arg == "--help" || arg == "-h")) {
-      WriteOut(kUsage);
-      return kAllLoaded;
+      errno = 0;
+      if (!WriteOut(kUsage)) NoteOutputError();
+      return Finish(kAllLoaded);
     } else if (!optionsDone && arg.size() > 1 && arg.front() == '-') {
-      return UsageError("unknown option '" + arg + "'");
+      return UsageError("unknown option '" + sequence::QuoteText(arg) + "'");
     } else {
       files.emplace_back(arg);
     }
@@ -116,6 +142,5 @@ int main(int argc, char* argv[]) {
   for (const std::string& file : files) {
     if (!Check(file, packets, decimalSeparator)) status = kRefused;
   }
-  std::fflush(stdout);
-  return status;
+  return Finish(status);
 }

@@ -1,31 +1,21 @@
-#include <cstdio>
-
 #include <QApplication>
 
 #include "app/parent_console.h"
+#include "app/toolkit_messages.h"
 #include "ui/main_window.h"
 #include "ui/termination_signals.h"
 
-namespace {
-
-// The user hears from Orvanelle itself; the toolkit's chatter stays quiet.
-void KeepToolkitQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(stderr, "orvanelle: %s\n", message.toLocal8Bit().constData());
-  }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   UseParentConsole();
-  qInstallMessageHandler(KeepToolkitQuiet);
+  KeepToolkitQuiet("orvanelle");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle"));
+  // Before the window, whose first message may already go to a standard
+  // error nobody reads any more.
+  TerminationSignals termination;
   frmMain window;
   // Asked to end by the system, the program closes its window as a user would,
   // even with a dialog or a message box open, and exits as a shell reports it.
-  TerminationSignals termination;
   QObject::connect(&termination, &TerminationSignals::received, &window, [&window](int signal) {
     window.close();
     QApplication::exit(128 + signal);

@@ -3,18 +3,28 @@
 #include <QFileInfo>
 
 #include "device/port_name.h"
+#include "device/serial_link.h"
 #include "sequence/load_messages.h"
+#include "sequence/shown_text.h"
 
 namespace device {
 namespace {
 
-const QString kRetry = QStringLiteral(". Orvanelle tries again every 2 seconds.");
-
-// A port name comes from the environment and may hold anything: it is quoted
-// as the loader quotes a file's text, so the message stays one whole line.
+// A port name comes from the environment and may hold anything: it is shown
+// as the loader shows a file's name, so the message stays one whole line.
 QString Printable(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  return QString::fromStdString(sequence::QuoteText(std::string_view(bytes.constData(), bytes.size())));
+  const QByteArray bytes = text.toUtf8();
+  return QString::fromStdString(sequence::ShownName(std::string_view(bytes.constData(), bytes.size())));
+}
+
+// ". Orvanelle tries again every 2 seconds."
+QString RetryText() {
+  using std::chrono::seconds;
+  static_assert(SerialLink::kRetryInterval % seconds(1) == std::chrono::milliseconds::zero(),
+                "the retry is told in whole seconds");
+  const auto count = std::chrono::duration_cast<seconds>(SerialLink::kRetryInterval).count();
+  return count == 1 ? QStringLiteral(". Orvanelle tries again every second.")
+                    : QStringLiteral(". Orvanelle tries again every %1 seconds.").arg(count);
 }
 
 }  // namespace
@@ -22,26 +32,35 @@ QString Printable(const QString& text) {
 OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      return OpenProblem::kMissing;
+      return {OpenProblem::kMissing, {}};
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_LINUX
       const QFileInfo file(device);
-      if (file.exists() && !file.isWritable()) return OpenProblem::kNoPermission;
-#else
-      Q_UNUSED(device);
+      if (file.exists() && !file.isWritable()) return {OpenProblem::kNoPermission, {}};
 #endif
       // Locked or opened exclusively by someone else.
-      return OpenProblem::kInUse;
+      return PortHolder(device);
     }
     default:
-      return OpenProblem::kOther;
+      return {OpenProblem::kOther, {}};
   }
 }
 
-QString OpenProblemText(const QString& port, OpenProblem problem, const QString& reason) {
-  switch (problem) {
+QString OpenProblemText(const QString& port, const OpenProblem& problem, const QString& reason) {
+  switch (problem.kind) {
     case OpenProblem::kInUse:
       return QStringLiteral("the port is in use by another program");
+    case OpenProblem::kStaleLock: {
+      const QString lock = Printable(problem.lockFile);
+      return QStringLiteral("the port is locked by %1, which a program that has ended left behind, and this user "
+                            "may not remove it; remove it with: sudo rm %1")
+          .arg(lock);
+    }
+    case OpenProblem::kHeldAlone:
+      return QStringLiteral("the port is open for one program alone, though no running program holds its lock: "
+                            "another program has it to itself, or one that was stopped left it so while something "
+                            "still held the port (the program that made a pseudo-terminal, say). Close that "
+                            "program, or unplug the adapter and plug it in again");
     case OpenProblem::kNoPermission:
       return QStringLiteral("permission denied. Add your user to the group that owns %1 (usually dialout: sudo "
                             "usermod -aG dialout $USER), then log in again")
@@ -53,13 +72,14 @@ QString OpenProblemText(const QString& port, OpenProblem problem, const QString&
   return Printable(reason);
 }
 
-QString CannotOpenMessage(const QString& port, OpenProblem problem, const QString& reason) {
-  QString message = QStringLiteral("cannot open %1: %2").arg(Printable(port), OpenProblemText(port, problem, reason));
-  if (problem == OpenProblem::kMissing) {
+QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason) {
+  QString message = QString::fromStdString(
+      sequence::CannotOpenMessage(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
+  if (problem.kind == OpenProblem::kMissing) {
     message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
                    .arg(QLatin1String(kPortVariable), ExamplePortName());
   }
-  return message + kRetry;
+  return message + RetryText();
 }
 
 QString LostControllerMessage(const QString& port, const QString& reason) {

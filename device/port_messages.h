@@ -10,22 +10,34 @@
 
 namespace device {
 
-enum class OpenProblem {
-  kMissing,       // no device by that name
-  kInUse,         // another program holds the port
-  kNoPermission,  // the user may not open the device
-  kOther,
+struct OpenProblem {
+  enum Kind {
+    kMissing,       // no device by that name
+    kInUse,         // another program holds the port
+    kStaleLock,     // a lock file left by a program that has ended, which this user may not remove
+    kHeldAlone,     // opened for one program alone, though no running program holds its lock
+    kNoPermission,  // the user may not open the device
+    kOther,
+  };
+  Kind kind = kOther;
+  QString lockFile;  // kStaleLock: the lock file's path
 };
 
 // What a failed open of `device` (the port's name as opened) comes down to.
 OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device);
 
+// Who keeps `device` from opening, when the open was refused as busy: a lock
+// file in the system's lock folder, where the system keeps them (Unix); or
+// only that it is in use (Windows, where the system itself refuses a second
+// opener).
+OpenProblem PortHolder(const QString& device);
+
 // The words after "cannot open PORT: ". `reason` is the system's own words;
 // it is left out where ours say more.
-QString OpenProblemText(const QString& port, OpenProblem problem, const QString& reason);
+QString OpenProblemText(const QString& port, const OpenProblem& problem, const QString& reason);
 
 // Orvanelle's message when its port cannot be opened.
-QString CannotOpenMessage(const QString& port, OpenProblem problem, const QString& reason);
+QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason);
 
 // A port that worked and stopped, such as an adapter pulled out.
 QString LostControllerMessage(const QString& port, const QString& reason);

@@ -37,8 +37,8 @@ bool SerialLink::setSettings(const QString& settings) {
   if (!parsed) return false;
   settingsText_ = settings;
   settings_ = *parsed;
-  const double seconds = sequence::kPacketSize * settings_.bitsPerByte() / settings_.baudRate;
-  packetTime_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const double ms = sequence::PacketSendMs(settings_.baudRate, settings_.bitsPerByte());
+  packetTime_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
   return true;
 }
 

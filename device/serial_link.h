@@ -2,7 +2,7 @@
 // The serial link to the light controller (the window's MSComm1).
 //
 // It is set up the way the window's Load event has always done it: CommPort,
-// then Settings, InputLen and RThreshold, then PortOpen. It only ever sends.
+// then Settings, then PortOpen. It only ever sends.
 // The port is opened for reading too, since some systems refuse serial calls
 // on a handle that cannot read; whatever the controller says is read and
 // dropped.
@@ -23,7 +23,7 @@
 //
 // The link keeps itself open: a port that cannot be opened, or that fails
 // while playing (an adapter pulled out), is reported once through failed(),
-// closed, and tried again every 2 seconds until it works.
+// closed, and tried again every kRetryInterval until it works.
 //
 // Every open goes to the device the port's name leads to at that moment
 // (DeviceFor), so a second program is told the port is busy under any of its
@@ -57,11 +57,6 @@ class SerialLink : public QObject {
   // False, and nothing changes, for a text that is not "baud,parity,data,stop".
   bool setSettings(const QString& settings);
   QString settings() const { return settingsText_; }
-  // Kept as the controller's setup has them; nothing ever reads the port.
-  void setInputLen(int length) { inputLen_ = length; }
-  int inputLen() const { return inputLen_; }
-  void setRThreshold(int threshold) { rThreshold_ = threshold; }
-  int rThreshold() const { return rThreshold_; }
 
   // True asks for the port and keeps asking until it opens; false closes it.
   void setPortOpen(bool open);
@@ -95,8 +90,6 @@ class SerialLink : public QObject {
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to
   QString settingsText_;
   LineSettings settings_;
-  int inputLen_ = 0;
-  int rThreshold_ = 0;
   bool wanted_ = false;
   bool lost_ = false;  // failed and waiting to be closed; nothing more is sent or reported
   std::chrono::steady_clock::duration packetTime_{};

@@ -1,28 +1,18 @@
 #include "monitor/dump_printer.h"
 
+#include "sequence/number_text.h"
+
 namespace monitor {
-namespace {
 
-std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * size);
-  for (std::size_t i = 0; i < size; ++i) {
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 0xF];
-  }
-  return out;
-}
-
-}  // namespace
+using sequence::HexDigits;
 
 std::string PacketLine(long long ms, const sequence::FramePacket& packet) {
-  return std::to_string(ms) + ' ' + Hex(packet.data(), packet.size());
+  return std::to_string(ms) + ' ' + HexDigits(packet.data(), packet.size());
 }
 
 std::string MalformedLine(long long ms, const PacketFramer::Dropped& dropped) {
   std::string line = "malformed " + std::to_string(ms) + ' ' + std::to_string(dropped.count) +
-                     (dropped.count == 1 ? " byte " : " bytes ") + Hex(dropped.bytes.data(), dropped.bytes.size());
+                     (dropped.count == 1 ? " byte " : " bytes ") + HexDigits(dropped.bytes.data(), dropped.bytes.size());
   if (dropped.count > dropped.bytes.size()) line += "...";
   return line + ": " + FaultText(dropped.fault);
 }

@@ -1,5 +1,7 @@
 #include "monitor/monitor_messages.h"
 
+#include "sequence/load_messages.h"
+
 namespace monitor {
 namespace {
 
@@ -8,7 +10,7 @@ const std::string kProgram = "orvanelle-monitor: ";
 }  // namespace
 
 std::string CannotOpenMessage(const std::string& device, const std::string& reason) {
-  return kProgram + "cannot open " + device + ": " + reason;
+  return kProgram + sequence::CannotOpenMessage(device, reason);
 }
 
 std::string CannotCreateTerminalMessage(const std::string& reason) {

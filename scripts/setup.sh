@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what Orvanelle needs to build and run, if it is missing, and
-# configures a build folder. Sourced by run.sh and test.sh.
+# Installs what Orvanelle needs, if it is missing, and configures a build
+# folder. Sourced by run.sh, which needs only what builds and runs the
+# programs, and test.sh, which adds the test tools.
 set -euo pipefail
 
+# Building the three programs and running them.
 ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+)
+# The tests, the benchmarks, the fuzzer and the package checks on top.
+ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file lintian
 )
 
 install_missing() {

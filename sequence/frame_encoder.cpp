@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <limits>
 
+#include "sequence/blanks.h"
 #include "sequence/frame_record.h"
 #include "sequence/text_fields.h"
 
@@ -11,13 +13,6 @@ namespace sequence {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 EncodeError DelayError(EncodeError::Kind kind, std::string_view text) {
   return EncodeError{kind, 0, std::string(text), 0};
@@ -25,22 +20,16 @@ EncodeError DelayError(EncodeError::Kind kind, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int16_t> conv_bin_dec(std::string_view bite) {
-  std::int32_t result = 0;
-  std::size_t exponent = bite.size();
+std::optional<int> conv_bin_dec(std::string_view bite) {
+  assert(bite.size() <= kDigitsPerByte);
+  int result = 0;
   for (char c : bite) {
-    --exponent;
     if (!IsDigit(c)) return std::nullopt;
     // Lamps are on and off at random, so a branch on the digit would mostly
     // guess wrong; a 0 simply adds nothing.
-    if (exponent >= 15) {
-      if (c != '0') return std::nullopt;
-      continue;
-    }
-    result += (c - '0') << exponent;
-    if (result > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+    result = 2 * result + (c - '0');
   }
-  return static_cast<std::int16_t>(result);
+  return result;
 }
 
 std::variant<std::int32_t, EncodeError> ParseDelay(std::string_view text,
@@ -108,7 +97,7 @@ EncodeResult EncodeFrameRecord(std::string_view record, std::string_view decimal
         start < count ? std::string_view(bits.data() + start, std::min(kDigitsPerByte, count - start))
                       : std::string_view();
     // Eight digits at most, so only a character that is not a digit fails.
-    const std::optional<std::int16_t> read = conv_bin_dec(group);
+    const std::optional<int> read = conv_bin_dec(group);
     if (!read) {
       const auto bad = std::find_if_not(group.begin(), group.end(), IsDigit);
       const auto j = static_cast<std::size_t>(bad - group.begin());

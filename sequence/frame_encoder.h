@@ -21,10 +21,10 @@
 
 namespace sequence {
 
-// The value of a group of digits read in base 2, first digit most significant;
-// a digit 2 to 9 counts that many times its weight, and an empty group is 0.
-// Empty when a character is not a digit or the value leaves 16 bits.
-std::optional<std::int16_t> conv_bin_dec(std::string_view bite);
+// The value of a group of up to eight digits read in base 2, first digit most
+// significant; a digit 2 to 9 counts that many times its weight (9 * 255 at
+// most), and an empty group is 0. Empty when a character is not a digit.
+std::optional<int> conv_bin_dec(std::string_view bite);
 
 struct EncodedFrame {
   std::int32_t delayMs = 0;

@@ -21,11 +21,16 @@ inline constexpr std::size_t kLampCount = kDataBytes * kDigitsPerByte;  // 96
 
 using FramePacket = std::array<std::uint8_t, kPacketSize>;
 
+// How long a packet takes on a line of `baud` carrying `bitsPerByte` bits a
+// byte (start, data, parity and stop bits).
+constexpr double PacketSendMs(double baud, double bitsPerByte) {
+  return static_cast<double>(kPacketSize) * bitsPerByte * 1000.0 / baud;
+}
+
 // The line runs at 19200 baud with a start and a stop bit around each byte,
 // so a packet takes about 6.8 ms to send: a frame cannot be shorter than that.
 inline constexpr int kLineBaud = 19200;
 inline constexpr int kLineBitsPerByte = 10;
-inline constexpr double kPacketSendMs =
-    static_cast<double>(kPacketSize * kLineBitsPerByte) * 1000.0 / kLineBaud;
+inline constexpr double kPacketSendMs = PacketSendMs(kLineBaud, kLineBitsPerByte);
 
 }  // namespace sequence

@@ -1,93 +1,17 @@
 #include "sequence/load_messages.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <optional>
 
+#include "sequence/blanks.h"
 #include "sequence/frame_packet.h"
-#include "sequence/system_encoding.h"
+#include "sequence/loop_time.h"
+#include "sequence/number_text.h"
+#include "sequence/shown_text.h"
 
 namespace sequence {
 namespace {
 
-std::string Utf8(char32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
-// Characters that print as nothing, join the one before them, or turn the
-// direction of the text: shown by their code, never as themselves.
-bool TakesNoPlaceOfItsOwn(char32_t code) {
-  struct Range {
-    char32_t first, last;
-  };
-  static constexpr Range kRanges[] = {
-      {0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},
-      {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB},
-  };
-  for (const Range& range : kRanges) {
-    if (code >= range.first && code <= range.last) return true;
-  }
-  return false;
-}
-
-// The character outside ASCII at the start of `from`, when the user's
-// encoding reads it as one printable character: how many bytes it takes,
-// and the character in UTF-8.
-bool ReadPrintable(std::string_view from, std::size_t& length, std::string& shown) {
-  const std::optional<SystemCharacter> character = ReadSystemCharacter(from);
-  if (!character || !character->printable || TakesNoPlaceOfItsOwn(character->code)) return false;
-  length = character->length;
-  shown = Utf8(character->code);
-  return true;
-}
-
-std::string Hex(unsigned char code) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "\\x%02x", code);
-  return buffer;
-}
-
-std::string FixedDecimals(double value, int places, std::string_view decimalSeparator) {
-  const double scale = std::pow(10.0, places);
-  const auto scaled = static_cast<long long>(std::llround(value * scale));
-  const auto unit = static_cast<long long>(scale);
-  std::string fraction = std::to_string(scaled % unit);
-  fraction.insert(0, static_cast<std::size_t>(places) - fraction.size(), '0');
-  return std::to_string(scaled / unit) + std::string(decimalSeparator) + fraction;
-}
-
-// Whole megabytes, rounded up: a file one byte over a limit is shown over it.
-std::string Megabytes(std::uintmax_t bytes) {
-  constexpr std::uintmax_t kMegabyte = std::uintmax_t{1} << 20;
-  return std::to_string((bytes + kMegabyte - 1) / kMegabyte) + " MB";
-}
-
 std::string Quoted(std::string_view text) { return "'" + QuoteText(text) + "'"; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // "; a note may follow a second @, ..." when the delay is a number with words
 // after it, as in "@100 fade"; empty otherwise.
@@ -101,86 +25,48 @@ std::string NoteHint(std::string_view delayText, std::string_view decimalSeparat
   return "; a note may follow a second @, as in @" + QuoteText(number) + "@" + QuoteText(note);
 }
 
+std::string PacketTime(std::string_view decimalSeparator) {
+  return WithOneDecimal(kPacketSendMs, decimalSeparator) + " ms";
+}
+
 }  // namespace
 
-std::string DescribeCharacter(std::string_view from) {
-  if (from.empty()) return "the end of the line";
-  const char c = from.front();
-  const auto code = static_cast<unsigned char>(c);
-  if (c == ' ') return "a blank";
-  if (c == '\t') return "a tab";
-  if (code > 0x20 && code < 0x7F) return std::string("'") + c + "'";
-  std::size_t length = 0;
-  std::string shown;
-  if (code >= 0x80 && ReadPrintable(from, length, shown)) return "'" + shown + "'";
-  return "the character with code " + std::to_string(code);
-}
-
-std::string QuoteText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      out += c;
-    } else if (c == '\0') {
-      out += "\\0";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      std::size_t length = 0;
-      std::string shown;
-      if (code >= 0x80 && ReadPrintable(text.substr(i), length, shown)) {
-        out += shown;
-        i += length;
-        continue;
-      }
-      out += Hex(code);
-    }
-    ++i;
-  }
-  return out;
-}
-
-std::string WithOneDecimal(double value, std::string_view decimalSeparator) {
-  return FixedDecimals(value, 1, decimalSeparator);
-}
-
 std::string AtLine(std::string_view fileName, std::size_t line, std::string_view what) {
-  return std::string(fileName) + " line " + std::to_string(line) + ": " + std::string(what);
+  return ShownName(fileName) + " line " + std::to_string(line) + ": " + std::string(what);
 }
 
 std::string AtColumn(std::string_view fileName, std::size_t line, std::size_t column, std::string_view what) {
-  return std::string(fileName) + " line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+  return ShownName(fileName) + " line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
          std::string(what);
 }
 
-std::string CannotOpenMessage(std::string_view path, std::string_view reason) {
-  return "cannot open " + std::string(path) + ": " + std::string(reason);
+std::string InFile(std::string_view fileName, std::string_view what) {
+  return ShownName(fileName) + ": " + std::string(what);
 }
 
-std::string CannotReadMessage(std::string_view path, std::string_view reason) {
-  return "cannot read " + std::string(path) + ": " + std::string(reason);
+std::string CannotOpenMessage(std::string_view name, std::string_view reason) {
+  return "cannot open " + ShownName(name) + ": " + std::string(reason);
 }
 
-std::string TooLargeMessage(std::string_view fileName, std::uintmax_t bytes) {
-  return std::string(fileName) + " is too large to load (" + Megabytes(bytes) + "; the largest is " +
-         Megabytes(kLargestFileBytes) + ")";
+std::string CannotOpenText(std::string_view reason) { return CannotOpenMessage("it", reason); }
+
+std::string CannotReadText(std::string_view reason) { return "cannot read it: " + std::string(reason); }
+
+std::string TooLargeText(std::uintmax_t bytes) {
+  return "it is too large to load (" + Megabytes(bytes) + "; the largest is " + Megabytes(kLargestFileBytes) + ")";
 }
 
-std::string OutOfMemoryMessage(std::string_view fileName, std::uintmax_t bytes) {
-  return std::string(fileName) + " is too large to load (" + Megabytes(bytes) +
-         "; there is not enough free memory for it now)";
+std::string OutOfMemoryText(std::uintmax_t bytes) {
+  return "it is too large to load (" + Megabytes(bytes) + "; there is not enough free memory for it now)";
 }
 
-std::string WideTextMessage(std::string_view fileName, std::string_view encoding) {
-  return std::string(fileName) + " is saved as " + std::string(encoding) +
-         "; save it as plain text (UTF-8 or ANSI) and load it again";
+std::string WideText(std::string_view encoding) {
+  return "it is saved as " + std::string(encoding) + "; save it as plain text (UTF-8 or ANSI) and load it again";
+}
+
+std::string CarriageReturnsOnlyText() {
+  return "its lines end in CR alone, as old Mac editors wrote them, so it reads as one line; save it with LF or "
+         "CR LF line ends and load it again";
 }
 
 std::string EncodeErrorText(const EncodeError& error, std::string_view badCharacter,
@@ -219,9 +105,8 @@ std::string StraySeparatorText() {
   return DescribeCharacter(std::string_view("\b", 1)) + " cannot stand in a frame";
 }
 
-LoadWarning NoFramesWarning(std::string_view fileName) {
-  return {0, std::string(fileName) +
-                 " has no frames, so nothing plays; a frame starts with @ as the first character of its line"};
+LoadWarning NoFramesWarning() {
+  return {0, "it has no frames, so nothing plays; a frame starts with @ as the first character of its line"};
 }
 
 LoadWarning HiddenMarkerWarning(std::size_t line, std::string_view hiddenBy) {
@@ -235,47 +120,55 @@ LoadWarning SkippedHeaderWarning(std::size_t line) {
 }
 
 LoadWarning ShortFramesWarning(std::size_t count, std::size_t firstLine, std::string_view decimalSeparator) {
-  const std::string packet = WithOneDecimal(kPacketSendMs, decimalSeparator) + " ms";
-  const std::string limit = " shorter than the " + packet + " a frame takes to send at " +
-                            std::to_string(kLineBaud) + " baud; ";
-  if (count == 1) {
-    return {0, "1 frame is" + limit + "it will last " + packet + " (at line " + std::to_string(firstLine) + ")"};
-  }
-  return {0, std::to_string(count) + " frames are" + limit + "they will last " + packet + " each (first at line " +
-                 std::to_string(firstLine) + ")"};
+  const std::string packet = PacketTime(decimalSeparator);
+  const std::string limit =
+      " shorter than the " + packet + " a frame takes to send at " + std::to_string(kLineBaud) + " baud; ";
+  if (count == 1) return {firstLine, "this frame is" + limit + "it will last " + packet};
+  return {firstLine,
+          "this frame and " + std::to_string(count - 1) + " more are" + limit + "they will last " + packet + " each"};
 }
 
-std::string SummaryText(std::string_view fileName, const std::vector<EncodedFrame>& encoded,
-                        std::string_view decimalSeparator) {
+LoadWarning HoldingFrameWarning(std::size_t line, std::string_view delayText) {
+  const std::string_view written = TrimBlanks(delayText);
+  const bool roundedDown = written.find_first_of("123456789") != std::string_view::npos;
+  const std::string delay =
+      roundedDown ? "this frame's delay " + Quoted(written) + " rounds down to 0" : std::string("this frame's delay is 0");
+  return {line, delay + ", so the show stops on it until another file is loaded"};
+}
+
+std::string SummaryText(const std::vector<EncodedFrame>& encoded, std::string_view decimalSeparator) {
   const std::size_t frames = encoded.empty() ? 0 : encoded.size() - 1;
-  std::string out = std::string(fileName) + ": ";
-  if (frames == 0) return out + "no frames";
-  out += std::to_string(frames) + (frames == 1 ? " frame" : " frames");
-  double loopMs = 0;
-  for (std::size_t i = 1; i < encoded.size(); ++i) {
-    if (encoded[i].delayMs == 0) return out + "; frame " + std::to_string(i) + " holds until the next load (delay 0)";
-    loopMs += std::max(static_cast<double>(encoded[i].delayMs), kPacketSendMs);
+  if (frames == 0) return "no frames";
+  std::string out = std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+  if (const std::size_t held = FirstHoldingFrame(encoded)) {
+    return out + "; frame " + std::to_string(held) + " holds until the next load (delay 0)";
   }
-  return out + ", one loop " + FixedDecimals(loopMs / 1000.0, 2, decimalSeparator) + " s";
+  return out + ", one loop " + FixedDecimals(LoopMs(encoded) / 1000.0, 2, decimalSeparator) + " s";
 }
 
-std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings) {
+std::string JoinWarnings(std::string_view fileName, const std::vector<LoadWarning>& warnings, std::size_t leftOut) {
   constexpr std::size_t kNamed = 3;
   std::string out;
   for (std::size_t i = 0; i < warnings.size() && i < kNamed; ++i) {
     const LoadWarning& warning = warnings[i];
-    if (i > 0) out += "; ";
-    if (warning.line > 0) {
-      out += i == 0 ? AtLine(fileName, warning.line, warning.text)
-                    : "line " + std::to_string(warning.line) + ": " + warning.text;
-    } else if (i == 0 && warning.text.rfind(std::string(fileName) + " ", 0) != 0) {
-      out += std::string(fileName) + ": " + warning.text;  // the sentence does not name its file itself
+    if (i > 0) {
+      out += "; ";
+      out += warning.line > 0 ? "line " + std::to_string(warning.line) + ": " + warning.text : warning.text;
     } else {
-      out += warning.text;
+      out += warning.line > 0 ? AtLine(fileName, warning.line, warning.text) : InFile(fileName, warning.text);
     }
   }
-  if (warnings.size() > kNamed) out += "; and " + std::to_string(warnings.size() - kNamed) + " more";
+  const std::size_t all = warnings.size() + leftOut;
+  if (all > kNamed) out += "; and " + std::to_string(all - kNamed) + " more";
   return out;
+}
+
+std::string FindingsLeftOutText(std::size_t count) {
+  return "and " + std::to_string(count) + (count == 1 ? " more finding, not listed" : " more findings, not listed");
+}
+
+std::string CannotWriteOutputText(std::string_view reason) {
+  return "cannot write the output: " + std::string(reason);
 }
 
 }  // namespace sequence

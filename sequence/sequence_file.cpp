@@ -67,37 +67,30 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   LoadOutcome outcome;
   if (path.empty()) return outcome;
   const std::string shownPath = path.u8string();
-  if (FileExists(path) == "False") {
-    outcome.message = CannotOpenMessage(shownPath, NotFoundReason(path));
+  // A fault of the whole file, named by `subject`.
+  const auto refuse = [&outcome](const std::string& subject, std::string what) {
+    outcome.message = InFile(subject, what);
+    outcome.what = std::move(what);
     return outcome;
-  }
+  };
+  if (FileExists(path) == "False") return refuse(shownPath, CannotOpenText(NotFoundReason(path)));
 
   const std::string name = path.filename().u8string();
   outcome.status = LoadOutcome::Status::kFailed;
   std::error_code sizeError;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError && size > kLargestFileBytes) {
-    outcome.message = TooLargeMessage(name, size);
-    return outcome;
-  }
+  if (!sizeError && size > kLargestFileBytes) return refuse(name, TooLargeText(size));
 
   std::string bytes, reason;
   std::variant<Sequence, LoadError> parsed;
   try {
-    if (!ReadWholeFile(path, sizeError ? 0 : size, bytes, reason)) {
-      outcome.message = CannotReadMessage(shownPath, reason);
-      return outcome;
-    }
-    if (bytes.size() > kLargestFileBytes) {
-      outcome.message = TooLargeMessage(name, bytes.size());
-      return outcome;
-    }
+    if (!ReadWholeFile(path, sizeError ? 0 : size, bytes, reason)) return refuse(shownPath, CannotReadText(reason));
+    if (bytes.size() > kLargestFileBytes) return refuse(name, TooLargeText(bytes.size()));
     parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
   } catch (const std::bad_alloc&) {
     const std::uintmax_t known = sizeError ? bytes.size() : size;
     std::string().swap(bytes);
-    outcome.message = OutOfMemoryMessage(name, known);
-    return outcome;
+    return refuse(name, OutOfMemoryText(known));
   }
   if (auto* error = std::get_if<LoadError>(&parsed)) {
     outcome.message = std::move(error->message);
@@ -108,7 +101,7 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   }
   outcome.status = LoadOutcome::Status::kLoaded;
   outcome.sequence = std::move(std::get<Sequence>(parsed));
-  outcome.warning = JoinWarnings(name, outcome.sequence.warnings);
+  outcome.warning = JoinWarnings(name, outcome.sequence.warnings, outcome.sequence.warningsLeftOut);
   return outcome;
 }
 

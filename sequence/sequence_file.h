@@ -28,8 +28,8 @@ struct LoadOutcome {
   Status status = Status::kNotFound;
   Sequence sequence;    // when kLoaded
   std::string message;  // when kNotFound for a path that was given, or kFailed
-  std::size_t line = 0;    // when the fault is a place in the file: its line from 1,
-  std::size_t column = 0;  // its column from 1 or 0 for the whole line,
+  std::size_t line = 0;    // when the fault is a place in the file: its line from 1, 0 for the whole file;
+  std::size_t column = 0;  // its column from 1, 0 for the whole line;
   std::string what;        // and the message without the file's name and the place
   std::string warning;     // when kLoaded: its findings in one line, empty for a clean file
 };

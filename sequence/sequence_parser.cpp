@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sequence/frame_record.h"
+#include "sequence/loop_time.h"
 #include "sequence/text_fields.h"
 
 namespace sequence {
@@ -26,7 +27,23 @@ const char* WideEncoding(std::string_view bytes) {
   if (first.size() < 2) return nullptr;
   bool evenZero = true, oddZero = true;
   for (std::size_t i = 0; i < first.size(); ++i) (i % 2 == 0 ? evenZero : oddZero) &= first[i] == '\0';
-  return evenZero || oddZero ? "UTF-16" : nullptr;
+  // Zeros in both places are no text at all.
+  return evenZero != oddZero ? "UTF-16" : nullptr;
+}
+
+// True when lines end in CR alone: read at LF, the whole file would be one line.
+bool EndsLinesInCarriageReturnsAlone(std::string_view bytes) {
+  if (bytes.find('\n') != std::string_view::npos) return false;
+  const std::size_t cr = bytes.find('\r');
+  return cr != std::string_view::npos && bytes.find_first_not_of('\r', cr) != std::string_view::npos;
+}
+
+void Warn(Sequence& result, LoadWarning warning) {
+  if (result.warnings.size() < kMostWarnings) {
+    result.warnings.push_back(std::move(warning));
+  } else {
+    ++result.warningsLeftOut;
+  }
 }
 
 // What hides an @ at the start of a line that is not a header, if anything.
@@ -136,7 +153,7 @@ class ErrorText {
  public:
   explicit ErrorText(const ParseOptions& options) : options_(options) {}
 
-  LoadError File(std::string message) const { return {std::move(message), 0, 0, {}}; }
+  LoadError File(const std::string& what) const { return {InFile(options_.fileName, what), 0, 0, what}; }
   LoadError At(std::size_t line, const std::string& what) const {
     return {AtLine(options_.fileName, line, what), line, 0, what};
   }
@@ -161,7 +178,8 @@ class ErrorText {
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
   const ErrorText errors(options);
-  if (const char* wide = WideEncoding(bytes)) return errors.File(WideTextMessage(options.fileName, wide));
+  if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
+  if (EndsLinesInCarriageReturnsAlone(bytes)) return errors.File(CarriageReturnsOnlyText());
   Sequence result;
   bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
   result.text = std::move(bytes);
@@ -196,22 +214,24 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
       result.listing.append(record).append(kLineEnd);
       result.records.push_back(std::move(record));
       const EncodedFrame& frame = result.encoded.emplace_back(std::get<EncodedFrame>(encoded));
-      if (frame.delayMs > 0 && frame.delayMs < kPacketSendMs && shortFrames++ == 0) firstShort = at;
+      if (IsShorterThanAPacket(frame.delayMs) && shortFrames++ == 0) firstShort = at;
+      if (frame.delayMs == 0) Warn(result, HoldingFrameWarning(at, GetField(*line, '@', 2)));
       // The separator line is never read as a line, but a header there is
       // most likely a frame its author meant to play.
       const auto separator = lines.Next();
       if (separator && !separator->empty() && separator->front() == '@') {
-        result.warnings.push_back(SkippedHeaderWarning(lines.number()));
+        Warn(result, SkippedHeaderWarning(lines.number()));
       }
     } else if (const char* hiddenBy = MarkerHiddenBy(*line)) {
-      result.warnings.push_back(HiddenMarkerWarning(at, hiddenBy));
+      Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
   if (shortFrames > 0) {
-    result.warnings.insert(result.warnings.begin(),
+    const auto byLine = [](std::size_t line, const LoadWarning& warning) { return line < warning.line; };
+    result.warnings.insert(std::upper_bound(result.warnings.begin(), result.warnings.end(), firstShort, byLine),
                            ShortFramesWarning(shortFrames, firstShort, options.decimalSeparator));
   }
-  if (result.records.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning(options.fileName));
+  if (result.records.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning());
   return result;
 }
 

@@ -21,20 +21,4 @@ std::string_view GetField(std::string_view text, char delimiter, std::size_t ind
   return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text, char delimiter) {
-  std::vector<std::string_view> pieces;
-  if (text.empty()) return pieces;
-  pieces.reserve(CountFields(text, delimiter));
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(delimiter, start);
-    if (end == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
 }  // namespace sequence

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace sequence {
 
@@ -20,9 +19,5 @@ std::size_t CountFields(std::string_view text, char delimiter);
 // only for an index from 1 to CountFields(); any other index gives an empty
 // piece. The result views into `text`.
 std::string_view GetField(std::string_view text, char delimiter, std::size_t index);
-
-// All pieces at once, in one pass: SplitFields(t, d)[n - 1] == GetField(t, d, n).
-// This is how a whole file is cut into lines without rescanning it per line.
-std::vector<std::string_view> SplitFields(std::string_view text, char delimiter);
 
 }  // namespace sequence

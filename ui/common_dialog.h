@@ -1,5 +1,11 @@
 #pragma once
 // The window's open-file dialog: no title, no folder, no filter.
+//
+// Listing a folder must not hold up the show, which plays on the same
+// thread: the dialog looks up no file's type (which reads the start of every
+// file whose name the system does not know), draws one icon for every file
+// and one for every folder, and does not follow links to see where they lead.
+// Where the system offers a dialog of its own, that one is shown.
 
 #include <QString>
 

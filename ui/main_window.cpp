@@ -71,9 +71,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::Form_Load() {
   MSComm1->setCommPort(1);
-  MSComm1->setSettings(QStringLiteral("19200,N,8,1"));
-  MSComm1->setInputLen(0);
-  MSComm1->setRThreshold(3);
+  MSComm1->setSettings(QStringLiteral("%1,N,8,1").arg(sequence::kLineBaud));
   MSComm1->setPortOpen(true);
 }
 
@@ -111,8 +109,8 @@ void frmMain::LoadSequence(const QString& path) {
       outcome = {};
       outcome.status = sequence::LoadOutcome::Status::kFailed;
       const QFileInfo file(path);
-      outcome.message = sequence::OutOfMemoryMessage(file.fileName().toStdString(),
-                                                     static_cast<std::uintmax_t>(file.size()));
+      outcome.message = sequence::InFile(file.fileName().toStdString(),
+                                         sequence::OutOfMemoryText(static_cast<std::uintmax_t>(file.size())));
     }
   }
   intFrame = 1;

@@ -6,7 +6,8 @@
 // Unix: SIGTERM (a logout, a shutdown, kill), SIGINT (Ctrl+C where it was
 // started) and SIGHUP (that terminal closed). A signal handler may do next to
 // nothing, so it only writes the signal's number to a pipe, which the event
-// loop reads.
+// loop reads. SIGPIPE is ignored: a message to a standard error whose
+// reader has gone is dropped, and the show goes on.
 // Windows: the session ending (a logoff or a shutdown), reported as SIGTERM
 // would be, before the system ends the program; and, for a program started
 // from a console, Ctrl+C or Ctrl+Break as SIGINT and the console closing as

@@ -45,11 +45,15 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), state
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
+  // A standard error whose reader has gone (a pipe to tee that ended) is no
+  // reason to stop the show: writes there fail with EPIPE and are dropped.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 TerminationSignals::~TerminationSignals() {
   if (!state_->notifier) return;
   for (const int signal : kSignals) ::signal(signal, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
   delete state_->notifier;
   for (int& end : signalPipe) {
     ::close(end);

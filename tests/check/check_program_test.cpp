@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "monitor/dump_printer.h"
+#include "sequence/frame_packet.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,9 +47,10 @@ class CheckProgramTest : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
 
-  // Runs the checker in the test's folder, so files are named as given.
-  Outcome Check(const std::vector<std::string>& args) {
-    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+  // Runs the checker in the test's folder, so files are named as given;
+  // its output goes to `to`, a file in that folder unless named.
+  Outcome Check(const std::vector<std::string>& args, fs::path to = {}) {
+    const fs::path out = to.empty() ? dir_ / "stdout" : to, err = dir_ / "stderr";
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) std::_Exit(127);
@@ -61,7 +65,7 @@ class CheckProgramTest : public ::testing::Test {
     Outcome run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = ReadAll(out);
+    if (to.empty()) run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;
   }
@@ -78,12 +82,31 @@ TEST_F(CheckProgramTest, AGoodFileGetsItsFramesAndLoopAndOptionallyItsPackets) {
   EXPECT_EQ(plain.out, "chase.seq: 2 frames, one loop 0.35 s\n");
   EXPECT_EQ(plain.err, "");
 
+  // The packets in the form the monitor's --dump prints, so the two compare.
   const Outcome packets = Check({"--packets", "chase.seq"});
   EXPECT_EQ(packets.status, 0);
+  sequence::FramePacket first{};
+  first[0] = sequence::kStartOfFrame;
+  first[1] = 0x80;
+  first[2] = 0x07;
+  const std::string dumped = monitor::PacketLine(0, first);
   EXPECT_EQ(packets.out,
             "chase.seq: 2 frames, one loop 0.35 s\n"
-            "chase.seq: frame 1: 100 ms: 01 80 07 00 00 00 00 00 00 00 00 00 00\n"
-            "chase.seq: frame 2: 250 ms: 01 07 00 00 00 00 00 00 00 00 00 00 00\n");
+            "chase.seq: frame 1: 100 ms: " + dumped.substr(dumped.find(' ') + 1) + "\n"
+            "chase.seq: frame 2: 250 ms: 01070000000000000000000000\n");
+}
+
+// A report cut short by a full disk must not pass for a clean one.
+TEST_F(CheckProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
+  Write("chase.seq", kGood);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"chase.seq"},
+                                               std::vector<std::string>{"--packets", "chase.seq"},
+                                               std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(args.back());
+    const Outcome full = Check(args, "/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "orvanelle-check: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n");
+  }
 }
 
 TEST_F(CheckProgramTest, ARefusedFileGetsOneErrorLineAndStatusOne) {
@@ -95,21 +118,43 @@ TEST_F(CheckProgramTest, ARefusedFileGetsOneErrorLineAndStatusOne) {
   EXPECT_EQ(run.out,
             "bad.seq:3:2: error: 'é' is not a binary digit; use 0 and 1 (dots may separate them)\n"
             "chase.seq: 2 frames, one loop 0.35 s\n"
-            "wide.seq: error: wide.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again\n"
-            "gone.seq: error: cannot open gone.seq: there is no such file\n");
+            "wide.seq: error: it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again\n"
+            "gone.seq: error: cannot open it: there is no such file\n");
 }
 
+// Every finding has its line, for an editor to jump to.
 TEST_F(CheckProgramTest, AWarningFileGetsItsFindingsAndStillLoads) {
-  Write("chase.seq", "#c\n@100\n1\n1\n1\n@200\n1\n1\n1\n\n @3\n\n@4\n1\n1\n1\n");
+  Write("chase.seq", "#c\n@100\n1\n1\n1\n@200\n1\n1\n1\n\n @3\n\n@4\n1\n1\n1\n\n@.5\n1\n1\n1\n");
   const Outcome run = Check({"chase.seq"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "chase.seq: warning: 1 frame is shorter than the 6.8 ms a frame takes to send at 19200 baud; "
-            "it will last 6.8 ms (at line 13)\n"
             "chase.seq:6: warning: this frame is skipped because it stands right after the previous frame's third "
             "data line; leave an empty line between frames\n"
             "chase.seq:11: warning: this @ is not a frame header because a blank comes before it\n"
-            "chase.seq: 2 frames, one loop 0.11 s\n");
+            "chase.seq:13: warning: this frame is shorter than the 6.8 ms a frame takes to send at 19200 baud; "
+            "it will last 6.8 ms\n"
+            "chase.seq:18: warning: this frame's delay '.5' rounds down to 0, so the show stops on it until another "
+            "file is loaded\n"
+            "chase.seq: 3 frames; frame 3 holds until the next load (delay 0)\n");
+
+  // Past a thousand findings the rest are counted.
+  std::string hidden = "@100\n1\n1\n1\n\n";
+  for (int i = 0; i < 1002; ++i) hidden += " @1\n";
+  Write("hidden.seq", hidden);
+  const Outcome many = Check({"hidden.seq"});
+  EXPECT_EQ(many.status, 0);
+  const std::string tail = many.out.substr(many.out.rfind("hidden.seq:1005:"));
+  EXPECT_EQ(tail,
+            "hidden.seq:1005: warning: this @ is not a frame header because a blank comes before it\n"
+            "hidden.seq: warning: and 2 more findings, not listed\n"
+            "hidden.seq: 1 frame, one loop 0.10 s\n");
+
+  // A name that would break the line, or reach the terminal raw, is escaped.
+  Write("a\nb\x1b[m.seq", "#c\n");
+  EXPECT_EQ(Check({"a\nb\x1b[m.seq"}).out,
+            "a\\nb\\x1b[m.seq: warning: it has no frames, so nothing plays; a frame starts with @ as the first "
+            "character of its line\n"
+            "a\\nb\\x1b[m.seq: no frames\n");
 }
 
 TEST_F(CheckProgramTest, UsageErrorsGetStatusTwoAndHelpDoesNot) {

@@ -24,8 +24,6 @@ class SerialLinkTest : public ::testing::Test {
     controller.becomeTheProgramsPort();
     link->setCommPort(1);
     EXPECT_TRUE(link->setSettings(settings));
-    link->setInputLen(0);
-    link->setRThreshold(3);
     link->setPortOpen(true);
     return link;
   }

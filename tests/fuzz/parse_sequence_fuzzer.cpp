@@ -2,7 +2,8 @@
 // accepted file must give exactly the records a plain line-by-line reading
 // gives, and every stored packet must be what its record encodes to, byte for
 // byte the digits read in base 2 from the joined data lines. A refusal names
-// the file and stays on one line, whatever bytes it quotes.
+// the file, ends in its words and stays on one short line, whatever bytes it
+// quotes and however many.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const auto parsed = sequence::ParseSequence(bytes, {"fuzz.seq", "."});
   if (const auto* error = std::get_if<sequence::LoadError>(&parsed)) {
-    Check(error->message.rfind("fuzz.seq ", 0) == 0);
+    Check(error->message.rfind("fuzz.seq ", 0) == 0 || error->message.rfind("fuzz.seq: ", 0) == 0);
+    Check(error->message.size() >= error->what.size() &&
+          error->message.compare(error->message.size() - error->what.size(), error->what.size(), error->what) == 0);
+    Check(error->message.size() < 1024);
     Check(std::none_of(error->message.begin(), error->message.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
     return 0;

@@ -24,26 +24,46 @@ struct MessageCase {
   bool refused = false;
   const char* encoding = "C";
   std::string separator = ".";
+  std::string fileName = "chase.seq";
 };
 
-// Every file a user may hand the loader gets these exact words, all on one line.
+// Every file a user may hand the loader gets these exact words, all on one
+// line: text from the file and its name escaped, and cut where they are long.
 TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
   const std::string noFrames =
-      "chase.seq has no frames, so nothing plays; a frame starts with @ as the first character of its line";
+      "chase.seq: it has no frames, so nothing plays; a frame starts with @ as the first character of its line";
+  const std::string utf16 = "chase.seq: it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again";
+  const std::string holds = ", so the show stops on it until another file is loaded";
   const std::string hidden = "this @ is not a frame header because ";
   const std::string notANumber = " is not a number of milliseconds; write @ and the milliseconds, such as @100";
   const std::string notADigit = " is not a binary digit; use 0 and 1 (dots may separate them)";
   const std::string shortOnes = " shorter than the 6.8 ms a frame takes to send at 19200 baud; ";
   const std::vector<MessageCase> cases = {
       {"a clean file", "#c\n" + kFrame, ""},
-      {"UTF-16 with its mark", "\xFF\xFE@\0" "1\0\r\0\n\0"s,
-       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
-      {"UTF-16 big-endian with its mark", "\xFE\xFF\0@\0" "1\0\n"s,
-       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
-      {"UTF-16 without a mark", "#\0c\0\r\0\n\0@\0"s,
-       "chase.seq is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-16 with its mark", "\xFF\xFE@\0" "1\0\r\0\n\0"s, utf16, true},
+      {"UTF-16 big-endian with its mark", "\xFE\xFF\0@\0" "1\0\n"s, utf16, true},
+      {"UTF-16 without a mark", "#\0c\0\r\0\n\0@\0"s, utf16, true},
       {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s,
-       "chase.seq is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again", true},
+       "chase.seq: it is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"zero bytes only, which are no text at all", std::string(64, '\0'), noFrames},
+      {"lines ended by CR alone", "#c\r@100\r1\r1\r1\r",
+       "chase.seq: its lines end in CR alone, as old Mac editors wrote them, so it reads as one line; save it with "
+       "LF or CR LF line ends and load it again",
+       true},
+      {"one line ended by CR alone", "# only a comment\r", noFrames},
+      {"a delay of 300,000 digits, cut", "@" + std::string(300000, '9') + "\n1\n1\n1\n",
+       "chase.seq line 1: the delay '" + std::string(47, '9') + "…' is too long; the longest is 2147483647 ms",
+       true},
+      {"a long delay with escapes, cut between them", "@" + std::string(45, '1') + "\x1b\x1b" + "\n1\n1\n1\n",
+       "chase.seq line 1: the delay '" + std::string(45, '1') + "…'" + notANumber, true},
+      {"a delay that just fits", "@" + std::string(43, '1') + "\x1bx\n1\n1\n1\n",
+       "chase.seq line 1: the delay '" + std::string(43, '1') + "\\x1bx'" + notANumber, true},
+      {"a file name with a line end and a terminal escape", "@x\n1\n1\n1\n",
+       "a\\nb\\x1b[31m.seq line 1: the delay 'x'" + notANumber, true, "C", ".", "a\nb\x1b[31m.seq"},
+      {"a long file name keeps its start and its end", "",
+       std::string(39, 'a') + "…" + std::string(36, 'b') + ".seq: it has no frames, so nothing plays; a "
+       "frame starts with @ as the first character of its line",
+       false, "C", ".", std::string(100, 'a') + std::string(100, 'b') + ".seq"},
       {"a zero byte in a delay", "@10\0" "2\n1\n1\n1\n"s, "chase.seq line 1: the delay '10\\02'" + notANumber, true},
       {"an escape sequence in a delay", "@1\x1b[0m\n1\n1\n1\n", "chase.seq line 1: the delay '1\\x1b[0m'" + notANumber,
        true},
@@ -84,25 +104,32 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"more than three findings", " @1\n @2\n @3\n @4\n @5\n" + kFrame,
        "chase.seq line 1: " + hidden + "a blank comes before it; line 2: " + hidden + "a blank comes before it; line 3: " +
            hidden + "a blank comes before it; and 2 more"},
-      {"frames shorter than a packet", "@1\n1\n1\n1\n\n@6\n1\n1\n1\n\n@0\n1\n1\n1\n\n@7\n1\n1\n1\n\n@6.9\n1\n1\n1\n",
-       "chase.seq: 3 frames are" + shortOnes + "they will last 6.8 ms each (first at line 1)"},
+      {"frames shorter than a packet", "@7\n1\n1\n1\n\n@1\n1\n1\n1\n\n@6\n1\n1\n1\n\n@7\n1\n1\n1\n\n@6.9\n1\n1\n1\n",
+       "chase.seq line 6: this frame and 2 more are" + shortOnes + "they will last 6.8 ms each"},
+      {"two frames shorter than a packet", "@1\n1\n1\n1\n\n@6\n1\n1\n1\n",
+       "chase.seq line 1: this frame and 1 more are" + shortOnes + "they will last 6.8 ms each"},
       {"one short frame, in the user's notation", "#c\n@7\n1\n1\n1\n\n@2,5\n1\n1\n1\n",
-       "chase.seq: 1 frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last 6,8 ms (at line 7)",
+       "chase.seq line 7: this frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last "
+       "6,8 ms",
        false, "C", ","},
-      {"short frames come before the findings by line", "@5\n1\n1\n1\n\n @1\n",
-       "chase.seq: 1 frame is" + shortOnes + "it will last 6.8 ms (at line 1); line 6: " + hidden + "a blank comes before it"},
+      {"the short frames' warning stands among the findings by line", " @1\n@5\n1\n1\n1\n\n @1\n",
+       "chase.seq line 1: " + hidden + "a blank comes before it; line 2: this frame is" + shortOnes +
+           "it will last 6.8 ms; line 7: " + hidden + "a blank comes before it"},
+      {"every frame that holds, each at its line", "@0\n1\n1\n1\n\n@100\n1\n1\n1\n\n@.5\n1\n1\n1\n\n@0.4@fade\n1\n1\n1\n",
+       "chase.seq line 1: this frame's delay is 0" + holds + "; line 11: this frame's delay '.5' rounds down to 0" +
+           holds + "; line 16: this frame's delay '0.4' rounds down to 0" + holds},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
     const CharacterEncoding encoding(c.encoding, c.file);
     if (!encoding.available()) continue;
-    const auto parsed = ParseSequence(c.file, {"chase.seq", c.separator});
+    const auto parsed = ParseSequence(c.file, {c.fileName, c.separator});
     if (c.refused) {
       ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
       EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
     } else {
       ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
-      EXPECT_EQ(JoinWarnings("chase.seq", std::get<Sequence>(parsed).warnings), c.says);
+      EXPECT_EQ(JoinWarnings(c.fileName, std::get<Sequence>(parsed).warnings), c.says);
     }
   }
 }
@@ -127,9 +154,33 @@ TEST(LoadMessages, PlacesAndWordsTravelApart) {
   ASSERT_TRUE(std::holds_alternative<Sequence>(loaded));
   const std::vector<LoadWarning>& warnings = std::get<Sequence>(loaded).warnings;
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_EQ(warnings[0].line, 0u);  // the short frame: about the whole file
+  EXPECT_EQ(warnings[0].line, 1u);  // the short frame
   EXPECT_EQ(warnings[1].line, 5u);
   EXPECT_EQ(warnings[2].line, 10u);
+
+  // A fault of the whole file: its words never name the file, so the
+  // checker's "wide.seq: error: " does not name it twice.
+  const auto wide = ParseSequence("\xFF\xFE@\0"s, {"wide.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<LoadError>(wide));
+  EXPECT_EQ(std::get<LoadError>(wide).line, 0u);
+  EXPECT_EQ(std::get<LoadError>(wide).message, "wide.seq: " + std::get<LoadError>(wide).what);
+  EXPECT_EQ(std::get<LoadError>(wide).what.find("wide.seq"), std::string::npos);
+}
+
+// A file of findings is told as a few of them and how many more there are;
+// past a thousand they are counted, not kept.
+TEST(LoadMessages, FindingsPastAThousandAreCountedNotKept) {
+  std::string file = kFrame + "\n";
+  for (int i = 0; i < 1005; ++i) file += " @1\n";
+  const auto parsed = ParseSequence(file, {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<Sequence>(parsed));
+  const Sequence& loaded = std::get<Sequence>(parsed);
+  EXPECT_EQ(loaded.warnings.size(), kMostWarnings);
+  EXPECT_EQ(loaded.warningsLeftOut, 5u);
+  EXPECT_EQ(loaded.warnings.back().line, 1005u);
+  const std::string joined = JoinWarnings("chase.seq", loaded.warnings, loaded.warningsLeftOut);
+  EXPECT_EQ(joined.substr(joined.rfind(';')), "; and 1002 more");
+  EXPECT_EQ(FindingsLeftOutText(5), "and 5 more findings, not listed");
 }
 
 TEST(LoadMessages, SummaryGivesTheFramesAndOneLoopsLength) {
@@ -144,15 +195,15 @@ TEST(LoadMessages, SummaryGivesTheFramesAndOneLoopsLength) {
     std::string says;
   };
   const std::vector<Case> cases = {
-      {{100, 250, 3050}, ".", "chase.seq: 3 frames, one loop 3.40 s"},
-      {{100, 250, 3050}, ",", "chase.seq: 3 frames, one loop 3,40 s"},
-      {{1000, 2}, ".", "chase.seq: 2 frames, one loop 1.01 s"},  // the short frame lasts a packet's time
-      {{5}, ".", "chase.seq: 1 frame, one loop 0.01 s"},
-      {{100, 0, 100}, ".", "chase.seq: 3 frames; frame 2 holds until the next load (delay 0)"},
-      {{}, ".", "chase.seq: no frames"},
+      {{100, 250, 3050}, ".", "3 frames, one loop 3.40 s"},
+      {{100, 250, 3050}, ",", "3 frames, one loop 3,40 s"},
+      {{1000, 2}, ".", "2 frames, one loop 1.01 s"},  // the short frame lasts a packet's time
+      {{5}, ".", "1 frame, one loop 0.01 s"},
+      {{100, 0, 100}, ".", "3 frames; frame 2 holds until the next load (delay 0)"},
+      {{}, ".", "no frames"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SummaryText("chase.seq", frames(c.delays), c.separator), c.says);
+    EXPECT_EQ(SummaryText(frames(c.delays), c.separator), c.says);
   }
 }
 

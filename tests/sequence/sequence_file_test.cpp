@@ -76,11 +76,11 @@ TEST_F(SequenceFileTest, NamesFilesInUtf8AndBringsWarningsInOneLine) {
   EXPECT_EQ(refused.message, name + " line 3, column 2: " + refused.what);
 
   const fs::path missing = dir_ / fs::u8path("gone " + name);
-  EXPECT_EQ(LoadSequenceFile(missing, ".").message, "cannot open " + missing.u8string() + ": there is no such file");
+  EXPECT_EQ(LoadSequenceFile(missing, ".").message, missing.u8string() + ": cannot open it: there is no such file");
 
   const LoadOutcome warned = LoadSequenceFile(Write(name, "@3\n1\n1\n1\n"), ".");
   ASSERT_EQ(warned.status, Status::kLoaded) << warned.message;
-  EXPECT_THAT(warned.warning, StartsWith(name + ": 1 frame is shorter than the 6.8 ms"));
+  EXPECT_THAT(warned.warning, StartsWith(name + " line 1: this frame is shorter than the 6.8 ms"));
   EXPECT_THAT(LoadSequenceFile(Write("clean.seq", kFile), ".").warning, IsEmpty());
 }
 
@@ -90,10 +90,10 @@ TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
   fs::resize_file(huge, std::uintmax_t{300} << 20);
   const LoadOutcome outcome = LoadSequenceFile(huge, ".");
   EXPECT_EQ(outcome.status, Status::kFailed);
-  EXPECT_EQ(outcome.message, "huge.seq is too large to load (300 MB; the largest is 256 MB)");
+  EXPECT_EQ(outcome.message, "huge.seq: it is too large to load (300 MB; the largest is 256 MB)");
 
   fs::resize_file(huge, kLargestFileBytes + 1);
-  EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq is too large to load (257 MB; the largest is 256 MB)");
+  EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq: it is too large to load (257 MB; the largest is 256 MB)");
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(SequenceFileTest, ReportsWhatIsNotAFileAsNotFound) {
     SCOPED_TRACE(path.string());
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     EXPECT_EQ(outcome.status, Status::kNotFound);
-    EXPECT_EQ(outcome.message, "cannot open " + path.string() + ": " + reason);
+    EXPECT_EQ(outcome.message, path.string() + ": cannot open it: " + reason);
+    EXPECT_EQ(outcome.what, "cannot open it: " + reason);
   }
 
   // Nothing was chosen, so there is nothing to tell the user.
@@ -155,7 +156,7 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
   std::string text;
   while (text.size() < (std::size_t{64} << 20)) text += block;
   const fs::path path = Write("big.seq", text);
-  const std::string expected = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
+  const std::string expected = "big.seq: it is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
                                " MB; there is not enough free memory for it now)";
   text.clear();
   text.shrink_to_fit();

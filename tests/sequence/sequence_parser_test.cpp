@@ -136,11 +136,11 @@ TEST(ParseSequence, ReadsWholeFiles) {
        Record("@100", "10", "", "1") + "\r\n",
        "@100\n10\n\n1"},
       {"lines break at LF only, never at a lone CR",
-       "#a\r#b\r\r",
+       "#a\r#b\r\r\n#c",
        ".",
        {},
-       "#a#b\r\n",
-       "#a#b"},
+       "#a#b\r\n#c\r\n",
+       "#a#b\n#c"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,8 +209,8 @@ TEST(ParseSequence, RefusesAFileThatWouldNotSendWhatItSays) {
        "chase.seq line 1: ", "frame header without its three data lines"},
       {"second header short of lines", Lines({"@100", "1", "1", "1", "", "@200", "1"}) + "1", ".",
        "chase.seq line 6: ", "frame header without its three data lines"},
-      {"lines joined by lone CRs", "@100\r1\r1\r1\r", ".",
-       "chase.seq line 1: ", "frame header without its three data lines"},
+      {"lines ended by CR alone", "@100\r1\r1\r1\r", ".",
+       "chase.seq: ", "its lines end in CR alone"},
       {"field separator in a header", Lines({"@100\b", "1", "1", "1"}), ".",
        "chase.seq line 1, column 5: ", "the character with code 8 cannot stand in a frame"},
       {"field separator among the lamps", Lines({"@1", "1", "1.\b1", "1"}), ".",

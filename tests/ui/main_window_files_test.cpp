@@ -131,7 +131,9 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
   const QString boxBefore = window->txtInfo->toPlainText();
 
   const QString goesOn = QStringLiteral(". The sequence that was playing goes on from frame 1.");
-  const QString wide = QStringLiteral(" is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again");
+  const QString wide = QStringLiteral(": it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again");
+  const QString notANumber =
+      QStringLiteral(" is not a number of milliseconds; write @ and the milliseconds, such as @100");
   const RefusedCase cases[] = {
       {QStringLiteral("unicode.seq"), "\xFF\xFE#\0c\0\r\0\n\0@\0" "1\0\r\0\n\0"s,
        QStringLiteral("unicode.seq") + wide + goesOn},
@@ -142,6 +144,15 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
       {QString::fromUtf8("Stra\xC3\x9F" "e \xE2\x98\x85.seq"), "@100\n1x\n0\n0\n",
        QString::fromUtf8("Stra\xC3\x9F" "e \xE2\x98\x85.seq line 2, column 2: 'x' is not a binary digit; use 0 and 1 "
                          "(dots may separate them)") + goesOn},
+      // Neither a name nor the file's text can split the line or reach a terminal raw, nor fill the box.
+      {QStringLiteral("new\nline\x1b[31m.seq"), "@x\n1\n0\n0\n",
+       QStringLiteral("new\\nline\\x1b[31m.seq line 1: the delay 'x'") + notANumber + goesOn},
+      {QStringLiteral("long.seq"), "@" + std::string(300000, '9') + "\n1\n0\n0\n",
+       QStringLiteral("long.seq line 1: the delay '") + QString(47, QLatin1Char('9')) +
+           QStringLiteral("\u2026' is too long; the longest is 2147483647 ms") + goesOn},
+      {QStringLiteral("mac.seq"), "#c\r@100\r1\r0\r0\r",
+       QStringLiteral("mac.seq: its lines end in CR alone, as old Mac editors wrote them, so it reads as one line; "
+                      "save it with LF or CR LF line ends and load it again") + goesOn},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
@@ -191,12 +202,16 @@ TEST_F(FilesWindowTest, AFileWithFindingsGetsOneWarningAndPlays) {
   };
   const Case cases[] = {
       {QStringLiteral("notes.seq"), "# only a comment\n",
-       QStringLiteral("notes.seq has no frames, so nothing plays; a frame starts with @ as the first character of "
-                      "its line"),
+       QStringLiteral("notes.seq: it has no frames, so nothing plays; a frame starts with @ as the first character "
+                      "of its line"),
        1},
+      {QStringLiteral("hold.seq"), "@100\n1\n0\n0\n\n@0.4\n0\n0\n1\n",
+       QStringLiteral("hold.seq line 6: this frame's delay '0.4' rounds down to 0, so the show stops on it until "
+                      "another file is loaded"),
+       3},
       {QStringLiteral("chase.seq"), std::string(kTwoFrames) + "\n@2\n1\n0\n0\n@3\n1\n1\n1\n",
-       QStringLiteral("chase.seq: 1 frame is shorter than the 6.8 ms a frame takes to send at 19200 baud; it will "
-                      "last 6.8 ms (at line 12); line 16: this frame is skipped because it stands right after the "
+       QStringLiteral("chase.seq line 12: this frame is shorter than the 6.8 ms a frame takes to send at 19200 baud; "
+                      "it will last 6.8 ms; line 16: this frame is skipped because it stands right after the "
                       "previous frame's third data line; leave an empty line between frames"),
        4},
   };
@@ -233,7 +248,7 @@ TEST_F(FilesWindowTest, AFileTheBoxHasNoMemoryForIsRefusedAndThePlayingSequenceS
   std::string text;
   while (text.size() < (std::size_t{48} << 20)) text += block;
   const QString big = WriteFile(QStringLiteral("big.seq"), text);
-  const std::string says = "big.seq is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
+  const std::string says = "big.seq: it is too large to load (" + std::to_string((text.size() + (1 << 20) - 1) >> 20) +
                            " MB; there is not enough free memory for it now). The sequence that was playing goes on "
                            "from frame 1.";
   const std::uintmax_t fileKb = text.size() >> 10;

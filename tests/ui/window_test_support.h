@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +29,11 @@ inline void ClickLoadAndChoose(frmMain& window, const QString& path) {
     ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
     // The window sets no title of its own; the toolkit may supply "Open".
     EXPECT_TRUE(dialog->windowTitle().isEmpty() || dialog->windowTitle() == QStringLiteral("Open"));
+    // Listing a large folder must not hold the show up: no link followed, no
+    // file read to find its type (this test program's own file is an ELF file).
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontResolveSymlinks));
+    ASSERT_NE(dialog->iconProvider(), nullptr);
+    EXPECT_EQ(dialog->iconProvider()->type(QFileInfo(QApplication::applicationFilePath())), QStringLiteral("File"));
     if (path.isEmpty()) {
       dialog->reject();
     } else {

@@ -1,38 +1,85 @@
-#include "monitor/line_listener.h"
-
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
+#include <thread>
 
-#include <QSocketNotifier>
+#include "monitor/line_listener.h"
+#include "monitor/line_reading.h"
 
-// Reading a pseudo-terminal's master, which only Unix has.
+// Reading a pseudo-terminal's master, which only Unix has: a thread waits in
+// poll() for bytes, or for kLookEvery, or for the word to stop, and reads
+// until the descriptor is empty, each read stamped before and after.
 namespace monitor {
+namespace {
+
+// The system's words for an error, safely from any thread.
+QString ErrorText(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+
+class DescriptorReader : public LineReader {
+ public:
+  DescriptorReader(int fd, ReportRelay& relay) : fd_(fd), relay_(relay) {
+    if (::pipe(stop_) != 0) {
+      relay_.Lost(ErrorText(errno));
+      return;
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~DescriptorReader() override {
+    if (thread_.joinable()) {
+      const char stop = 0;
+      while (::write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
+      }
+      thread_.join();
+    }
+    for (const int end : stop_) {
+      if (end >= 0) ::close(end);
+    }
+  }
+
+ private:
+  void Run() {
+    // Bytes on a pseudo-terminal take no time on the line.
+    LineReading reading(relay_, PacketFramer::Clock::duration::zero());
+    char buffer[4096];
+    for (;;) {
+      pollfd watched[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (::poll(watched, 2, static_cast<int>(kLookEvery.count())) < 0 && errno != EINTR) {
+        relay_.Lost(ErrorText(errno));
+        return;
+      }
+      if (watched[1].revents != 0) return;
+      for (;;) {
+        const auto before = PacketFramer::Clock::now();
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got > 0) {
+          reading.Read(before, PacketFramer::Clock::now(), buffer, static_cast<std::size_t>(got));
+          continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+          reading.FoundEmpty(before);
+          break;
+        }
+        // End of the line or a real fault: stop rather than spin on it.
+        relay_.Lost(got == 0 ? QStringLiteral("end of file") : ErrorText(errno));
+        return;
+      }
+    }
+  }
+
+  const int fd_;
+  ReportRelay& relay_;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+}  // namespace
 
 void LineListener::ListenOn(int fd) {
-  fd_ = fd;
-  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &LineListener::ReadDescriptor);
-  drain_ = [this] { ReadDescriptor(); };
-}
-
-void LineListener::ReadDescriptor() {
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got > 0) {
-      Fed(PacketFramer::Clock::now(), buffer, static_cast<std::size_t>(got));
-      continue;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    // End of the line or a real fault: stop watching rather than spin on it.
-    notifier_->setEnabled(false);
-    drain_ = nullptr;
-    emit lost(got == 0 ? QStringLiteral("end of file") : QString::fromLocal8Bit(std::strerror(errno)));
-    return;
-  }
+  reader_.reset();
+  reader_ = std::make_unique<DescriptorReader>(fd, *relay_);
 }
 
 }  // namespace monitor

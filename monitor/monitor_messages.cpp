@@ -32,4 +32,10 @@ std::string LostDeviceMessage(const std::string& device, const std::string& reas
 
 std::string BadArgumentsMessage(const std::string& what) { return kProgram + what + " (see orvanelle-monitor --help)"; }
 
+std::string CannotWriteDumpMessage(const std::string& reason) {
+  return kProgram + "cannot write to standard output: " + reason + "; the dump ends here";
+}
+
+std::string UnsureText() { return "read together after a hold-up, so an idle gap may lie among them or just before them"; }
+
 }  // namespace monitor

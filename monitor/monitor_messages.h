@@ -15,4 +15,10 @@ std::string NoPortChosenMessage();
 std::string LostDeviceMessage(const std::string& device, const std::string& reason);
 std::string BadArgumentsMessage(const std::string& what);
 
+// --dump's output could not take a line; the dump ends there.
+std::string CannotWriteDumpMessage(const std::string& reason);
+
+// Why bytes were reported as unsure rather than framed, wherever they are shown.
+std::string UnsureText();
+
 }  // namespace monitor

@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "monitor/monitor_messages.h"
+
 namespace monitor {
 namespace {
 
@@ -23,6 +25,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
       gapLabel(Figure("gapLabel", QStringLiteral("Since previous: - ms"))),
       rateLabel(Figure("rateLabel", QStringLiteral("Packets per second: 0"))),
       malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))),
+      unsureLabel(Figure("unsureLabel", QStringLiteral("Unsure: 0"))),
       deviceLabel(Figure("deviceLabel", QString())) {
   setWindowTitle(QStringLiteral("Orvanelle lamps"));
   auto* figures = new QGridLayout;
@@ -30,7 +33,8 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   figures->addWidget(gapLabel, 0, 1);
   figures->addWidget(rateLabel, 0, 2);
   figures->addWidget(malformedLabel, 1, 0, 1, 3);
-  figures->addWidget(deviceLabel, 2, 0, 1, 3);
+  figures->addWidget(unsureLabel, 2, 0, 1, 3);
+  figures->addWidget(deviceLabel, 3, 0, 1, 3);
   deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lamps, 1);
@@ -80,6 +84,15 @@ void MonitorWindow::Malformed(const PacketFramer::Dropped& dropped) {
   RefreshFigures();
 }
 
+void MonitorWindow::Unsure(const PacketFramer::Unsure& unsure) {
+  statistics_.CountUnsure();
+  lastUnsure_ = QStringLiteral(" (last: %1 %2, %3)")
+                    .arg(unsure.count)
+                    .arg(unsure.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                    .arg(QString::fromStdString(UnsureText()));
+  RefreshFigures();
+}
+
 void MonitorWindow::RefreshFigures() {
   if (figuresHeld_.isActive()) {
     figuresStale_ = true;
@@ -98,6 +111,7 @@ void MonitorWindow::ShowFigures() {
   rateLabel->setText(
       QStringLiteral("Packets per second: %1").arg(statistics_.packetsPerSecond(PacketFramer::Clock::now())));
   malformedLabel->setText(QStringLiteral("Malformed packets: %1").arg(statistics_.malformed()) + lastDropped_);
+  unsureLabel->setText(QStringLiteral("Unsure: %1").arg(statistics_.unsure()) + lastUnsure_);
 }
 
 }  // namespace monitor

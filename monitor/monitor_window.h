@@ -1,10 +1,10 @@
 #pragma once
 // The "Orvanelle lamps" window: the lamp panel, and under it the figures of
 // the line: frames received, ms since the previous packet, packets per
-// second, malformed packets.
+// second, malformed packets, and runs of bytes left unframed as unsure.
 //
-// It is the framer's reporter, and changes only when a packet or a dropped
-// run is reported: the lamps at once, the figures at most ten times a second
+// It is the framer's reporter, and changes only when a packet or a run of
+// bytes is reported: the lamps at once, the figures at most ten times a second
 // (the latest figures shown when the tenth of a second is up), which is as
 // fast as anyone reads them. A second after the last packet the rate is shown
 // falling to 0.
@@ -30,6 +30,7 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
   QLabel* const gapLabel;
   QLabel* const rateLabel;
   QLabel* const malformedLabel;
+  QLabel* const unsureLabel;
   QLabel* const deviceLabel;
 
   // Names the device the monitor listens on; for its own pseudo-terminal,
@@ -38,6 +39,7 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
 
   void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
   void Malformed(const PacketFramer::Dropped& dropped) override;
+  void Unsure(const PacketFramer::Unsure& unsure) override;
 
  private:
   void RefreshFigures();
@@ -45,6 +47,7 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
 
   LineStatistics statistics_;
   QString lastDropped_;
+  QString lastUnsure_;
   QTimer figuresHeld_;  // running: figures were just shown, and wait
   bool figuresStale_ = false;
   QTimer rateFalls_;

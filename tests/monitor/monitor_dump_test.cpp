@@ -124,6 +124,7 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   for (int i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i].toStdString());
     ASSERT_FALSE(lines[i].startsWith(QStringLiteral("malformed")));
+    ASSERT_FALSE(lines[i].startsWith(QStringLiteral("unsure")));
     const QStringList fields = lines[i].split(QLatin1Char(' '));
     ASSERT_EQ(fields.size(), 2);
     const long long ms = fields[0].toLongLong();

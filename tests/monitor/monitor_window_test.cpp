@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include <QImage>
@@ -140,6 +141,38 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   // With the line quiet the rate falls to nothing.
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return window.rateLabel->text() == QStringLiteral("Packets per second: 0"); }, 2000));
+}
+
+// The window's thread busy (a long paint, a slow machine) while a packet is
+// cut short and a good one follows: the line is read on its own thread, so
+// the gap between them is seen, and nothing is run together.
+TEST(MonitorWindowTest, ABusyWindowHoldsNoReadUp) {
+  monitor::PseudoTerminal terminal;
+  std::string error;
+  ASSERT_TRUE(terminal.Create(error)) << error;
+  monitor::MonitorWindow window;
+  monitor::LineListener listener(window);
+  listener.ListenOn(terminal.master());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(5);
+
+  const auto packet = PacketOf(kLines);
+  std::thread program([&] {
+    Sender sender(terminal.path());
+    sender.Send(packet.data(), 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sender.Send(packet.data(), packet.size());
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the window's thread does nothing meanwhile
+  program.join();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 1"); }));
+  QTest::qWait(200);
+  EXPECT_EQ(window.malformedLabel->text(),
+            QStringLiteral("Malformed packets: 1 (last: 7 bytes, the packet was cut short by an idle line)"));
+  EXPECT_EQ(window.unsureLabel->text(), QStringLiteral("Unsure: 0"));
+  CheckLamps(window, OnScreen(window), kLines);
 }
 
 }  // namespace

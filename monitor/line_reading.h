@@ -1,0 +1,82 @@
+#pragma once
+// What the monitor's two readers share: the framer with the reader's record
+// of when it last found the line empty, and the relay that takes the
+// framer's reports from the reader's thread to the window's.
+//
+// Each reader runs on a thread of its own, so painting, or a dump waiting on
+// its output, never holds a read up; only the reports wait for the window's
+// thread, in the order they were made.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include <QObject>
+#include <QString>
+
+#include "monitor/packet_framer.h"
+
+namespace monitor {
+
+// How often a reader looks at a quiet line. Half the idle gap, so that a
+// read whose window is as wide as a gap shows the reader itself was held up.
+inline constexpr std::chrono::milliseconds kLookEvery = PacketFramer::kIdleGap / 2;
+
+// Used on the reader's thread only.
+class LineReading {
+ public:
+  using Clock = PacketFramer::Clock;
+
+  LineReading(PacketFramer::Reporter& reporter, Clock::duration byteTime)
+      : framer_(reporter, Clock::now(), byteTime), since_(Clock::now()) {}
+
+  // The reader looked at `before` (or later) and found nothing to read.
+  void FoundEmpty(Clock::time_point before) {
+    framer_.Idle(before);
+    since_ = before;
+  }
+  // One read that began at `before` and ended at `after`: the line was empty
+  // once it had read these, so the next read's bytes came after `before`.
+  void Read(Clock::time_point before, Clock::time_point after, const char* data, std::size_t size) {
+    Handed(after, data, size);
+    since_ = before;
+  }
+  // Bytes handed over at `at` by a port that read them itself, some time
+  // after the last look that found nothing.
+  void Handed(Clock::time_point at, const char* data, std::size_t size) {
+    framer_.Feed(since_, at, reinterpret_cast<const std::uint8_t*>(data), size);
+  }
+
+ private:
+  PacketFramer framer_;
+  Clock::time_point since_;
+};
+
+// A reporter for the reader's thread: each report is queued to `target` on
+// the thread of `context`, and dropped if `context` is gone by then.
+class ReportRelay : public PacketFramer::Reporter {
+ public:
+  ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost)
+      : context_(context), target_(target), lost_(std::move(lost)) {}
+
+  void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
+  void Malformed(const PacketFramer::Dropped& dropped) override;
+  void Unsure(const PacketFramer::Unsure& unsure) override;
+  // The line went away; nothing more will be read.
+  void Lost(const QString& reason);
+
+ private:
+  QObject& context_;
+  PacketFramer::Reporter& target_;
+  std::function<void(const QString&)> lost_;
+};
+
+// A reader; destroying it stops its thread and waits for it.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+};
+
+}  // namespace monitor

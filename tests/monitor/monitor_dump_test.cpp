@@ -1,7 +1,10 @@
 // The real orvanelle window plays into the real orvanelle-monitor's
 // pseudo-terminal, and the monitor's --dump shows exactly what the encoder
 // makes of the file, in order, at the file's pace.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -183,6 +186,60 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
       EXPECT_TRUE(errors[1].startsWith(QStringLiteral("usage: orvanelle-monitor")));
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
+
+// A dump whose output fails says so once, on stderr, and ends with status 1:
+// the disk full from the first line, or the reader of its pipe gone after it.
+TEST(MonitorDumpTest, EndsSayingSoWhenItsOutputCannotBeWritten) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("out"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  struct Case {
+    const char* name;
+    QString output;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"disk full", QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+      {"pipe closed after the terminal's path", fifo, QStringLiteral("Broken pipe")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The pipe's reader is there before the monitor opens its end, and is not
+    // handed down to the monitor, which would then read its own output.
+    const int reader = c.output == fifo ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    QProcess monitor;
+    monitor.setStandardOutputFile(c.output);
+    monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump")});
+    ASSERT_TRUE(monitor.waitForStarted());
+    if (reader >= 0) {
+      std::string path;
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            char byte;
+            while (::read(reader, &byte, 1) == 1) {
+              if (byte == '\n') return true;
+              path += byte;
+            }
+            return false;
+          },
+          5000));
+      ::close(reader);
+      const int line = ::open(path.c_str(), O_WRONLY | O_NOCTTY);
+      ASSERT_GE(line, 0) << path;
+      QTest::qWait(10);
+      const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame};
+      ASSERT_EQ(::write(line, packet, sizeof packet), static_cast<ssize_t>(sizeof packet));
+      ::close(line);
+    }
+    ASSERT_TRUE(monitor.waitForFinished(5000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(monitor.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(monitor.readAllStandardError()).toStdString(),
+              QStringLiteral("orvanelle-monitor: cannot write to standard output: %1; the dump ends here\n")
+                  .arg(c.reason)
+                  .toStdString());
   }
 }
 

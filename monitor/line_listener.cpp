@@ -9,6 +9,7 @@
 
 #include "device/port_messages.h"
 #include "monitor/line_reading.h"
+#include "monitor/prompt_wakeups.h"
 
 namespace monitor {
 namespace {
@@ -39,6 +40,7 @@ class PortReader : public LineReader, private QThread {
 
  private:
   void run() override {
+    AskForPromptWakeUps();
     QSerialPort port(device_);
     port.setBaudRate(sequence::kLineBaud);
     port.setDataBits(QSerialPort::Data8);

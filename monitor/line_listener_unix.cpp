@@ -7,6 +7,7 @@
 
 #include "monitor/line_listener.h"
 #include "monitor/line_reading.h"
+#include "monitor/prompt_wakeups.h"
 
 // Reading a pseudo-terminal's master, which only Unix has: a thread waits in
 // poll() for bytes, or for kLookEvery, or for the word to stop, and reads
@@ -40,6 +41,7 @@ class DescriptorReader : public LineReader {
 
  private:
   void Run() {
+    AskForPromptWakeUps();
     // Bytes on a pseudo-terminal take no time on the line.
     LineReading reading(relay_, PacketFramer::Clock::duration::zero());
     char buffer[4096];

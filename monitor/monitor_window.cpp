@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "monitor/monitor_messages.h"
@@ -26,7 +28,10 @@ MonitorWindow::MonitorWindow(QWidget* parent)
       rateLabel(Figure("rateLabel", QStringLiteral("Packets per second: 0"))),
       malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))),
       unsureLabel(Figure("unsureLabel", QStringLiteral("Unsure: 0"))),
-      deviceLabel(Figure("deviceLabel", QString())) {
+      deviceLabel(Figure("deviceLabel", QString())),
+      startOrvanelleButton(new QPushButton(QStringLiteral("Start Orvanelle here"))),
+      orvanelleLabel(Figure("orvanelleLabel", QString())),
+      orvanelle(new OrvanelleLauncher(this)) {
   setWindowTitle(QStringLiteral("Orvanelle lamps"));
   auto* figures = new QGridLayout;
   figures->addWidget(framesLabel, 0, 0);
@@ -36,6 +41,22 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   figures->addWidget(unsureLabel, 2, 0, 1, 3);
   figures->addWidget(deviceLabel, 3, 0, 1, 3);
   deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* start = new QHBoxLayout;
+  start->addWidget(startOrvanelleButton);
+  start->addWidget(orvanelleLabel, 1);
+  figures->addLayout(start, 4, 0, 1, 3);
+  startOrvanelleButton->setObjectName(QStringLiteral("startOrvanelleButton"));
+  startOrvanelleButton->hide();
+  connect(startOrvanelleButton, &QPushButton::clicked, this, &MonitorWindow::StartOrvanelle);
+  connect(orvanelle, &OrvanelleLauncher::ended, this, [this](bool asked, QProcess::ExitStatus status, int) {
+    if (asked) return;
+    if (status == QProcess::NormalExit) {
+      close();
+      return;
+    }
+    orvanelleLabel->setText(QString::fromStdString(OrvanelleCrashedMessage()));
+    startOrvanelleButton->setEnabled(true);
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lamps, 1);
   layout->addLayout(figures);
@@ -61,8 +82,25 @@ MonitorWindow::MonitorWindow(QWidget* parent)
 }
 
 void MonitorWindow::setListeningOn(const QString& device, bool ownTerminal) {
+  device_ = device;
   deviceLabel->setText(ownTerminal ? QStringLiteral("Listening on %1: start Orvanelle with ORVANELLE_PORT=%1").arg(device)
                                    : QStringLiteral("Listening on %1").arg(device));
+  startOrvanelleButton->setVisible(ownTerminal);
+}
+
+void MonitorWindow::StartOrvanelle() {
+  QString error;
+  if (!orvanelle->Start(device_, error)) {
+    orvanelleLabel->setText(error);
+    return;
+  }
+  startOrvanelleButton->setEnabled(false);
+  orvanelleLabel->setText(QStringLiteral("Orvanelle is playing into %1").arg(device_));
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event) {
+  orvanelle->Stop();
+  QWidget::closeEvent(event);
 }
 
 void MonitorWindow::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {

@@ -9,14 +9,26 @@
 #include <thread>
 #include <variant>
 
+#include <signal.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
 #include "monitor/line_listener.h"
+#include "monitor/monitor_messages.h"
 #include "monitor/pseudo_terminal.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
+#include "tests/support/lock_files.h"
 
 namespace {
 
@@ -173,6 +185,96 @@ TEST(MonitorWindowTest, ABusyWindowHoldsNoReadUp) {
             QStringLiteral("Malformed packets: 1 (last: 7 bytes, the packet was cut short by an idle line)"));
   EXPECT_EQ(window.unsureLabel->text(), QStringLiteral("Unsure: 0"));
   CheckLamps(window, OnScreen(window), kLines);
+}
+
+// What a running process holds: its environment's value of `name`, and
+// whether it has `path` open.
+QString EnvironmentOf(qint64 pid, const QByteArray& name) {
+  QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  for (const QByteArray& entry : file.readAll().split('\0')) {
+    if (entry.startsWith(name + '=')) return QString::fromLocal8Bit(entry.mid(name.size() + 1));
+  }
+  return QString();
+}
+bool HasOpen(qint64 pid, const std::string& path) {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (QFileInfo(fds.filePath(fd)).symLinkTarget() == QString::fromStdString(path)) return true;
+  }
+  return false;
+}
+
+// The built Orvanelle, started by the button on the monitor's own terminal,
+// and how the two end.
+TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
+  struct Case {
+    const char* name;
+    std::function<void(monitor::MonitorWindow&, pid_t)> end;
+    bool monitorStays;
+    QString said;
+  };
+  const Case cases[] = {
+      {"the monitor closed", [](monitor::MonitorWindow& window, pid_t) { window.close(); }, false, QString()},
+      {"Orvanelle closed", [](monitor::MonitorWindow&, pid_t pid) { ::kill(pid, SIGTERM); }, false, QString()},
+      {"Orvanelle crashed", [](monitor::MonitorWindow&, pid_t pid) { ::kill(pid, SIGKILL); }, true,
+       QString::fromStdString(monitor::OrvanelleCrashedMessage())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    monitor::PseudoTerminal terminal;
+    std::string error;
+    ASSERT_TRUE(terminal.Create(error)) << error;
+    monitor::MonitorWindow window;
+    monitor::LineListener listener(window);
+    listener.ListenOn(terminal.master());
+    window.orvanelle->setProgram(QStringLiteral(ORVANELLE_PROGRAM));
+    window.setListeningOn(QString::fromStdString(terminal.path()), true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.startOrvanelleButton->isVisible());
+    std::vector<std::pair<QProcess::ExitStatus, int>> ends;
+    QObject::connect(window.orvanelle, &monitor::OrvanelleLauncher::ended, &window,
+                     [&](bool, QProcess::ExitStatus status, int code) { ends.emplace_back(status, code); });
+
+    QTest::mouseClick(window.startOrvanelleButton, Qt::LeftButton);
+    ASSERT_TRUE(window.orvanelle->running());
+    const auto pid = static_cast<pid_t>(window.orvanelle->processId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasOpen(pid, terminal.path()); }, 10000)) << "it never opened the line";
+    EXPECT_EQ(EnvironmentOf(pid, "ORVANELLE_PORT").toStdString(), terminal.path());
+    EXPECT_FALSE(window.startOrvanelleButton->isEnabled()) << "one Orvanelle at a time";
+    QTest::qWait(100);  // its window is up
+
+    c.end(window, pid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.orvanelle->running(); }, 10000));
+    ASSERT_EQ(ends.size(), 1u);
+    if (c.monitorStays) {
+      for (const QString& lock : LockFilesHeldBy(pid)) QFile::remove(lock);  // what the crash left behind
+    } else {
+      // Asked to end, either way, it closed as it does at a logout, releasing the port.
+      EXPECT_EQ(ends[0], std::make_pair(QProcess::NormalExit, 128 + SIGTERM));
+    }
+    EXPECT_EQ(window.isVisible(), c.monitorStays);
+    if (!c.said.isEmpty()) EXPECT_EQ(window.orvanelleLabel->text().toStdString(), c.said.toStdString());
+    EXPECT_EQ(window.startOrvanelleButton->isEnabled(), c.monitorStays) << "it can be started again";
+  }
+}
+
+TEST(MonitorWindowTest, OffersOrvanelleOnlyOnItsOwnTerminalAndSaysWhyItCannotStart) {
+  monitor::MonitorWindow window;
+  window.setListeningOn(QStringLiteral("/dev/ttyUSB1"), false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.startOrvanelleButton->isVisible()) << "Orvanelle goes on a port of its own there";
+
+  const QString missing = QStringLiteral("/nonexistent/orvanelle");
+  window.orvanelle->setProgram(missing);
+  window.setListeningOn(QStringLiteral("/dev/pts/9"), true);
+  ASSERT_TRUE(window.startOrvanelleButton->isVisible());
+  QTest::mouseClick(window.startOrvanelleButton, Qt::LeftButton);
+  EXPECT_EQ(window.orvanelleLabel->text().toStdString(), monitor::OrvanelleMissingMessage(missing.toStdString()));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.startOrvanelleButton->isEnabled());
 }
 
 }  // namespace

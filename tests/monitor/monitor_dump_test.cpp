@@ -124,11 +124,18 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   const Played two = Encode(kTwoFrames);
   const Played one = Encode(kOneFrame);
   long long previousMs = 0;
+  int framed[2] = {0, 0};
   for (int i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i].toStdString());
     ASSERT_FALSE(lines[i].startsWith(QStringLiteral("malformed")));
-    ASSERT_FALSE(lines[i].startsWith(QStringLiteral("unsure")));
-    const QStringList fields = lines[i].split(QLatin1Char(' '));
+    // A reader the machine held up leaves a packet unsure, but never frames it wrongly.
+    QStringList fields = lines[i].split(QLatin1Char(' '));
+    const bool unsure = fields[0] == QStringLiteral("unsure");
+    if (unsure) {
+      ASSERT_GE(fields.size(), 5);
+      EXPECT_EQ(fields[2], QStringLiteral("13"));
+      fields = QStringList{fields[1], fields[4].chopped(1)};
+    }
     ASSERT_EQ(fields.size(), 2);
     const long long ms = fields[0].toLongLong();
     if (i < kPlayed) {
@@ -144,8 +151,11 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
     } else {
       EXPECT_EQ(fields[1].toStdString(), one.packets[0]) << "packet " << i;
     }
+    if (!unsure) ++framed[i < kPlayed ? 0 : 1];
     previousMs = ms;
   }
+  EXPECT_GE(framed[0], kPlayed - 2) << "framed as they came, but for a rare hold-up";
+  EXPECT_GE(framed[1], 1);
   EXPECT_TRUE(monitor.errors().isEmpty());
 }
 

@@ -10,8 +10,9 @@
 #include "monitor/prompt_wakeups.h"
 
 // Reading a pseudo-terminal's master, which only Unix has: a thread waits in
-// poll() for bytes, or for kLookEvery, or for the word to stop, and reads
-// until the descriptor is empty, each read stamped before and after.
+// poll() for bytes, or for kLookEvery (a wait that ends with nothing is a look
+// that found the line empty), or for the word to stop, and reads until the
+// descriptor is empty, each read stamped before and after.
 namespace monitor {
 namespace {
 
@@ -47,16 +48,24 @@ class DescriptorReader : public LineReader {
     char buffer[4096];
     for (;;) {
       pollfd watched[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (::poll(watched, 2, static_cast<int>(kLookEvery.count())) < 0 && errno != EINTR) {
+      const auto waited = PacketFramer::Clock::now();
+      const int ready = ::poll(watched, 2, static_cast<int>(kLookEvery.count()));
+      if (ready < 0 && errno != EINTR) {
         relay_.Lost(ErrorText(errno));
         return;
+      }
+      if (ready == 0) {
+        // Nothing came all through the wait, which lasted kLookEvery at least.
+        reading.FoundEmpty(waited + kLookEvery);
+        continue;
       }
       if (watched[1].revents != 0) return;
       for (;;) {
         const auto before = PacketFramer::Clock::now();
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got > 0) {
-          reading.Read(before, PacketFramer::Clock::now(), buffer, static_cast<std::size_t>(got));
+          reading.Read(before, PacketFramer::Clock::now(), buffer, static_cast<std::size_t>(got),
+                       static_cast<std::size_t>(got) < sizeof buffer);
           continue;
         }
         if (got < 0 && errno == EINTR) continue;

@@ -37,11 +37,12 @@ class LineReading {
     framer_.Idle(before);
     since_ = before;
   }
-  // One read that began at `before` and ended at `after`: the line was empty
-  // once it had read these, so the next read's bytes came after `before`.
-  void Read(Clock::time_point before, Clock::time_point after, const char* data, std::size_t size) {
+  // One read that began at `before` and ended at `after`. When it `emptied`
+  // the line (it took less than it asked for), the next read's bytes came
+  // after `before`.
+  void Read(Clock::time_point before, Clock::time_point after, const char* data, std::size_t size, bool emptied) {
     Handed(after, data, size);
-    since_ = before;
+    if (emptied) since_ = before;
   }
   // Bytes handed over at `at` by a port that read them itself, some time
   // after the last look that found nothing.

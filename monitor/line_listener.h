@@ -1,6 +1,7 @@
 #pragma once
 // Reads the line and feeds the bytes, stamped on arrival, to the framer,
-// whose reports reach the reporter it is given on this object's thread.
+// whose reports reach the reporter it is given (which has to outlive it) on
+// this object's thread, in the order they were made.
 //
 // The line is read on a thread of its own (see line_reading.h): a
 // pseudo-terminal's descriptor by poll() and read(), a real port through a

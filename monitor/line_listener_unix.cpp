@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -22,7 +23,8 @@ QString ErrorText(int error) { return QString::fromStdString(std::generic_catego
 class DescriptorReader : public LineReader {
  public:
   DescriptorReader(int fd, ReportRelay& relay) : fd_(fd), relay_(relay) {
-    if (::pipe(stop_) != 0) {
+    // Close-on-exec, so that an Orvanelle the window starts does not hold it.
+    if (::pipe2(stop_, O_CLOEXEC) != 0) {
       relay_.Lost(ErrorText(errno));
       return;
     }

@@ -46,6 +46,10 @@ std::string CannotStartOrvanelleMessage(const std::string& program, const std::s
 
 std::string OrvanelleCrashedMessage() { return "Orvanelle ended unexpectedly; the monitor goes on listening"; }
 
+std::string OrvanellePlayingMessage(const std::string& device) {
+  return "Orvanelle is playing into " + device + "; closing either closes both";
+}
+
 std::string UnsureText() { return "read together after a hold-up, so an idle gap may lie among them or just before them"; }
 
 }  // namespace monitor

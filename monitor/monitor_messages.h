@@ -19,11 +19,11 @@ std::string BadArgumentsMessage(const std::string& what);
 // --dump's output could not take a line; the dump ends there.
 std::string CannotWriteDumpMessage(const std::string& reason);
 
-// In the window, when its "Start Orvanelle here" cannot start Orvanelle or
-// Orvanelle ends unexpectedly.
+// In the window, for what became of "Start Orvanelle here".
 std::string OrvanelleMissingMessage(const std::string& program);
 std::string CannotStartOrvanelleMessage(const std::string& program, const std::string& reason);
 std::string OrvanelleCrashedMessage();
+std::string OrvanellePlayingMessage(const std::string& device);
 
 // Why bytes were reported as unsure rather than framed, wherever they are shown.
 std::string UnsureText();

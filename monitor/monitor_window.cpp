@@ -95,7 +95,7 @@ void MonitorWindow::StartOrvanelle() {
     return;
   }
   startOrvanelleButton->setEnabled(false);
-  orvanelleLabel->setText(QStringLiteral("Orvanelle is playing into %1").arg(device_));
+  orvanelleLabel->setText(QString::fromStdString(OrvanellePlayingMessage(device_.toStdString())));
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {

@@ -11,11 +11,11 @@
 //     next idle gap, the next point known to be a boundary;
 //   - a packet that an idle gap cuts short is dropped whole.
 // Each dropped run is reported once, with its bytes, when the idle gap that
-// ends it is noticed: either when the next bytes arrive (stamped later than
-// the gap) or when the owner calls Idle(now) with the line quiet for kIdleGap.
-// A reader that wants a trailing cut-short packet reported without waiting
-// for more bytes arms a timer for kIdleGap (or a little more) whenever
-// pending() is true, and calls Idle then.
+// ends it is noticed: either when the next bytes arrive (after a look that
+// found the line quiet for kIdleGap) or when the owner calls Idle(now) with
+// the line quiet for kIdleGap. A reader that calls Idle each time it finds the
+// line empty has a trailing cut-short packet reported without waiting for
+// more bytes; pending() says whether anything waits for such a gap.
 //
 // Bytes are stamped when they are read, which can be later than they came.
 // Each read comes with its window: the bytes came after `since`, when the

@@ -265,6 +265,7 @@ TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return HasOpen(pid, terminal.path()); }, 10000)) << "it never opened the line";
     EXPECT_EQ(EnvironmentOf(pid, "ORVANELLE_PORT").toStdString(), terminal.path());
     EXPECT_FALSE(window.startOrvanelleButton->isEnabled()) << "one Orvanelle at a time";
+    EXPECT_EQ(window.orvanelleLabel->text().toStdString(), monitor::OrvanellePlayingMessage(terminal.path()));
     QTest::qWait(100);  // its window is up
 
     c.end(window, pid);

@@ -50,6 +50,8 @@ std::string OrvanellePlayingMessage(const std::string& device) {
   return "Orvanelle is playing into " + device + "; closing either closes both";
 }
 
-std::string UnsureText() { return "read together after a hold-up, so an idle gap may lie among them or just before them"; }
+std::string UnsureText() {
+  return "read together after a hold-up, so an idle gap may lie among them or just before them";
+}
 
 }  // namespace monitor

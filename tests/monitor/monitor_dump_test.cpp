@@ -218,7 +218,8 @@ TEST(MonitorDumpTest, EndsSayingSoWhenItsOutputCannotBeWritten) {
     SCOPED_TRACE(c.name);
     // The pipe's reader is there before the monitor opens its end, and is not
     // handed down to the monitor, which would then read its own output.
-    const int reader = c.output == fifo ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const int reader =
+        c.output == fifo ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     QProcess monitor;
     monitor.setStandardOutputFile(c.output);
     monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump")});

@@ -69,7 +69,8 @@ class Sender {
 // all; the time it was sent, or nothing when it never was framed. A monitor
 // whose reader the machine held up says so, calling the packet unsure rather
 // than framing it; then the packet is sent again, a few times at most.
-std::optional<std::chrono::steady_clock::time_point> SendFramed(const Sender& program, const sequence::FramePacket& packet,
+std::optional<std::chrono::steady_clock::time_point> SendFramed(const Sender& program,
+                                                                const sequence::FramePacket& packet,
                                                                 const monitor::MonitorWindow& window, int frames) {
   const QString framed = QStringLiteral("Frames received: %1").arg(frames);
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -281,6 +282,19 @@ TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
     if (!c.said.isEmpty()) EXPECT_EQ(window.orvanelleLabel->text().toStdString(), c.said.toStdString());
     EXPECT_EQ(window.startOrvanelleButton->isEnabled(), c.monitorStays) << "it can be started again";
   }
+}
+
+TEST(MonitorWindowTest, CountsUnsureRunsApartFromMalformedOnes) {
+  monitor::MonitorWindow window;
+  window.show();
+  window.Unsure({{}, 20, std::vector<std::uint8_t>(20, 1)});
+  window.Unsure({{}, 1, {1}});
+  const QString shown =
+      QStringLiteral("Unsure: 2 (last: 1 byte, %1)").arg(QString::fromStdString(monitor::UnsureText()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.unsureLabel->text() == shown; }, 1000))
+      << window.unsureLabel->text().toStdString();
+  EXPECT_EQ(window.malformedLabel->text(), QStringLiteral("Malformed packets: 0"));
+  EXPECT_EQ(window.framesLabel->text(), QStringLiteral("Frames received: 0"));
 }
 
 TEST(MonitorWindowTest, OffersOrvanelleOnlyOnItsOwnTerminalAndSaysWhyItCannotStart) {

@@ -18,9 +18,12 @@
 #include <QTest>
 
 #include "monitor/dump_printer.h"
+#include "monitor/monitor_messages.h"
+#include "monitor/pseudo_terminal.h"
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
+#include "tests/support/process_files.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -197,6 +200,30 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
   }
+}
+
+// A named port is read through the serial port library, on a thread of its
+// own. A real line carries a byte every 0.52 ms, so 13 bytes handed over at
+// once after a pause may hide a gap among them: unsure, not a packet.
+TEST(MonitorDumpTest, ANamedPortHandingOverABurstAfterAPauseIsUnsure) {
+  monitor::PseudoTerminal line;
+  std::string error;
+  ASSERT_TRUE(line.Create(error)) << error;
+  QProcess monitor;
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM),
+                {QStringLiteral("--dump"), QString::fromStdString(line.path())});
+  ASSERT_TRUE(monitor.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), line.path()); }, 5000));
+  QTest::qWait(20);
+
+  const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame, 0x80};
+  ASSERT_EQ(::write(line.master(), packet, sizeof packet), static_cast<ssize_t>(sizeof packet));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.canReadLine(); }, 5000));
+  EXPECT_EQ(QString::fromLocal8Bit(monitor.readLine()).section(QLatin1Char(' '), 2).trimmed().toStdString(),
+            "13 bytes 01800000000000000000000000: " + monitor::UnsureText());
+  monitor.kill();
+  monitor.waitForFinished();
+  EXPECT_TRUE(monitor.readAllStandardError().isEmpty());
 }
 
 // A dump whose output fails says so once, on stderr, and ends with status 1:

@@ -30,6 +30,7 @@
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 #include "tests/support/lock_files.h"
+#include "tests/support/process_files.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ TEST(MonitorWindowTest, ABusyWindowHoldsNoReadUp) {
   ADD_FAILURE() << "the reader was held up every time";
 }
 
-// What a running process holds: its environment's value of `name`, and
-// whether it has `path` open.
+// A running process's environment's value of `name`.
 QString EnvironmentOf(qint64 pid, const QByteArray& name) {
   QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
   if (!file.open(QIODevice::ReadOnly)) return QString();
@@ -219,13 +219,6 @@ QString EnvironmentOf(qint64 pid, const QByteArray& name) {
     if (entry.startsWith(name + '=')) return QString::fromLocal8Bit(entry.mid(name.size() + 1));
   }
   return QString();
-}
-bool HasOpen(qint64 pid, const std::string& path) {
-  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-    if (QFileInfo(fds.filePath(fd)).symLinkTarget() == QString::fromStdString(path)) return true;
-  }
-  return false;
 }
 
 // The built Orvanelle, started by the button on the monitor's own terminal,

@@ -52,7 +52,8 @@ class DescriptorReader : public LineReader {
       pollfd watched[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
       const auto waited = PacketFramer::Clock::now();
       const int ready = ::poll(watched, 2, static_cast<int>(kLookEvery.count()));
-      if (ready < 0 && errno != EINTR) {
+      if (ready < 0) {
+        if (errno == EINTR) continue;
         relay_.Lost(ErrorText(errno));
         return;
       }

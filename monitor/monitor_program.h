@@ -4,7 +4,8 @@
 // or when --dump cannot write its output, 2 for bad arguments (usage on stderr).
 //
 // --dump runs with no window and needs no display; it runs until it is
-// stopped (a signal ends it, every line being already written out).
+// stopped (a signal ends it, every line being already written out) or its
+// output fails (it says so on stderr, once).
 
 namespace monitor {
 

@@ -1,6 +1,7 @@
 #include "monitor/line_listener.h"
 
 #include <future>
+#include <thread>
 
 #include <QMetaObject>
 #include <QSerialPort>
@@ -86,34 +87,49 @@ class PortReader : public LineReader, private QThread {
 
 }  // namespace
 
-void ReportRelay::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
+template <typename Call>
+void ReportRelay::Queue(Call call) {
+  while (waiting_ >= kMostWaiting && !stopWaiting_) std::this_thread::sleep_for(kLookEvery);
+  ++waiting_;
   QMetaObject::invokeMethod(
-      &context_, [&target = target_, at, packet] { target.Packet(at, packet); }, Qt::QueuedConnection);
+      &context_,
+      [this, call = std::move(call)] {
+        --waiting_;
+        call();
+      },
+      Qt::QueuedConnection);
+}
+
+void ReportRelay::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
+  Queue([&target = target_, at, packet] { target.Packet(at, packet); });
 }
 
 void ReportRelay::Malformed(const PacketFramer::Dropped& dropped) {
-  QMetaObject::invokeMethod(
-      &context_, [&target = target_, dropped] { target.Malformed(dropped); }, Qt::QueuedConnection);
+  Queue([&target = target_, dropped] { target.Malformed(dropped); });
 }
 
 void ReportRelay::Unsure(const PacketFramer::Unsure& unsure) {
-  QMetaObject::invokeMethod(
-      &context_, [&target = target_, unsure] { target.Unsure(unsure); }, Qt::QueuedConnection);
+  Queue([&target = target_, unsure] { target.Unsure(unsure); });
 }
 
 void ReportRelay::Lost(const QString& reason) {
-  QMetaObject::invokeMethod(
-      &context_, [&lost = lost_, reason] { lost(reason); }, Qt::QueuedConnection);
+  Queue([&lost = lost_, reason] { lost(reason); });
 }
 
 LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
     : QObject(parent),
       relay_(std::make_unique<ReportRelay>(*this, reporter, [this](const QString& reason) { emit lost(reason); })) {}
 
-LineListener::~LineListener() = default;
+LineListener::~LineListener() { StopReading(); }
+
+void LineListener::StopReading() {
+  relay_->StopWaiting(true);
+  reader_.reset();
+  relay_->StopWaiting(false);
+}
 
 bool LineListener::Open(const std::string& device, std::string& error) {
-  reader_.reset();
+  StopReading();
   auto reader = std::make_unique<PortReader>(device, *relay_);
   error = reader->Start();
   if (!error.empty()) return false;

@@ -43,6 +43,8 @@ class LineListener : public QObject {
   void lost(const QString& reason);
 
  private:
+  void StopReading();
+
   std::unique_ptr<ReportRelay> relay_;
   std::unique_ptr<LineReader> reader_;  // after relay_: it goes first
 };

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -32,6 +33,7 @@ class DescriptorReader : public LineReader {
   }
   ~DescriptorReader() override {
     if (thread_.joinable()) {
+      stopping_ = true;  // seen between reads of a line that never runs empty
       const char stop = 0;
       while (::write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
       }
@@ -63,7 +65,7 @@ class DescriptorReader : public LineReader {
         continue;
       }
       if (watched[1].revents != 0) return;
-      for (;;) {
+      while (!stopping_) {
         const auto before = PacketFramer::Clock::now();
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got > 0) {
@@ -86,13 +88,14 @@ class DescriptorReader : public LineReader {
   const int fd_;
   ReportRelay& relay_;
   int stop_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 
 }  // namespace
 
 void LineListener::ListenOn(int fd) {
-  reader_.reset();
+  StopReading();
   reader_ = std::make_unique<DescriptorReader>(fd, *relay_);
 }
 

@@ -7,6 +7,7 @@
 // its output, never holds a read up; only the reports wait for the window's
 // thread, in the order they were made.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +58,15 @@ class LineReading {
 
 // A reporter for the reader's thread: each report is queued to `target` on
 // the thread of `context`, and dropped if `context` is gone by then.
+//
+// A line that brings packets faster than the window takes them (a program
+// pouring them into a pseudo-terminal) would otherwise queue reports without
+// end: with kMostWaiting not yet taken, the reader waits before it queues
+// another, and falls behind the line instead, which the framer then knows.
 class ReportRelay : public PacketFramer::Reporter {
  public:
+  static constexpr int kMostWaiting = 10000;
+
   ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost)
       : context_(context), target_(target), lost_(std::move(lost)) {}
 
@@ -68,10 +76,20 @@ class ReportRelay : public PacketFramer::Reporter {
   // The line went away; nothing more will be read.
   void Lost(const QString& reason);
 
+  // While the context's thread waits for the reader to end it takes no
+  // reports, so the reader must not wait for it then.
+  void StopWaiting(bool stop) { stopWaiting_ = stop; }
+  int waiting() const { return waiting_; }
+
  private:
+  template <typename Call>
+  void Queue(Call call);
+
   QObject& context_;
   PacketFramer::Reporter& target_;
   std::function<void(const QString&)> lost_;
+  std::atomic<int> waiting_{0};
+  std::atomic<bool> stopWaiting_{false};
 };
 
 // A reader; destroying it stops its thread and waits for it.

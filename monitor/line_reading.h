@@ -21,8 +21,10 @@
 
 namespace monitor {
 
-// How often a reader looks at a quiet line. Half the idle gap, so that a
-// read whose window is as wide as a gap shows the reader itself was held up.
+// How often a reader looks at a quiet line. A read then comes at most this
+// long after the last look, plus the time the system takes to wake the
+// reader: half the idle gap leaves the other half for that, so only a reader
+// held up that long gets a window as wide as a gap, and bytes called unsure.
 inline constexpr std::chrono::milliseconds kLookEvery = PacketFramer::kIdleGap / 2;
 
 // Used on the reader's thread only.

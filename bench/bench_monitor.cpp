@@ -9,7 +9,8 @@
 // monitor's CPU time (user + system, from /proc) over the run is shown as a
 // share of one core, beside the same program with the line quiet and beside
 // --dump at the same rate. The dump's lines are counted to show that every
-// packet was framed. Exits 2 when the target is missed.
+// packet was framed (or left unsure, where the machine held the reader up).
+// Exits 2 when the target is missed.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,6 +52,7 @@ struct Result {
   int sent = 0;
   int dumped = -1;  // lines that are packets, for --dump
   int malformed = -1;
+  int unsure = -1;
 };
 
 enum class Play { kNothing, kWalk, kBlink };
@@ -98,11 +100,13 @@ Result Run(bool dump, Play play) {
 
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (dump) {
-    result.dumped = result.malformed = 0;
+    result.dumped = result.malformed = result.unsure = 0;
     monitor.waitForReadyRead(100);
     for (const QByteArray& output : monitor.readAllStandardOutput().split('\n')) {
       if (output.startsWith("malformed"))
         ++result.malformed;
+      else if (output.startsWith("unsure"))
+        ++result.unsure;
       else if (!output.isEmpty())
         ++result.dumped;
     }
@@ -121,7 +125,7 @@ int main(int argc, char** argv) {
   getloadavg(load, 3);
   std::printf("orvanelle-monitor on its pseudo-terminal, offscreen, %lld s per run, load average %.2f %.2f %.2f\n",
               static_cast<long long>(kRun.count()), load[0], load[1], load[2]);
-  std::printf("%-36s %8s %8s %10s %12s\n", "run", "sent", "framed", "malformed", "CPU % core");
+  std::printf("%-36s %8s %8s %10s %8s %12s\n", "run", "sent", "framed", "malformed", "unsure", "CPU % core");
   struct Scenario {
     const char* name;
     bool dump;
@@ -136,12 +140,13 @@ int main(int argc, char** argv) {
   double quiet = 0, busy = 0;
   for (const Scenario& s : scenarios) {
     const Result r = Run(s.dump, s.play);
-    char framed[16] = "-", malformed[16] = "-";
+    char framed[16] = "-", malformed[16] = "-", unsure[16] = "-";
     if (r.dumped >= 0) {
       std::snprintf(framed, sizeof framed, "%d", r.dumped);
       std::snprintf(malformed, sizeof malformed, "%d", r.malformed);
+      std::snprintf(unsure, sizeof unsure, "%d", r.unsure);
     }
-    std::printf("%-36s %8d %8s %10s %12.2f\n", s.name, r.sent, framed, malformed, r.cpuPercent);
+    std::printf("%-36s %8d %8s %10s %8s %12.2f\n", s.name, r.sent, framed, malformed, unsure, r.cpuPercent);
     if (s.play == Play::kNothing) quiet = r.cpuPercent;
     if (s.play != Play::kNothing && !s.dump) busy = std::max(busy, r.cpuPercent);
   }

@@ -1,75 +1,140 @@
 #include "monitor/line_listener.h"
 
+#include <future>
+#include <thread>
+
+#include <QMetaObject>
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
 #include "device/port_messages.h"
+#include "monitor/line_reading.h"
+#include "monitor/prompt_wakeups.h"
 
 namespace monitor {
 namespace {
 
 using Clock = PacketFramer::Clock;
 
-// A little past the framer's idle gap, so the gap is surely over when it fires.
-constexpr std::chrono::milliseconds kIdleCheck = PacketFramer::kIdleGap + std::chrono::milliseconds(1);
-
 // One byte on a real line at 19200 8N1: a start bit, eight data bits, a stop bit.
 constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(
     std::chrono::duration<double>(static_cast<double>(sequence::kLineBitsPerByte) / sequence::kLineBaud));
 
+// A real port, opened and read in a thread of its own. QSerialPort reads
+// the system's buffer itself when bytes come and hands them over; between
+// times the reader asks it to look, and a look that finds nothing tells the
+// framer the line was empty then.
+class PortReader : public LineReader, private QThread {
+ public:
+  PortReader(const std::string& device, ReportRelay& relay) : device_(QString::fromStdString(device)), relay_(relay) {}
+  ~PortReader() override {
+    quit();
+    wait();
+  }
+
+  // Empty when the port is open and being read; otherwise why it cannot be opened.
+  std::string Start() {
+    start();
+    return opened_.get_future().get();
+  }
+
+ private:
+  void run() override {
+    AskForPromptWakeUps();
+    QSerialPort port(device_);
+    port.setBaudRate(sequence::kLineBaud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port.open(QIODevice::ReadOnly)) {
+      opened_.set_value(
+          device::OpenProblemText(device_, device::OpenProblemOf(port.error(), device_), port.errorString())
+              .toStdString());
+      return;
+    }
+    LineReading reading(relay_, kByteTime);
+    QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
+      const auto at = Clock::now();
+      const QByteArray bytes = port.readAll();
+      if (!bytes.isEmpty()) reading.Handed(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    });
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(kLookEvery);
+    QObject::connect(&look, &QTimer::timeout, &port, [&] {
+      const auto before = Clock::now();
+      // Bytes that are there are read and handed over (readyRead) before this returns.
+      if (!port.waitForReadyRead(0)) reading.FoundEmpty(before);
+    });
+    QObject::connect(&port, &QSerialPort::errorOccurred, &port, [&](QSerialPort::SerialPortError fault) {
+      if (fault != QSerialPort::ResourceError) return;
+      const QString reason = port.errorString();
+      look.stop();
+      port.close();
+      relay_.Lost(reason);
+    });
+    look.start();
+    opened_.set_value(std::string());
+    exec();
+  }
+
+  const QString device_;
+  ReportRelay& relay_;
+  std::promise<std::string> opened_;
+};
+
 }  // namespace
 
-LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
-    : QObject(parent), framer_(std::make_unique<PacketFramer>(reporter, Clock::now())), reporter_(reporter) {
-  idle_.setSingleShot(true);
-  idle_.setTimerType(Qt::PreciseTimer);
-  idle_.setInterval(kIdleCheck);
-  connect(&idle_, &QTimer::timeout, this, &LineListener::CheckIdle);
+template <typename Call>
+void ReportRelay::Queue(Call call) {
+  while (waiting_ >= kMostWaiting && !stopWaiting_) std::this_thread::sleep_for(kLookEvery);
+  ++waiting_;
+  QMetaObject::invokeMethod(
+      &context_,
+      [this, call = std::move(call)] {
+        --waiting_;
+        call();
+      },
+      Qt::QueuedConnection);
 }
 
-LineListener::~LineListener() = default;
+void ReportRelay::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
+  Queue([&target = target_, at, packet] { target.Packet(at, packet); });
+}
+
+void ReportRelay::Malformed(const PacketFramer::Dropped& dropped) {
+  Queue([&target = target_, dropped] { target.Malformed(dropped); });
+}
+
+void ReportRelay::Unsure(const PacketFramer::Unsure& unsure) {
+  Queue([&target = target_, unsure] { target.Unsure(unsure); });
+}
+
+void ReportRelay::Lost(const QString& reason) {
+  Queue([&lost = lost_, reason] { lost(reason); });
+}
+
+LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
+    : QObject(parent),
+      relay_(std::make_unique<ReportRelay>(*this, reporter, [this](const QString& reason) { emit lost(reason); })) {}
+
+LineListener::~LineListener() { StopReading(); }
+
+void LineListener::StopReading() {
+  relay_->StopWaiting(true);
+  reader_.reset();
+  relay_->StopWaiting(false);
+}
 
 bool LineListener::Open(const std::string& device, std::string& error) {
-  port_ = std::make_unique<QSerialPort>(QString::fromStdString(device));
-  port_->setBaudRate(sequence::kLineBaud);
-  port_->setDataBits(QSerialPort::Data8);
-  port_->setParity(QSerialPort::NoParity);
-  port_->setStopBits(QSerialPort::OneStop);
-  port_->setFlowControl(QSerialPort::NoFlowControl);
-  if (!port_->open(QIODevice::ReadOnly)) {
-    const QString name = QString::fromStdString(device);
-    error = device::OpenProblemText(name, device::OpenProblemOf(port_->error(), name), port_->errorString())
-                .toStdString();
-    port_.reset();
-    return false;
-  }
-  framer_ = std::make_unique<PacketFramer>(reporter_, Clock::now(), kByteTime);
-  connect(port_.get(), &QSerialPort::readyRead, this, &LineListener::ReadPort);
-  connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError fault) {
-    if (fault != QSerialPort::ResourceError) return;
-    const QString reason = port_->errorString();
-    port_->close();
-    emit lost(reason);
-  });
+  StopReading();
+  auto reader = std::make_unique<PortReader>(device, *relay_);
+  error = reader->Start();
+  if (!error.empty()) return false;
+  reader_ = std::move(reader);
   return true;
-}
-
-void LineListener::ReadPort() {
-  const QByteArray bytes = port_->readAll();
-  if (!bytes.isEmpty()) Fed(Clock::now(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-void LineListener::Fed(Clock::time_point at, const char* data, std::size_t size) {
-  framer_->Feed(at, reinterpret_cast<const std::uint8_t*>(data), size);
-  if (framer_->pending()) {
-    idle_.start();
-  } else {
-    idle_.stop();
-  }
-}
-
-void LineListener::CheckIdle() {
-  if (drain_) drain_();
-  if (port_ && port_->isOpen()) port_->waitForReadyRead(0);
-  framer_->Idle(Clock::now());
-  if (framer_->pending()) idle_.start();
 }
 
 }  // namespace monitor

@@ -1,37 +1,38 @@
 #pragma once
-// Reads the line as bytes arrive and feeds them, stamped on arrival, to the
-// framer, which reports packets and dropped runs to the reporter it is given.
+// Reads the line and feeds the bytes, stamped on arrival, to the framer,
+// whose reports reach the reporter it is given (which has to outlive it) on
+// this object's thread, in the order they were made.
 //
-// Event driven: a QSocketNotifier on a pseudo-terminal's master, or a real
-// port's readyRead; nothing polls. While a part packet or a dropped run waits
-// for its end, a one-shot timer tells the framer when the line has stayed
-// quiet long enough, so a packet cut short at the end of a burst is reported
-// without waiting for the next one. Before it tells the framer so, it reads
-// whatever came meanwhile, so a busy event loop is not taken for a quiet line.
+// The line is read on a thread of its own (see line_reading.h): a
+// pseudo-terminal's descriptor by poll() and read(), a real port through a
+// QSerialPort living in that thread. Either looks at the line every
+// kLookEvery while it is quiet, so the framer knows when each read's bytes can
+// have come, notices a packet cut short at the end of a burst without waiting
+// for the next one, and can tell a held-up read from a prompt one.
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include <QObject>
-#include <QSerialPort>
-#include <QTimer>
+#include <QString>
 
 #include "monitor/packet_framer.h"
 
-class QSocketNotifier;
-
 namespace monitor {
+
+class LineReader;
+class ReportRelay;
 
 class LineListener : public QObject {
   Q_OBJECT
 
  public:
   explicit LineListener(PacketFramer::Reporter& reporter, QObject* parent = nullptr);
+  // Stops reading and waits for the reader's thread to end.
   ~LineListener() override;
 
   // Listens on an open, non-blocking descriptor it does not own (Unix: a
-  // pseudo-terminal's master).
+  // pseudo-terminal's master), which has to stay open while this lives.
   void ListenOn(int fd);
   // Opens `device` at 19200 8N1 and listens there; false, with what is wrong
   // in Orvanelle's words in `error`, when it cannot be opened.
@@ -42,19 +43,10 @@ class LineListener : public QObject {
   void lost(const QString& reason);
 
  private:
-  void ReadDescriptor();
-  void ReadPort();
-  void Fed(PacketFramer::Clock::time_point at, const char* data, std::size_t size);
+  void StopReading();
 
-  void CheckIdle();
-
-  std::unique_ptr<PacketFramer> framer_;
-  PacketFramer::Reporter& reporter_;
-  QTimer idle_;
-  int fd_ = -1;
-  QSocketNotifier* notifier_ = nullptr;
-  std::unique_ptr<QSerialPort> port_;
-  std::function<void()> drain_;  // reads what the descriptor holds now
+  std::unique_ptr<ReportRelay> relay_;
+  std::unique_ptr<LineReader> reader_;  // after relay_: it goes first
 };
 
 }  // namespace monitor

@@ -34,4 +34,26 @@ std::string LostDeviceMessage(const std::string& device, const std::string& reas
 
 std::string BadArgumentsMessage(const std::string& what) { return kProgram + what + " (see orvanelle-monitor --help)"; }
 
+std::string CannotWriteDumpMessage(const std::string& reason) {
+  return kProgram + "cannot write to standard output: " + reason + "; the dump ends here";
+}
+
+std::string OrvanelleMissingMessage(const std::string& program) {
+  return "Orvanelle cannot be started: " + program + " is not there (it is installed beside orvanelle-monitor)";
+}
+
+std::string CannotStartOrvanelleMessage(const std::string& program, const std::string& reason) {
+  return "Orvanelle cannot be started: " + program + ": " + reason;
+}
+
+std::string OrvanelleCrashedMessage() { return "Orvanelle ended unexpectedly; the monitor goes on listening"; }
+
+std::string OrvanellePlayingMessage(const std::string& device) {
+  return "Orvanelle is playing into " + device + "; closing either closes both";
+}
+
+std::string UnsureText() {
+  return "read together after a hold-up, so an idle gap may lie among them or just before them";
+}
+
 }  // namespace monitor

@@ -26,8 +26,10 @@ std::string MonitorUsage() {
          "  DEVICE   a serial port to listen on at 19200 8N1 (/dev/ttyUSB1, COM4); without it the\n"
          "           monitor makes a pseudo-terminal and prints its path alone on the first line:\n"
          "           point Orvanelle at it with ORVANELLE_PORT=<path>\n"
-         "  --dump   no window: one line per packet on stdout, \"<ms> <26 hex digits>\", and a line\n"
-         "           starting with \"malformed\" for bytes that cannot be framed\n"
+         "  --dump   no window: one line per packet on stdout, \"<ms> <26 hex digits>\", a line\n"
+         "           starting with \"malformed\" for bytes that cannot be framed, and one starting\n"
+         "           with \"unsure\" for bytes read together after a hold-up, where a gap may hide;\n"
+         "           exits 1 if stdout cannot take a line\n"
          "  --help   this text\n";
 }
 

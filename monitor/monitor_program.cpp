@@ -1,6 +1,7 @@
 #include "monitor/monitor_program.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,29 +15,35 @@
 #include "monitor/monitor_options.h"
 #include "monitor/monitor_window.h"
 #include "monitor/own_line.h"
+#include "monitor/standard_output.h"
 
 namespace monitor {
 namespace {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
-// Opens the line, then shows `window` (if any) and runs until the end.
-int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, MonitorWindow* window) {
+// Opens the line, names it through `announce` when it is a terminal of the
+// monitor's own (false: the name could not be given), then shows `window`
+// (if any) and runs until the end.
+int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, MonitorWindow* window,
+           const std::function<bool(const std::string&)>& announce) {
+  OwnLine ownLine;  // before the listener, which reads the line while it lives
   LineListener listener(reporter);
-  OwnLine ownLine;
   std::string error;
   std::string device = options.device;
-  if (device.empty()) {
+  const bool ownTerminal = device.empty();
+  if (ownTerminal) {
     if (!ownLine.Start(listener, window != nullptr, device, error)) {
       PrintError(error);
       return 1;
     }
+    if (ownLine.madeHere() && !announce(device)) return 1;
   } else if (!listener.Open(device, error)) {
     PrintError(CannotOpenMessage(device, error));
     return 1;
   }
   if (window) {
-    window->setListeningOn(QString::fromStdString(device), options.device.empty() && ownLine.madeHere());
+    window->setListeningOn(QString::fromStdString(device), ownTerminal && ownLine.madeHere());
     window->show();
   }
   QObject::connect(&listener, &LineListener::lost, [device](const QString& reason) {
@@ -63,13 +70,22 @@ int RunMonitor(int argc, char* argv[]) {
 
   if (options.dump) {
     QCoreApplication app(argc, argv);
-    DumpPrinter printer(stdout);
-    return Listen(options, printer, nullptr);
+    const std::unique_ptr<LineSink> out = StandardOutput();
+    DumpPrinter printer(*out, [](const std::string& reason) {
+      PrintError(CannotWriteDumpMessage(reason));
+      QCoreApplication::exit(1);
+    });
+    return Listen(options, printer, nullptr, [&printer](const std::string& device) { return printer.Print(device); });
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle lamps"));
   MonitorWindow window;
-  return Listen(options, window, &window);
+  return Listen(options, window, &window, [](const std::string& device) {
+    // Read by whoever started the monitor, if anyone; the window says it too.
+    std::printf("%s\n", device.c_str());
+    std::fflush(stdout);
+    return true;
+  });
 }
 
 }  // namespace monitor

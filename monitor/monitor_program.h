@@ -1,10 +1,11 @@
 #pragma once
 // The whole of orvanelle-monitor, from its arguments to its exit status:
-// 0 when its window is closed, 1 when the line cannot be opened or goes away,
-// 2 for bad arguments (usage on stderr).
+// 0 when its window is closed, 1 when the line cannot be opened or goes away
+// or when --dump cannot write its output, 2 for bad arguments (usage on stderr).
 //
 // --dump runs with no window and needs no display; it runs until it is
-// stopped (a signal ends it, every line being already written out).
+// stopped (a signal ends it, every line being already written out) or its
+// output fails (it says so on stderr, once).
 
 namespace monitor {
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include "monitor/monitor_messages.h"
 
 namespace monitor {
 namespace {
@@ -23,15 +27,36 @@ MonitorWindow::MonitorWindow(QWidget* parent)
       gapLabel(Figure("gapLabel", QStringLiteral("Since previous: - ms"))),
       rateLabel(Figure("rateLabel", QStringLiteral("Packets per second: 0"))),
       malformedLabel(Figure("malformedLabel", QStringLiteral("Malformed packets: 0"))),
-      deviceLabel(Figure("deviceLabel", QString())) {
+      unsureLabel(Figure("unsureLabel", QStringLiteral("Unsure: 0"))),
+      deviceLabel(Figure("deviceLabel", QString())),
+      startOrvanelleButton(new QPushButton(QStringLiteral("Start Orvanelle here"))),
+      orvanelleLabel(Figure("orvanelleLabel", QString())),
+      orvanelle(new OrvanelleLauncher(this)) {
   setWindowTitle(QStringLiteral("Orvanelle lamps"));
   auto* figures = new QGridLayout;
   figures->addWidget(framesLabel, 0, 0);
   figures->addWidget(gapLabel, 0, 1);
   figures->addWidget(rateLabel, 0, 2);
   figures->addWidget(malformedLabel, 1, 0, 1, 3);
-  figures->addWidget(deviceLabel, 2, 0, 1, 3);
+  figures->addWidget(unsureLabel, 2, 0, 1, 3);
+  figures->addWidget(deviceLabel, 3, 0, 1, 3);
   deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* start = new QHBoxLayout;
+  start->addWidget(startOrvanelleButton);
+  start->addWidget(orvanelleLabel, 1);
+  figures->addLayout(start, 4, 0, 1, 3);
+  startOrvanelleButton->setObjectName(QStringLiteral("startOrvanelleButton"));
+  startOrvanelleButton->hide();
+  connect(startOrvanelleButton, &QPushButton::clicked, this, &MonitorWindow::StartOrvanelle);
+  connect(orvanelle, &OrvanelleLauncher::ended, this, [this](bool asked, QProcess::ExitStatus status, int) {
+    if (asked) return;
+    if (status == QProcess::NormalExit) {
+      close();
+      return;
+    }
+    orvanelleLabel->setText(QString::fromStdString(OrvanelleCrashedMessage()));
+    startOrvanelleButton->setEnabled(true);
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lamps, 1);
   layout->addLayout(figures);
@@ -57,8 +82,25 @@ MonitorWindow::MonitorWindow(QWidget* parent)
 }
 
 void MonitorWindow::setListeningOn(const QString& device, bool ownTerminal) {
+  device_ = device;
   deviceLabel->setText(ownTerminal ? QStringLiteral("Listening on %1: start Orvanelle with ORVANELLE_PORT=%1").arg(device)
                                    : QStringLiteral("Listening on %1").arg(device));
+  startOrvanelleButton->setVisible(ownTerminal);
+}
+
+void MonitorWindow::StartOrvanelle() {
+  QString error;
+  if (!orvanelle->Start(device_, error)) {
+    orvanelleLabel->setText(error);
+    return;
+  }
+  startOrvanelleButton->setEnabled(false);
+  orvanelleLabel->setText(QString::fromStdString(OrvanellePlayingMessage(device_.toStdString())));
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event) {
+  orvanelle->Stop();
+  QWidget::closeEvent(event);
 }
 
 void MonitorWindow::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
@@ -80,6 +122,15 @@ void MonitorWindow::Malformed(const PacketFramer::Dropped& dropped) {
   RefreshFigures();
 }
 
+void MonitorWindow::Unsure(const PacketFramer::Unsure& unsure) {
+  statistics_.CountUnsure();
+  lastUnsure_ = QStringLiteral(" (last: %1 %2, %3)")
+                    .arg(unsure.count)
+                    .arg(unsure.count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
+                    .arg(QString::fromStdString(UnsureText()));
+  RefreshFigures();
+}
+
 void MonitorWindow::RefreshFigures() {
   if (figuresHeld_.isActive()) {
     figuresStale_ = true;
@@ -98,6 +149,7 @@ void MonitorWindow::ShowFigures() {
   rateLabel->setText(
       QStringLiteral("Packets per second: %1").arg(statistics_.packetsPerSecond(PacketFramer::Clock::now())));
   malformedLabel->setText(QStringLiteral("Malformed packets: %1").arg(statistics_.malformed()) + lastDropped_);
+  unsureLabel->setText(QStringLiteral("Unsure: %1").arg(statistics_.unsure()) + lastUnsure_);
 }
 
 }  // namespace monitor

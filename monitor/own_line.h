@@ -1,8 +1,9 @@
 #pragma once
 // The line the monitor listens on when no device is named.
 //
-// On Unix it makes a pseudo-terminal of its own, prints the terminal's path
-// alone on the first line of standard output, and Orvanelle is pointed at it.
+// On Unix it makes a pseudo-terminal of its own; the program prints the
+// terminal's path alone on the first line of standard output, and Orvanelle
+// is pointed at it.
 // Windows has no pseudo-terminals: there the window offers the serial ports
 // the system lists (one end of a loop-back cable or of a virtual null-modem
 // pair), and --dump needs a port named.

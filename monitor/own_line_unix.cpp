@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "monitor/line_listener.h"
 #include "monitor/monitor_messages.h"
 #include "monitor/own_line.h"
@@ -22,8 +20,6 @@ bool OwnLine::Start(LineListener& listener, bool, std::string& device, std::stri
   }
   device = state_->terminal.path();
   listener.ListenOn(state_->terminal.master());
-  std::printf("%s\n", device.c_str());
-  std::fflush(stdout);
   return true;
 }
 

@@ -7,7 +7,28 @@ namespace monitor {
 PacketFramer::PacketFramer(Reporter& reporter, Clock::time_point start, Clock::duration byteTime)
     : reporter_(reporter), byteTime_(byteTime), last_(start) {}
 
-void PacketFramer::Feed(Clock::time_point at, const std::uint8_t* data, std::size_t size) {
+void PacketFramer::Feed(Clock::time_point since, Clock::time_point at, const std::uint8_t* data,
+                        std::size_t size) {
+  if (size == 0) return;
+  // The line's time from the read's first byte to its last, at the closest they can come.
+  const Clock::duration span = static_cast<Clock::rep>(size - 1) * byteTime_;
+  Clock::time_point from = std::max(since, last_);
+  if (at - from < span) from = last_;  // more than the line could carry since the reader looked: held up below
+  if (from - last_ >= kIdleGap) EndAtGap();  // the line was seen quiet for a gap before these came
+
+  const Clock::time_point latestFirst = std::max(last_, at - span);
+  // The widest pause there can be between two of the read's bytes, the others back to back.
+  const bool gapMayBeWithin = size >= 2 && (at - from) - (span - byteTime_) >= kIdleGap;
+  // Whether the first byte follows a gap decides what it is only where a packet or a run is under way.
+  const bool gapBeforeMatters =
+      state_ == State::kNotYetIdle || state_ == State::kInPacket || state_ == State::kDropping;
+  const bool gapMayBeBefore = latestFirst - last_ >= kIdleGap && from - last_ < kIdleGap;
+  if (state_ == State::kUnsure || gapMayBeWithin || (gapMayBeBefore && gapBeforeMatters)) {
+    TakeUnsure(latestFirst, data, size);
+    last_ = at;
+    return;
+  }
+
   for (std::size_t i = 0; i < size; ++i) {
     // The latest this byte can have come, with the rest of the read behind it on the line.
     const auto came = std::max(last_, at - static_cast<Clock::rep>(size - 1 - i) * byteTime_);
@@ -27,6 +48,7 @@ void PacketFramer::EndAtGap() {
     state_ = State::kDropping;
   }
   if (state_ == State::kDropping) reporter_.Malformed(dropped_);
+  if (state_ == State::kUnsure) reporter_.Unsure(unsure_);
   state_ = State::kIdle;
 }
 
@@ -54,10 +76,43 @@ void PacketFramer::Take(Clock::time_point at, std::uint8_t byte) {
       }
       break;
     case State::kDropping:
-      ++dropped_.count;
-      if (dropped_.bytes.size() < kShownDroppedBytes) dropped_.bytes.push_back(byte);
+      Keep(dropped_.bytes, dropped_.count, &byte, 1);
+      break;
+    case State::kUnsure:
+      Keep(unsure_.bytes, unsure_.count, &byte, 1);
       break;
   }
+}
+
+void PacketFramer::TakeUnsure(Clock::time_point at, const std::uint8_t* data, std::size_t size) {
+  switch (state_) {
+    case State::kUnsure:
+      break;
+    case State::kInPacket:
+      // Whether the rest of that packet is among these bytes cannot be told either.
+      unsure_ = Unsure{packetAt_, 0, {}};
+      Keep(unsure_.bytes, unsure_.count, packet_.data(), filled_);
+      break;
+    case State::kDropping:
+      // What was dropped so far was wrong for sure; only where its run ends is unknown.
+      reporter_.Malformed(dropped_);
+      unsure_ = Unsure{at, 0, {}};
+      break;
+    case State::kNotYetIdle:
+    case State::kIdle:
+    case State::kInStep:
+      unsure_ = Unsure{at, 0, {}};
+      break;
+  }
+  Keep(unsure_.bytes, unsure_.count, data, size);
+  state_ = State::kUnsure;
+}
+
+void PacketFramer::Keep(std::vector<std::uint8_t>& shown, std::size_t& count, const std::uint8_t* data,
+                        std::size_t size) {
+  count += size;
+  const std::size_t room = kShownDroppedBytes - std::min(kShownDroppedBytes, shown.size());
+  shown.insert(shown.end(), data, data + std::min(room, size));
 }
 
 void PacketFramer::StartDropping(Fault fault, Clock::time_point at, std::uint8_t byte) {

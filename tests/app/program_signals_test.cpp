@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,27 +21,9 @@
 #include <functional>
 
 #include "tests/support/controller_terminal.h"
+#include "tests/support/lock_files.h"
 
 namespace {
-
-// Where the serial port library may keep a port's lock file, named LCK..<port>.
-const char* const kLockFolders[] = {"/var/lock",       "/run/lock",       "/etc/locks", "/var/spool/locks",
-                                    "/var/spool/uucp", "/var/lock/lockdev", "/tmp",      "/var/tmp"};
-
-// The lock files that name `pid` as their holder on their first line.
-QStringList LockFilesHeldBy(qint64 pid) {
-  QStringList held;
-  for (const char* folder : kLockFolders) {
-    const QDir dir{QString::fromLatin1(folder)};
-    for (const QString& name : dir.entryList({QStringLiteral("LCK..*")}, QDir::Files | QDir::Hidden)) {
-      QFile file(dir.filePath(name));
-      if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed() == QByteArray::number(pid)) {
-        held.append(file.fileName());
-      }
-    }
-  }
-  return held;
-}
 
 class ProgramSignalsTest : public ::testing::Test {
  protected:

@@ -28,6 +28,51 @@ TEST(DumpLinesTest, PacketsAndDroppedRunsReadAsTheyCame) {
                             std::vector<std::uint8_t>(PacketFramer::kShownDroppedBytes, 0xAA)};
   EXPECT_EQ(monitor::MalformedLine(40, run), "malformed 40 500 bytes " + std::string(52, 'a') +
                                                  "...: the byte right after a packet is not the start byte 1");
+
+  // Unsure runs read as dropped ones, on a line of their own kind.
+  PacketFramer::Unsure unsure{{}, 3, {0x01, 0x80, 0x01}};
+  EXPECT_EQ(monitor::UnsureLine(9, unsure),
+            "unsure 9 3 bytes 018001: read together after a hold-up, so an idle gap may lie among them or just before "
+            "them");
+}
+
+// Takes lines until it is told to fail, then fails every write.
+class FailingSink : public monitor::LineSink {
+ public:
+  explicit FailingSink(std::size_t lines) : left_(lines) {}
+  bool Write(const std::string& line, std::string& error) override {
+    ++tries;
+    if (left_ == 0) {
+      error = "No space left on device";
+      return false;
+    }
+    --left_;
+    written += line;
+    return true;
+  }
+  std::string written;
+  int tries = 0;
+
+ private:
+  std::size_t left_;
+};
+
+TEST(DumpPrinterTest, StopsAtTheFirstLineThatCannotBeWrittenAndSaysSoOnce) {
+  FailingSink sink(2);
+  std::vector<std::string> failures;
+  monitor::DumpPrinter printer(sink, [&](const std::string& reason) { failures.push_back(reason); });
+  const PacketFramer::Clock::time_point start{};
+  const sequence::FramePacket packet = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A};
+
+  EXPECT_TRUE(printer.Print("/dev/pts/7"));
+  printer.Packet(start, packet);
+  printer.Packet(start + std::chrono::milliseconds(100), packet);  // the disk is full from here
+  printer.Malformed({PacketFramer::Fault::kNoStartAfterIdle, start + std::chrono::milliseconds(200), 1, {0xFE}});
+  EXPECT_FALSE(printer.Print("more"));
+
+  EXPECT_EQ(sink.written, "/dev/pts/7\n0 0100000000000000000000000a\n");
+  EXPECT_EQ(failures, std::vector<std::string>{"No space left on device"});
+  EXPECT_EQ(sink.tries, 3) << "nothing is tried after the first failure, so no later line follows a lost one";
 }
 
 TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {

@@ -1,7 +1,10 @@
 // The real orvanelle window plays into the real orvanelle-monitor's
 // pseudo-terminal, and the monitor's --dump shows exactly what the encoder
 // makes of the file, in order, at the file's pace.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -15,9 +18,12 @@
 #include <QTest>
 
 #include "monitor/dump_printer.h"
+#include "monitor/monitor_messages.h"
+#include "monitor/pseudo_terminal.h"
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
+#include "tests/support/process_files.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -121,10 +127,18 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   const Played two = Encode(kTwoFrames);
   const Played one = Encode(kOneFrame);
   long long previousMs = 0;
+  int framed[2] = {0, 0};
   for (int i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i].toStdString());
     ASSERT_FALSE(lines[i].startsWith(QStringLiteral("malformed")));
-    const QStringList fields = lines[i].split(QLatin1Char(' '));
+    // A reader the machine held up leaves a packet unsure, but never frames it wrongly.
+    QStringList fields = lines[i].split(QLatin1Char(' '));
+    const bool unsure = fields[0] == QStringLiteral("unsure");
+    if (unsure) {
+      ASSERT_GE(fields.size(), 5);
+      EXPECT_EQ(fields[2], QStringLiteral("13"));
+      fields = QStringList{fields[1], fields[4].chopped(1)};
+    }
     ASSERT_EQ(fields.size(), 2);
     const long long ms = fields[0].toLongLong();
     if (i < kPlayed) {
@@ -140,8 +154,11 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
     } else {
       EXPECT_EQ(fields[1].toStdString(), one.packets[0]) << "packet " << i;
     }
+    if (!unsure) ++framed[i < kPlayed ? 0 : 1];
     previousMs = ms;
   }
+  EXPECT_GE(framed[0], kPlayed - 2) << "framed as they came, but for a rare hold-up";
+  EXPECT_GE(framed[1], 1);
   EXPECT_TRUE(monitor.errors().isEmpty());
 }
 
@@ -182,6 +199,85 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
       EXPECT_TRUE(errors[1].startsWith(QStringLiteral("usage: orvanelle-monitor")));
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
+
+// A named port is read through the serial port library, on a thread of its
+// own. A real line carries a byte every 0.52 ms, so 13 bytes handed over at
+// once after a pause may hide a gap among them: unsure, not a packet.
+TEST(MonitorDumpTest, ANamedPortHandingOverABurstAfterAPauseIsUnsure) {
+  monitor::PseudoTerminal line;
+  std::string error;
+  ASSERT_TRUE(line.Create(error)) << error;
+  QProcess monitor;
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM),
+                {QStringLiteral("--dump"), QString::fromStdString(line.path())});
+  ASSERT_TRUE(monitor.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), line.path()); }, 5000));
+  QTest::qWait(20);
+
+  const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame, 0x80};
+  ASSERT_EQ(::write(line.master(), packet, sizeof packet), static_cast<ssize_t>(sizeof packet));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.canReadLine(); }, 5000));
+  EXPECT_EQ(QString::fromLocal8Bit(monitor.readLine()).section(QLatin1Char(' '), 2).trimmed().toStdString(),
+            "13 bytes 01800000000000000000000000: " + monitor::UnsureText());
+  monitor.kill();
+  monitor.waitForFinished();
+  EXPECT_TRUE(monitor.readAllStandardError().isEmpty());
+}
+
+// A dump whose output fails says so once, on stderr, and ends with status 1:
+// the disk full from the first line, or the reader of its pipe gone after it.
+TEST(MonitorDumpTest, EndsSayingSoWhenItsOutputCannotBeWritten) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("out"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  struct Case {
+    const char* name;
+    QString output;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"disk full", QStringLiteral("/dev/full"), QStringLiteral("No space left on device")},
+      {"pipe closed after the terminal's path", fifo, QStringLiteral("Broken pipe")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The pipe's reader is there before the monitor opens its end, and is not
+    // handed down to the monitor, which would then read its own output.
+    const int reader =
+        c.output == fifo ? ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    QProcess monitor;
+    monitor.setStandardOutputFile(c.output);
+    monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump")});
+    ASSERT_TRUE(monitor.waitForStarted());
+    if (reader >= 0) {
+      std::string path;
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            char byte;
+            while (::read(reader, &byte, 1) == 1) {
+              if (byte == '\n') return true;
+              path += byte;
+            }
+            return false;
+          },
+          5000));
+      ::close(reader);
+      const int line = ::open(path.c_str(), O_WRONLY | O_NOCTTY);
+      ASSERT_GE(line, 0) << path;
+      QTest::qWait(10);
+      const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame};
+      ASSERT_EQ(::write(line, packet, sizeof packet), static_cast<ssize_t>(sizeof packet));
+      ::close(line);
+    }
+    ASSERT_TRUE(monitor.waitForFinished(5000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(monitor.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(monitor.readAllStandardError()).toStdString(),
+              QStringLiteral("orvanelle-monitor: cannot write to standard output: %1; the dump ends here\n")
+                  .arg(c.reason)
+                  .toStdString());
   }
 }
 

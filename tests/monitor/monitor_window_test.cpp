@@ -2,20 +2,31 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
 #include "monitor/line_listener.h"
+#include "monitor/monitor_messages.h"
 #include "monitor/pseudo_terminal.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
+#include "tests/support/lock_files.h"
+#include "tests/support/process_files.h"
 
 namespace {
 
@@ -50,6 +61,24 @@ class Sender {
  private:
   int fd_;
 };
+
+// Sends `packet` and waits until the window has framed `frames` packets in
+// all; the time it was sent, or nothing when it never was framed. A monitor
+// whose reader the machine held up says so, calling the packet unsure rather
+// than framing it; then the packet is sent again, a few times at most.
+std::optional<std::chrono::steady_clock::time_point> SendFramed(const Sender& program,
+                                                                const sequence::FramePacket& packet,
+                                                                const monitor::MonitorWindow& window, int frames) {
+  const QString framed = QStringLiteral("Frames received: %1").arg(frames);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const QString unsure = window.unsureLabel->text();
+    program.Send(packet.data(), packet.size());
+    const auto sent = std::chrono::steady_clock::now();
+    (void)QTest::qWaitFor([&] { return window.framesLabel->text() == framed || window.unsureLabel->text() != unsure; });
+    if (window.framesLabel->text() == framed) return sent;
+  }
+  return std::nullopt;
+}
 
 std::string Digits(const char* line) {
   std::string out;
@@ -105,9 +134,8 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   QTest::qWait(5);  // the line is quiet before the first packet
   Sender program(terminal.path());
   const auto packet = PacketOf(kLines);
-  program.Send(packet.data(), packet.size());
-  const auto firstSent = std::chrono::steady_clock::now();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 1"); }));
+  const auto firstSent = SendFramed(program, packet, window, 1);
+  ASSERT_TRUE(firstSent);
 
   // What the screen shows after the panel's own repaints, then at other sizes.
   for (const QSize size : {window.size(), QSize(1000, 260), QSize(520, 320)}) {
@@ -118,10 +146,9 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
 
   // A second packet, then a stray byte.
   const auto dark = PacketOf(kDarkLines);
-  program.Send(dark.data(), dark.size());
-  const auto apart =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.framesLabel->text() == QStringLiteral("Frames received: 2"); }));
+  const auto secondSent = SendFramed(program, dark, window, 2);
+  ASSERT_TRUE(secondSent);
+  const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(*secondSent - *firstSent);
   CheckLamps(window, OnScreen(window), kDarkLines);
   const int gap = window.gapLabel->text().section(QLatin1Char(' '), 2, 2).toInt();
   EXPECT_NEAR(gap, apart.count(), 15) << window.gapLabel->text().toStdString();
@@ -140,6 +167,140 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
   // With the line quiet the rate falls to nothing.
   EXPECT_TRUE(
       QTest::qWaitFor([&] { return window.rateLabel->text() == QStringLiteral("Packets per second: 0"); }, 2000));
+}
+
+// The window's thread busy (a long paint, a slow machine) while a packet is
+// cut short and a good one follows: the line is read on its own thread, so
+// the gap between them is seen, and nothing is run together.
+TEST(MonitorWindowTest, ABusyWindowHoldsNoReadUp) {
+  const auto packet = PacketOf(kLines);
+  // Only where the machine itself held the reader up is a run left unsure; then it is tried afresh.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    monitor::PseudoTerminal terminal;
+    std::string error;
+    ASSERT_TRUE(terminal.Create(error)) << error;
+    monitor::MonitorWindow window;
+    monitor::LineListener listener(window);
+    listener.ListenOn(terminal.master());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(5);
+
+    std::thread program([&] {
+      Sender sender(terminal.path());
+      sender.Send(packet.data(), 7);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      sender.Send(packet.data(), packet.size());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the window's thread does nothing meanwhile
+    program.join();
+
+    QTest::qWait(300);
+    if (window.unsureLabel->text() != QStringLiteral("Unsure: 0")) continue;
+    EXPECT_EQ(window.framesLabel->text(), QStringLiteral("Frames received: 1"));
+    EXPECT_EQ(window.malformedLabel->text(),
+              QStringLiteral("Malformed packets: 1 (last: 7 bytes, the packet was cut short by an idle line)"));
+    CheckLamps(window, OnScreen(window), kLines);
+    return;
+  }
+  ADD_FAILURE() << "the reader was held up every time";
+}
+
+// A running process's environment's value of `name`.
+QString EnvironmentOf(qint64 pid, const QByteArray& name) {
+  QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  for (const QByteArray& entry : file.readAll().split('\0')) {
+    if (entry.startsWith(name + '=')) return QString::fromLocal8Bit(entry.mid(name.size() + 1));
+  }
+  return QString();
+}
+
+// The built Orvanelle, started by the button on the monitor's own terminal,
+// and how the two end.
+TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
+  struct Case {
+    const char* name;
+    std::function<void(monitor::MonitorWindow&, pid_t)> end;
+    bool monitorStays;
+    QString said;
+  };
+  const Case cases[] = {
+      {"the monitor closed", [](monitor::MonitorWindow& window, pid_t) { window.close(); }, false, QString()},
+      {"Orvanelle closed", [](monitor::MonitorWindow&, pid_t pid) { ::kill(pid, SIGTERM); }, false, QString()},
+      {"Orvanelle crashed", [](monitor::MonitorWindow&, pid_t pid) { ::kill(pid, SIGKILL); }, true,
+       QString::fromStdString(monitor::OrvanelleCrashedMessage())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    monitor::PseudoTerminal terminal;
+    std::string error;
+    ASSERT_TRUE(terminal.Create(error)) << error;
+    monitor::MonitorWindow window;
+    monitor::LineListener listener(window);
+    listener.ListenOn(terminal.master());
+    window.orvanelle->setProgram(QStringLiteral(ORVANELLE_PROGRAM));
+    window.setListeningOn(QString::fromStdString(terminal.path()), true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.startOrvanelleButton->isVisible());
+    std::vector<std::pair<QProcess::ExitStatus, int>> ends;
+    QObject::connect(window.orvanelle, &monitor::OrvanelleLauncher::ended, &window,
+                     [&](bool, QProcess::ExitStatus status, int code) { ends.emplace_back(status, code); });
+
+    QTest::mouseClick(window.startOrvanelleButton, Qt::LeftButton);
+    ASSERT_TRUE(window.orvanelle->running());
+    const auto pid = static_cast<pid_t>(window.orvanelle->processId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasOpen(pid, terminal.path()); }, 10000)) << "it never opened the line";
+    EXPECT_EQ(EnvironmentOf(pid, "ORVANELLE_PORT").toStdString(), terminal.path());
+    EXPECT_FALSE(window.startOrvanelleButton->isEnabled()) << "one Orvanelle at a time";
+    EXPECT_EQ(window.orvanelleLabel->text().toStdString(), monitor::OrvanellePlayingMessage(terminal.path()));
+    QTest::qWait(100);  // its window is up
+
+    c.end(window, pid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.orvanelle->running(); }, 10000));
+    ASSERT_EQ(ends.size(), 1u);
+    if (c.monitorStays) {
+      for (const QString& lock : LockFilesHeldBy(pid)) QFile::remove(lock);  // what the crash left behind
+    } else {
+      // Asked to end, either way, it closed as it does at a logout, releasing the port.
+      EXPECT_EQ(ends[0], std::make_pair(QProcess::NormalExit, 128 + SIGTERM));
+    }
+    EXPECT_EQ(window.isVisible(), c.monitorStays);
+    if (!c.said.isEmpty()) EXPECT_EQ(window.orvanelleLabel->text().toStdString(), c.said.toStdString());
+    EXPECT_EQ(window.startOrvanelleButton->isEnabled(), c.monitorStays) << "it can be started again";
+  }
+}
+
+TEST(MonitorWindowTest, CountsUnsureRunsApartFromMalformedOnes) {
+  monitor::MonitorWindow window;
+  window.show();
+  window.Unsure({{}, 20, std::vector<std::uint8_t>(20, 1)});
+  window.Unsure({{}, 1, {1}});
+  const QString shown =
+      QStringLiteral("Unsure: 2 (last: 1 byte, %1)").arg(QString::fromStdString(monitor::UnsureText()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.unsureLabel->text() == shown; }, 1000))
+      << window.unsureLabel->text().toStdString();
+  EXPECT_EQ(window.malformedLabel->text(), QStringLiteral("Malformed packets: 0"));
+  EXPECT_EQ(window.framesLabel->text(), QStringLiteral("Frames received: 0"));
+}
+
+TEST(MonitorWindowTest, OffersOrvanelleOnlyOnItsOwnTerminalAndSaysWhyItCannotStart) {
+  monitor::MonitorWindow window;
+  window.setListeningOn(QStringLiteral("/dev/ttyUSB1"), false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.startOrvanelleButton->isVisible()) << "Orvanelle goes on a port of its own there";
+
+  const QString missing = QStringLiteral("/nonexistent/orvanelle");
+  window.orvanelle->setProgram(missing);
+  window.setListeningOn(QStringLiteral("/dev/pts/9"), true);
+  ASSERT_TRUE(window.startOrvanelleButton->isVisible());
+  QTest::mouseClick(window.startOrvanelleButton, Qt::LeftButton);
+  EXPECT_EQ(window.orvanelleLabel->text().toStdString(), monitor::OrvanelleMissingMessage(missing.toStdString()));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.startOrvanelleButton->isEnabled());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ std::string Dropped(double ms, std::size_t count, Fault fault) {
          " bytes: " + monitor::FaultText(fault);
 }
 
+// An unsure run as reported: its count, and its bytes as far as they are kept.
+std::string Unsure(double ms, std::size_t count, const Bytes& bytes) {
+  std::string hex;
+  for (std::size_t i = 0; i < std::min(bytes.size(), PacketFramer::kShownDroppedBytes); ++i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+    hex += digits;
+  }
+  return "unsure " + std::to_string(std::lround(ms * 1000)) + "us " + std::to_string(count) + " bytes " + hex;
+}
+std::string Unsure(double ms, const Bytes& bytes) { return Unsure(ms, bytes.size(), bytes); }
+
 class Recorder : public PacketFramer::Reporter {
  public:
   void Packet(Clock::time_point at, const FramePacket& packet) override { events.push_back(::Packet(Ms(at), packet)); }
@@ -52,16 +65,22 @@ class Recorder : public PacketFramer::Reporter {
     EXPECT_EQ(dropped.bytes.size(), std::min(dropped.count, PacketFramer::kShownDroppedBytes));
     events.push_back(Dropped(Ms(dropped.at), dropped.count, dropped.fault));
   }
+  void Unsure(const PacketFramer::Unsure& unsure) override {
+    EXPECT_EQ(unsure.bytes.size(), std::min(unsure.count, PacketFramer::kShownDroppedBytes));
+    events.push_back(::Unsure(Ms(unsure.at), unsure.count, unsure.bytes));
+  }
   std::vector<std::string> events;
 
  private:
   static double Ms(Clock::time_point at) { return std::chrono::duration<double, std::milli>(at - kStart).count(); }
 };
 
-// A read of `bytes` at `ms`; no bytes means the reader found the line quiet up to then.
+// A read of `bytes` at `ms`, by a reader that last found the line empty
+// `heldMs` before; no bytes means the reader found the line quiet up to then.
 struct Read {
   double ms;
   Bytes bytes;
+  double heldMs = 0;
 };
 
 struct Case {
@@ -103,12 +122,42 @@ TEST(PacketFramerTest, FramesByIdleGapsAndReportsWhatCannotBeFramed) {
        {{0.5, Join({Of(kB, 5), Of(kA)})}, {20, Of(kB)}},
        {Dropped(0.5, 21, Fault::kNoIdleYet), Packet(20, kB)}},
       {"a late read on a real line holds bytes that came without a gap",
-       {{5, Of(kA, 0, 3)}, {9, Of(kA, 3)}},
+       {{5, Of(kA, 0, 3), 1.5}, {9, Of(kA, 3)}},
        {Packet(5 - 2 * 0.521, kA)},  // its first byte came two byte times before the first read
        std::chrono::microseconds(521)},
       {"the same reads from a pseudo-terminal hold a gap",
        {{5, Of(kA, 0, 3)}, {9, Of(kA, 3)}, {20, {}}},
        {Dropped(5, 3, Fault::kCutShort), Dropped(9, 10, Fault::kNoStartAfterIdle)}},
+      // A reader held up longer than a gap cannot tell where the gaps were: it frames nothing until one is certain.
+      {"a held-up read: a packet cut short, an idle gap and a good packet, read together",
+       {{30, Join({Of(kA, 0, 7), Of(kB)}), 20}, {31, Of(kA)}, {40, {}}, {60, Of(kB)}},
+       {Unsure(30, Join({Of(kA, 0, 7), Of(kB), Of(kA)})), Packet(60, kB)}},
+      {"the same held-up read on a real line",
+       {{30, Join({Of(kA, 0, 7), Of(kB)}), 20}, {40, {}}},
+       {Unsure(30 - 19 * 0.521, Join({Of(kA, 0, 7), Of(kB)}))},
+       std::chrono::microseconds(521)},
+      {"a read held up less than a gap is framed",
+       {{5, Join({Of(kA), Of(kOnes)}), 1.5}},
+       {Packet(5, kA), Packet(5, kOnes)}},
+      {"a part packet the line was then seen quiet after is cut short, held-up read or not",
+       {{5, Of(kA, 0, 4)}, {30, Of(kB), 20}, {40, {}}},
+       {Dropped(5, 4, Fault::kCutShort), Unsure(30, Of(kB))}},
+      {"a held-up read takes the part packet before it along",
+       {{5, Of(kA, 0, 4)}, {30, Join({Of(kA, 4), Of(kB)}), 24}, {40, {}}},
+       {Unsure(5, Join({Of(kA), Of(kB)}))}},
+      {"a held-up read ends a dropped run where it began",
+       {{5, {0xFF}}, {30, Of(kB), 20}, {40, {}}},
+       {Dropped(5, 1, Fault::kNoStartAfterIdle), Unsure(30, Of(kB))}},
+      {"whether a gap came before a read cannot be told, inside a packet",
+       {{5, Of(kA, 0, 6)}, {8, Of(kA, 6), 1.5}, {20, {}}},
+       {Unsure(5, Of(kA))}},
+      {"nor after a packet, where it changes nothing",
+       {{5, Of(kA)}, {8, Of(kB), 1.5}},
+       {Packet(5, kA), Packet(8, kB)}},
+      {"a real port handing over a packet in one burst after a pause",
+       {{10, {}}, {20, Of(kA)}, {30, {}}},
+       {Unsure(20 - 12 * 0.521, Of(kA))},
+       std::chrono::microseconds(521)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +167,7 @@ TEST(PacketFramerTest, FramesByIdleGapsAndReportsWhatCannotBeFramed) {
       if (read.bytes.empty()) {
         framer.Idle(At(read.ms));
       } else {
-        framer.Feed(At(read.ms), read.bytes.data(), read.bytes.size());
+        framer.Feed(At(read.ms - read.heldMs), At(read.ms), read.bytes.data(), read.bytes.size());
       }
     }
     EXPECT_EQ(recorder.events, c.expected);
@@ -129,13 +178,13 @@ TEST(PacketFramerTest, AWaitingPartIsPendingUntilTheGapEndsIt) {
   Recorder recorder;
   PacketFramer framer(recorder, kStart);
   const Bytes head = Of(kA, 0, 5);
-  framer.Feed(At(5), head.data(), head.size());
+  framer.Feed(At(5), At(5), head.data(), head.size());
   EXPECT_TRUE(framer.pending());
   const Bytes rest = Of(kA, 5);
-  framer.Feed(At(6), rest.data(), rest.size());
+  framer.Feed(At(6), At(6), rest.data(), rest.size());
   EXPECT_FALSE(framer.pending()) << "a whole packet waits for nothing";
   const Bytes noise = {0x7F};
-  framer.Feed(At(6.5), noise.data(), noise.size());
+  framer.Feed(At(6.5), At(6.5), noise.data(), noise.size());
   EXPECT_TRUE(framer.pending());
   framer.Idle(At(9));
   EXPECT_FALSE(framer.pending());

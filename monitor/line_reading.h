@@ -1,0 +1,103 @@
+#pragma once
+// What the monitor's two readers share: the framer with the reader's record
+// of when it last found the line empty, and the relay that takes the
+// framer's reports from the reader's thread to the window's.
+//
+// Each reader runs on a thread of its own, so painting, or a dump waiting on
+// its output, never holds a read up; only the reports wait for the window's
+// thread, in the order they were made.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include <QObject>
+#include <QString>
+
+#include "monitor/packet_framer.h"
+
+namespace monitor {
+
+// How often a reader looks at a quiet line. A read then comes at most this
+// long after the last look, plus the time the system takes to wake the
+// reader: half the idle gap leaves the other half for that, so only a reader
+// held up that long gets a window as wide as a gap, and bytes called unsure.
+inline constexpr std::chrono::milliseconds kLookEvery = PacketFramer::kIdleGap / 2;
+
+// Used on the reader's thread only.
+class LineReading {
+ public:
+  using Clock = PacketFramer::Clock;
+
+  LineReading(PacketFramer::Reporter& reporter, Clock::duration byteTime)
+      : framer_(reporter, Clock::now(), byteTime), since_(Clock::now()) {}
+
+  // The reader looked at `before` (or later) and found nothing to read.
+  void FoundEmpty(Clock::time_point before) {
+    framer_.Idle(before);
+    since_ = before;
+  }
+  // One read that began at `before` and ended at `after`. When it `emptied`
+  // the line (it took less than it asked for), the next read's bytes came
+  // after `before`.
+  void Read(Clock::time_point before, Clock::time_point after, const char* data, std::size_t size, bool emptied) {
+    Handed(after, data, size);
+    if (emptied) since_ = before;
+  }
+  // Bytes handed over at `at` by a port that read them itself, some time
+  // after the last look that found nothing.
+  void Handed(Clock::time_point at, const char* data, std::size_t size) {
+    framer_.Feed(since_, at, reinterpret_cast<const std::uint8_t*>(data), size);
+  }
+
+ private:
+  PacketFramer framer_;
+  Clock::time_point since_;
+};
+
+// A reporter for the reader's thread: each report is queued to `target` on
+// the thread of `context`, and dropped if `context` is gone by then.
+//
+// A line that brings packets faster than the window takes them (a program
+// pouring them into a pseudo-terminal) would otherwise queue reports without
+// end: with kMostWaiting not yet taken, the reader waits before it queues
+// another, and falls behind the line instead, which the framer then knows.
+class ReportRelay : public PacketFramer::Reporter {
+ public:
+  static constexpr int kMostWaiting = 10000;
+
+  ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost)
+      : context_(context), target_(target), lost_(std::move(lost)) {}
+
+  void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
+  void Malformed(const PacketFramer::Dropped& dropped) override;
+  void Unsure(const PacketFramer::Unsure& unsure) override;
+  // The line went away; nothing more will be read.
+  void Lost(const QString& reason);
+
+  // While the context's thread waits for the reader to end it takes no
+  // reports, so the reader must not wait for it then.
+  void StopWaiting(bool stop) { stopWaiting_ = stop; }
+  int waiting() const { return waiting_; }
+
+ private:
+  template <typename Call>
+  void Queue(Call call);
+
+  QObject& context_;
+  PacketFramer::Reporter& target_;
+  std::function<void(const QString&)> lost_;
+  std::atomic<int> waiting_{0};
+  std::atomic<bool> stopWaiting_{false};
+};
+
+// A reader; destroying it stops its thread and waits for it.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+};
+
+}  // namespace monitor

@@ -1,0 +1,61 @@
+// The relay between the reader's thread and the window's.
+#include "monitor/line_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QObject>
+
+namespace {
+
+using monitor::PacketFramer;
+using monitor::ReportRelay;
+
+class Recorder : public PacketFramer::Reporter {
+ public:
+  void Packet(PacketFramer::Clock::time_point, const sequence::FramePacket& packet) override {
+    numbers.push_back(packet[1] | packet[2] << 8);
+  }
+  void Malformed(const PacketFramer::Dropped&) override {}
+  void Unsure(const PacketFramer::Unsure&) override {}
+  std::vector<int> numbers;
+};
+
+// A reader that outpaces the window waits for it rather than queueing
+// without end, and every report still comes, in order.
+TEST(ReportRelayTest, AReaderOutpacingTheWindowWaitsForIt) {
+  QObject context;
+  Recorder window;
+  ReportRelay relay(context, window, [](const QString&) {});
+  constexpr int kSent = ReportRelay::kMostWaiting + 500;
+  std::atomic<int> sent{0};
+  std::thread reader([&] {
+    for (int i = 0; i < kSent; ++i) {
+      sequence::FramePacket packet{};
+      packet[1] = static_cast<std::uint8_t>(i);
+      packet[2] = static_cast<std::uint8_t>(i >> 8);
+      relay.Packet({}, packet);
+      ++sent;
+    }
+  });
+  // The window's thread busy: nothing is taken.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (relay.waiting() < ReportRelay::kMostWaiting && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(relay.waiting(), ReportRelay::kMostWaiting);
+  EXPECT_EQ(sent, ReportRelay::kMostWaiting) << "the reader went on queueing";
+
+  while (sent < kSent || relay.waiting() > 0) QCoreApplication::processEvents();
+  reader.join();
+  ASSERT_EQ(window.numbers.size(), static_cast<std::size_t>(kSent));
+  for (int i = 0; i < kSent; ++i) ASSERT_EQ(window.numbers[static_cast<std::size_t>(i)], i & 0xFFFF);
+}
+
+}  // namespace

@@ -4,7 +4,6 @@
 #include "sequence/number_text.h"
 
 namespace monitor {
-
 namespace {
 
 using sequence::HexDigits;

@@ -268,7 +268,9 @@ TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
       EXPECT_EQ(ends[0], std::make_pair(QProcess::NormalExit, 128 + SIGTERM));
     }
     EXPECT_EQ(window.isVisible(), c.monitorStays);
-    if (!c.said.isEmpty()) EXPECT_EQ(window.orvanelleLabel->text().toStdString(), c.said.toStdString());
+    if (!c.said.isEmpty()) {
+      EXPECT_EQ(window.orvanelleLabel->text().toStdString(), c.said.toStdString());
+    }
     EXPECT_EQ(window.startOrvanelleButton->isEnabled(), c.monitorStays) << "it can be started again";
   }
 }

@@ -115,7 +115,7 @@ Timing Median(std::vector<Timing> runs) {
 
 std::string ListingOf(const std::string& text) {
   auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
-  return std::move(std::get<sequence::Sequence>(parsed).listing);
+  return std::get<sequence::Sequence>(parsed).listing();
 }
 
 std::string ListingOf(std::size_t lines) { return ListingOf(bench::MakeSequenceText(lines)); }

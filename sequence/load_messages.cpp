@@ -178,6 +178,11 @@ std::string OutOfMemoryMessage(std::string_view fileName, std::uintmax_t bytes) 
          "; there is not enough free memory for it now)";
 }
 
+std::string ListingCutShortMessage(std::string_view fileName) {
+  return std::string(fileName) + " plays, but there is not enough free memory to list all of it; the listing stops "
+         "where the memory ran out";
+}
+
 std::string WideTextMessage(std::string_view fileName, std::string_view encoding) {
   return std::string(fileName) + " is saved as " + std::string(encoding) +
          "; save it as plain text (UTF-8 or ANSI) and load it again";

@@ -97,9 +97,9 @@ TEST_F(SequenceFileTest, LoadsAFileDirectlyOrThroughALink) {
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
     EXPECT_EQ(outcome.sequence.text, "# chase\n@40\n1000.0000\n1\n0\n\n");
-    EXPECT_EQ(outcome.sequence.listing, "# chase\r\n" + kRecord + "\r\n");
-    ASSERT_EQ(outcome.sequence.records.size(), 2u);
-    EXPECT_EQ(outcome.sequence.records[1], kRecord);
+    EXPECT_EQ(outcome.sequence.listing(), "# chase\r\n" + kRecord + "\r\n");
+    ASSERT_EQ(outcome.sequence.records().size(), 2u);
+    EXPECT_EQ(outcome.sequence.records()[1], kRecord);
     ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
     EXPECT_EQ(outcome.sequence.encoded[1].delayMs, 40);
     EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({0x80, 2}));  // lamps 10000000 1 0
@@ -117,7 +117,7 @@ TEST_F(SequenceFileTest, ReadsAFileLongerThanOneReadBuffer) {
   const LoadOutcome outcome = LoadSequenceFile(Write("long.seq", file), ".");
   ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
   EXPECT_EQ(outcome.sequence.text, file);
-  EXPECT_EQ(outcome.sequence.listing, listing + Record("@7", "1", "1", "1") + "\r\n");
+  EXPECT_EQ(outcome.sequence.listing(), listing + Record("@7", "1", "1", "1") + "\r\n");
   ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
   EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({7}));
 }
@@ -142,8 +142,8 @@ TEST_F(SequenceFileTest, LoadsAnEmptyFileAsNoFrames) {
   const LoadOutcome outcome = LoadSequenceFile(Write("empty.seq", ""), ".");
   ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
   EXPECT_THAT(outcome.sequence.text, IsEmpty());
-  EXPECT_THAT(outcome.sequence.listing, IsEmpty());
-  EXPECT_EQ(outcome.sequence.records.size(), 1u);
+  EXPECT_THAT(outcome.sequence.listing(), IsEmpty());
+  EXPECT_EQ(outcome.sequence.records().size(), 1u);
 }
 
 TEST_F(SequenceFileTest, ReportsWhatIsNotAFileAsNotFound) {

@@ -63,13 +63,13 @@ void ExpectSequence(const std::variant<Sequence, LoadError>& parsed, const FileC
   }
   const Sequence& s = std::get<Sequence>(parsed);
   EXPECT_EQ(s.text, c.text.empty() ? c.file : c.text);
-  EXPECT_EQ(s.listing, c.listing);
-  ASSERT_EQ(s.records.size(), c.frames.size() + 1);
+  EXPECT_EQ(s.listing(), c.listing);
+  ASSERT_EQ(s.records().size(), c.frames.size() + 1);
   ASSERT_EQ(s.encoded.size(), c.frames.size() + 1);
-  EXPECT_EQ(s.records[0], "");
+  EXPECT_EQ(s.records()[0], "");
   for (std::size_t i = 0; i < c.frames.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "frame " << i + 1);
-    EXPECT_EQ(s.records[i + 1], c.frames[i].record);
+    EXPECT_EQ(s.records()[i + 1], c.frames[i].record);
     EXPECT_EQ(s.encoded[i + 1].delayMs, c.frames[i].delayMs);
     EXPECT_EQ(s.encoded[i + 1].packet, Packet(c.frames[i].data));
   }

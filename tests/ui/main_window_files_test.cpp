@@ -127,7 +127,7 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
   auto window = OpenWindow();
   ClickLoadAndChoose(*window, WriteFile(QStringLiteral("two.seq"), kTwoFrames));
   ASSERT_TRUE(WaitForPacket(kFirst));
-  const auto framesBefore = window->frames();
+  const std::vector<std::string> framesBefore = window->frames().all();
   const QString boxBefore = window->txtInfo->toPlainText();
 
   const QString goesOn = QStringLiteral(". The sequence that was playing goes on from frame 1.");
@@ -153,7 +153,7 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
     EXPECT_EQ(answerer.boxes().back().text, c.says);
     EXPECT_EQ(err, "orvanelle: " + c.says.toStdString() + "\n");
 
-    EXPECT_EQ(window->frames(), framesBefore);
+    EXPECT_EQ(window->frames().all(), framesBefore);
     EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
     EXPECT_TRUE(WaitForPacket(kFirst)) << "the playing sequence did not go on";
   }

@@ -1,8 +1,12 @@
 #include "ui/listing_fill.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -10,23 +14,51 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
-// A slice stops once it has run this long; a piece of listing takes well
-// under a tenth of a millisecond to put in, so no slice runs much past it.
-constexpr auto kSliceTime = std::chrono::microseconds(400);
+// A slice stops once it has run this long; a piece of listing takes about a
+// tenth of a millisecond to put in, so no slice runs much past it.
+constexpr auto kSliceTime = microseconds(500);
 constexpr std::size_t kPieceBytes = 4096;
+// No slice starts this close to the next tick. The playback clock wakes up to
+// 2.5 ms ahead of a tick and sleeps out the rest, so a slice ending this far
+// ahead leaves its wake-up on time.
+constexpr auto kQuietBeforeTick = microseconds(3000);
+// A showing repaints the box, up to several milliseconds on a slow machine;
+// it waits until the next tick is at least this far off.
+constexpr auto kRoomToShow = milliseconds(9);
+// And it comes about this often, in listing: each showing also lays out the
+// box's last lines again.
+constexpr std::size_t kShowEvery = std::size_t{256} << 10;
 
 // What the box's document takes, measured: two bytes a character, and about
 // this much for each line's block besides.
 constexpr std::size_t kBoxBytesPerLine = 160;
 
+bool IsEdit(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 ListingFill::ListingFill(QPlainTextEdit& box, QObject* parent) : QObject(parent), box_(box) {
   next_.setSingleShot(true);
-  next_.setInterval(0);
+  next_.setTimerType(Qt::PreciseTimer);
   connect(&next_, &QTimer::timeout, this, &ListingFill::fillSlice);
+  box_.installEventFilter(this);
+  box_.viewport()->installEventFilter(this);
 }
 
 bool ListingFill::HasRoomFor(std::size_t textBytes, std::size_t lines) {
@@ -49,8 +81,10 @@ void ListingFill::start(std::string_view text, const std::vector<sequence::Frame
   box_.clear();
   document->setUndoRedoEnabled(false);
   cursor_ = QTextCursor(document);
+  shownBlocks_ = 0;
   reader_.emplace(text, places);
-  fillSlice();  // the first screen
+  fillSlice();
+  show();  // the first screen, at once
   box_.moveCursor(QTextCursor::Start);
 }
 
@@ -60,7 +94,37 @@ void ListingFill::stop() {
   end();
 }
 
+bool ListingFill::eventFilter(QObject* watched, QEvent* event) {
+  // What the user does to the box is shown as they do it, on its own, never
+  // held back with what the fill has put in and not shown yet.
+  if (hidden_ && IsEdit(event->type())) show();
+  return QObject::eventFilter(watched, event);
+}
+
+void ListingFill::show() {
+  if (!hidden_) return;
+  hidden_ = false;
+  hiddenBytes_ = 0;
+  // The box would repaint all it shows at every showing, though what comes in
+  // mostly lands below what is on screen: only the scroll bar has to change
+  // then. So the layout's repaint request is held back, and the box is told
+  // of its new size, and repainted only when the new text reaches the screen.
+  QAbstractTextDocumentLayout* layout = box_.document()->documentLayout();
+  const int bottom = box_.cursorForPosition(QPoint(0, box_.viewport()->height())).blockNumber();
+  const bool onScreen = bottom + 1 >= shownBlocks_;
+  {
+    const QSignalBlocker quiet(layout);
+    cursor_.endEditBlock();
+  }
+  shownBlocks_ = box_.document()->blockCount();
+  emit layout->documentSizeChanged(layout->documentSize());
+  // Painted here and now rather than from the event loop later, where the
+  // repaint could fall on a tick's moment.
+  if (onScreen) box_.viewport()->repaint();
+}
+
 void ListingFill::end() {
+  show();
   reader_.reset();
   cursor_ = QTextCursor();
   std::string().swap(piece_);
@@ -70,20 +134,36 @@ void ListingFill::end() {
 void ListingFill::fillSlice() {
   if (!reader_) return;
   const auto started = Clock::now();
+  const Clock::time_point due = nextDeadline_ ? nextDeadline_() : Clock::time_point{};
+  const Clock::duration room = due > started ? due - started : Clock::duration::max();
+  if (room < kQuietBeforeTick) {
+    // Back just after the tick.
+    next_.start(static_cast<int>(std::chrono::duration_cast<milliseconds>(room).count()) + 1);
+    return;
+  }
   try {
-    do {
+    const Clock::duration budget = std::min<Clock::duration>(kSliceTime, room - kQuietBeforeTick);
+    while (!reader_->atEnd() && Clock::now() - started < budget) {
+      if (!hidden_) {
+        // Changes inside an edit block reach the box's layout and screen only
+        // when it ends: that is what keeps the slices from repainting.
+        cursor_.beginEditBlock();
+        hidden_ = true;
+      }
       piece_.clear();
       reader_->Read(piece_, kPieceBytes);
       cursor_.insertText(ToBoxText(piece_));
-    } while (!reader_->atEnd() && Clock::now() - started < kSliceTime);
+      hiddenBytes_ += piece_.size();
+    }
+    if (hidden_ && room >= kRoomToShow && (reader_->atEnd() || hiddenBytes_ >= kShowEvery)) show();
   } catch (const std::bad_alloc&) {
     end();
     emit ranOutOfMemory();
     return;
   }
   longestSlice_ = std::max(longestSlice_, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started));
-  if (!reader_->atEnd()) {
-    next_.start();
+  if (!reader_->atEnd() || hidden_) {
+    next_.start(0);
     return;
   }
   end();

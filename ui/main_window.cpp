@@ -12,6 +12,7 @@
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
+#include "ui/large_buffers.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ frmMain::frmMain(QWidget* parent)
       CommonDialog1(this),
       clock_(*timerDisplay),
       listingFill_(*txtInfo) {
+  KeepLargeBuffersMapped();
   setWindowTitle(kTitle);
   resize(842, 291);
 
@@ -56,6 +58,10 @@ frmMain::frmMain(QWidget* parent)
   connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
   connect(&clock_, &device::PlaybackClock::tick, this, &frmMain::timerDisplay_Timer);
   connect(MSComm1, &device::SerialLink::failed, this, [this](const QString& message) { ReportError(this, message); });
+  // The box fills between ticks, never in the way of the next one.
+  listingFill_.setNextDeadline([this] {
+    return clock_.isEnabled() ? clock_.deadline() : device::PlaybackClock::Clock::time_point{};
+  });
   connect(&listingFill_, &ListingFill::ranOutOfMemory, this, [this] {
     const std::string message = sequence::ListingCutShortMessage(loadedName_.toStdString());
     ReportError(this, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));

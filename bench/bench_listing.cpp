@@ -190,6 +190,7 @@ struct WindowLoad {
   int ticksFilling = 0;
   double lateAfterMs = -1;  // the same over the second after
   int ticksAfter = 0;
+  double heldUpMs = -1;  // the longest a slice of the fill ran on past a tick's due time
   long long beforeKb = -1, peakKb = -1, steadyKb = -1;
   int blocks = 0;
   std::size_t frames = 0;
@@ -206,9 +207,13 @@ int PrintWindowLoad(const QString& path) {
   Settle();
   WindowLoad load;
   bool filling = false;
-  double lateFilling = 0, lateAfter = 0;
+  double lateFilling = 0, lateAfter = 0, heldUp = 0;
   QObject::connect(&window.playbackClock(), &device::PlaybackClock::tick, [&] {
-    const double late = std::chrono::duration<double, std::milli>(Clock::now() - window.playbackClock().deadline()).count();
+    const auto due = window.playbackClock().deadline();
+    const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+    // The tick could not run before the slice in its way had ended.
+    const auto sliceEnded = window.listingFill().lastSliceEnded();
+    if (sliceEnded > due) heldUp = std::max(heldUp, std::chrono::duration<double, std::milli>(sliceEnded - due).count());
     if (filling) {
       lateFilling = std::max(lateFilling, late);
       ++load.ticksFilling;
@@ -234,11 +239,12 @@ int PrintWindowLoad(const QString& path) {
   load.longestSliceMs = static_cast<double>(window.listingFill().longestSlice().count()) * 1e-6;
   load.lateFillingMs = lateFilling;
   load.lateAfterMs = lateAfter;
+  load.heldUpMs = heldUp;
   load.blocks = window.txtInfo->document()->blockCount();
   load.frames = window.frames().size() - 1;
-  std::printf("%f %f %f %f %d %f %d %lld %lld %lld %d %zu\n", load.firstPacket, load.filled, load.longestSliceMs,
-              load.lateFillingMs, load.ticksFilling, load.lateAfterMs, load.ticksAfter, load.beforeKb, load.peakKb,
-              load.steadyKb, load.blocks, load.frames);
+  std::printf("%f %f %f %f %d %f %d %f %lld %lld %lld %d %zu\n", load.firstPacket, load.filled, load.longestSliceMs,
+              load.lateFillingMs, load.ticksFilling, load.lateAfterMs, load.ticksAfter, load.heldUpMs, load.beforeKb,
+              load.peakKb, load.steadyKb, load.blocks, load.frames);
   return 0;
 }
 
@@ -247,10 +253,10 @@ WindowLoad LoadInFreshWindow(const QString& path) {
   child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kWindowLoad), path});
   WindowLoad load;
   if (child.waitForFinished(1800000)) {
-    std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %d %lf %d %lld %lld %lld %d %zu",
+    std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %d %lf %d %lf %lld %lld %lld %d %zu",
                 &load.firstPacket, &load.filled, &load.longestSliceMs, &load.lateFillingMs, &load.ticksFilling,
-                &load.lateAfterMs, &load.ticksAfter, &load.beforeKb, &load.peakKb, &load.steadyKb, &load.blocks,
-                &load.frames);
+                &load.lateAfterMs, &load.ticksAfter, &load.heldUpMs, &load.beforeKb, &load.peakKb, &load.steadyKb,
+                &load.blocks, &load.frames);
   }
   return load;
 }
@@ -276,9 +282,9 @@ void PrintWindowLoads(int repetitions) {
       {"3 MB line", [] { return LongLineText(3000000); }, 0, repetitions, false},
   };
   std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, play; the box fills as it plays)\n");
-  std::printf("%16s %12s | %12s %10s | %9s %13s %13s | %7s %7s | %s\n", "file", "bytes", "first packet", "box full",
-              "slice max", "late, filling", "late, after", "peak", "steady", "blocks");
-  std::printf("%16s %12s | %12s %10s | %9s %13s %13s | %7s %7s |\n", "", "", "s", "s", "ms", "ms (ticks)",
+  std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s | %s\n", "file", "bytes", "first packet",
+              "box full", "slice max", "held up", "late, filling", "late, after", "peak", "steady", "blocks");
+  std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s |\n", "", "", "s", "s", "ms", "ms", "ms (ticks)",
               "ms (ticks)", "x file", "x file");
   std::vector<std::string> verdicts;
   for (const Case& c : cases) {
@@ -306,9 +312,9 @@ void PrintWindowLoads(int repetitions) {
     char lateFilling[32], lateAfter[32];
     std::snprintf(lateFilling, sizeof lateFilling, "%.3f (%d)", load.lateFillingMs, load.ticksFilling);
     std::snprintf(lateAfter, sizeof lateAfter, "%.3f (%d)", load.lateAfterMs, load.ticksAfter);
-    std::printf("%16s %12zu | %12.3f %10.3f | %9.3f %13s %13s | %7.2f %7.2f | %d  (median of %d)\n", c.name, bytes,
-                load.firstPacket, load.filled, load.longestSliceMs, lateFilling, lateAfter, peak, steady, load.blocks,
-                c.runs);
+    std::printf("%16s %12zu | %12.3f %10.3f | %9.3f %7.3f %13s %13s | %7.2f %7.2f | %d  (median of %d)\n", c.name,
+                bytes, load.firstPacket, load.filled, load.longestSliceMs, load.heldUpMs, lateFilling, lateAfter, peak,
+                steady, load.blocks, c.runs);
     char verdict[200];
     if (c.firstPacketTarget > 0) {
       std::snprintf(verdict, sizeof verdict, "%s: first packet under %.2f s: %.3f s, %s", c.name, c.firstPacketTarget,
@@ -316,9 +322,8 @@ void PrintWindowLoads(int repetitions) {
       verdicts.push_back(verdict);
     }
     if (load.ticksFilling > 0) {
-      const double byFill = std::max(0.0, load.lateFillingMs - load.lateAfterMs);
-      std::snprintf(verdict, sizeof verdict, "%s: no tick held up more than 1 ms by the fill: %.3f ms later at most, %s",
-                    c.name, byFill, byFill <= 1.0 ? "met" : "MISSED");
+      std::snprintf(verdict, sizeof verdict, "%s: no tick held up more than 1 ms by the fill: %.3f ms at most over %d ticks, %s",
+                    c.name, load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
       verdicts.push_back(verdict);
     }
     if (c.memoryTargets) {
@@ -332,8 +337,10 @@ void PrintWindowLoads(int repetitions) {
   }
   std::printf("first packet: from the call to its first byte read on the controller's end; box full: until the\n"
               "last slice of the listing is in; slice max: the longest the fill held the window's thread at once;\n"
-              "late: the latest a playback tick came after its due time, while the box filled and in the second\n"
-              "after; peak, and steady a second after the box is full: resident memory over that before the load.\n");
+              "held up: the longest a slice ran on past a tick's due time, the tick waiting on it; late: the\n"
+              "latest a tick came after its due time for any reason (the machine's own jitter included), while\n"
+              "the box filled and in the second after; peak, and steady a second after the box is full:\n"
+              "resident memory over that before the load.\n");
   std::printf("\nTargets\n");
   for (const std::string& verdict : verdicts) std::printf("  %s\n", verdict.c_str());
 }

@@ -264,6 +264,11 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
   if (bytes.size() > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeMessage(options.fileName, bytes.size()));
   Sequence result;
   result.text = std::move(bytes);
+  // A frame's block takes a hundred bytes or more as shows are written: room
+  // for that many at once spares a long show's lists growing again and again.
+  const std::size_t likelyFrames = result.text.size() / 100 + 1;
+  result.places.reserve(likelyFrames);
+  result.encoded.reserve(likelyFrames);
   result.places.emplace_back();
   result.encoded.emplace_back();
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ constexpr auto kQuietBeforeTick = microseconds(3000);
 constexpr auto kRoomToShow = milliseconds(9);
 // And it comes about this often, in listing: each showing also lays out the
 // box's last lines again.
-constexpr std::size_t kShowEvery = std::size_t{256} << 10;
+constexpr std::size_t kShowEvery = std::size_t{1} << 20;
 
 // What the box's document takes, measured: two bytes a character, and about
 // this much for each line's block besides.
@@ -120,6 +121,7 @@ void ListingFill::show() {
   emit layout->documentSizeChanged(layout->documentSize());
   // Painted here and now rather than from the event loop later, where the
   // repaint could fall on a tick's moment.
+  box_.verticalScrollBar()->repaint();
   if (onScreen) box_.viewport()->repaint();
 }
 
@@ -161,7 +163,8 @@ void ListingFill::fillSlice() {
     emit ranOutOfMemory();
     return;
   }
-  longestSlice_ = std::max(longestSlice_, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started));
+  lastSliceEnded_ = Clock::now();
+  longestSlice_ = std::max(longestSlice_, std::chrono::duration_cast<std::chrono::nanoseconds>(lastSliceEnded_ - started));
   if (!reader_->atEnd() || hidden_) {
     next_.start(0);
     return;

@@ -61,6 +61,8 @@ class ListingFill : public QObject {
   // The longest one slice held the window's thread since the last start(),
   // the showing of what it put in included.
   std::chrono::nanoseconds longestSlice() const { return longestSlice_; }
+  // When the last slice handed the thread back.
+  Clock::time_point lastSliceEnded() const { return lastSliceEnded_; }
 
  signals:
   void finished();
@@ -87,4 +89,5 @@ class ListingFill : public QObject {
   int shownBlocks_ = 0;          // the box's blocks at the last showing
   bool undo_ = true;
   std::chrono::nanoseconds longestSlice_{0};
+  Clock::time_point lastSliceEnded_{};
 };

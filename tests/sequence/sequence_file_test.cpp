@@ -260,8 +260,8 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     const auto vmKb = static_cast<std::uintmax_t>(StatusKb("VmSize"));
-    // Room to read the file, not to build its records and listing as well.
-    limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{96} << 20));
+    // Room to read the file, not to keep its frames' places and packets as well.
+    limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{64 + 8} << 20));
     setrlimit(RLIMIT_AS, &limit);
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     const bool refused = outcome.status == Status::kFailed && outcome.message == expected;

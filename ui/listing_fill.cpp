@@ -33,9 +33,9 @@ constexpr auto kRoomToShow = milliseconds(9);
 // box's last lines again.
 constexpr std::size_t kShowEvery = std::size_t{1} << 20;
 
-// What the box's document takes, measured: two bytes a character, and about
+// What the box's document takes, measured: two bytes a character, and under
 // this much for each line's block besides.
-constexpr std::size_t kBoxBytesPerLine = 160;
+constexpr std::size_t kBoxBytesPerLine = 128;
 
 bool IsEdit(QEvent::Type type) {
   switch (type) {

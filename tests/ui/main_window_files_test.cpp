@@ -246,11 +246,11 @@ TEST_F(FilesWindowTest, AFileTheBoxHasNoMemoryForIsRefusedAndThePlayingSequenceS
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!std::freopen(errPath.toLocal8Bit().constData(), "w", stderr)) std::_Exit(3);
-    // Room for 4.5 times the file: the loader needs about 2.5 (its text,
-    // records and listing), the box at least 7 in all.
+    // Room for 4 times the file: the loader needs about 1.25 (its text and
+    // the frames' lists), the box about 3.3 more.
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>((static_cast<std::uintmax_t>(StatusKb("VmSize")) + fileKb * 9 / 2) << 10);
+    limit.rlim_cur = static_cast<rlim_t>((static_cast<std::uintmax_t>(StatusKb("VmSize")) + fileKb * 4) << 10);
     setrlimit(RLIMIT_AS, &limit);
     try {
       window->LoadSequence(big);

@@ -66,6 +66,17 @@ constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
 // looked at byte by byte.
 bool MayHoldLineEnd(std::uint64_t word) { return ((word - kEachByte * 14) & ~word & (kEachByte * 0x80)) != 0; }
 
+// Eight lamps written 0 or 1 as their byte, the first lamp highest; false
+// when any of the eight is something else.
+bool ReadEightLamps(const char* p, std::uint8_t& byte) {
+  const std::uint64_t bits = Load8(p) - kEachByte * '0';
+  // Any byte below '0' borrows and sets a high bit in itself, so none is missed.
+  if ((bits & ~kEachByte) != 0) return false;
+  // Gathers bit i of each byte into the top byte, byte 0 the highest bit.
+  byte = static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
+  return true;
+}
+
 // The lines of a text, the pieces at LF, one after the other, with every CR
 // dropped on the way: once a CR has been seen, each line is moved back over
 // the CRs dropped before it. So finding the lines and removing the CRs are
@@ -111,6 +122,41 @@ class LineTaker {
     }
     return true;
   }
+  // The next line when it is 32 lamps written 0 or 1, in four groups of
+  // eight with or without a dot between them, as almost every data line is:
+  // taken and read in one step, its four bytes to `bytes`. False, taking
+  // nothing, for any other line.
+  bool NextLamps(std::string_view& line, std::uint8_t* bytes) {
+    constexpr std::size_t kDotted = 4 * 8 + 3, kPlain = 4 * 8;
+    char* const data = text_.data();
+    const char* const from = data + read_;
+    const std::size_t left = size_ - read_;
+    std::size_t length = 0, step = 0;
+    if (left > kDotted && from[8] == '.' && from[17] == '.' && from[26] == '.') {
+      length = kDotted;
+      step = 9;
+    } else if (left > kPlain) {
+      length = kPlain;
+      step = 8;
+    } else {
+      return false;
+    }
+    // The line's end: LF, or CR LF when more than the line is left.
+    std::size_t end = length;
+    if (from[end] == '\r' && end + 1 < left) ++end;
+    if (from[end] != '\n') return false;
+    for (int k = 0; k < 4; ++k) {
+      if (!ReadEightLamps(from + k * step, bytes[k])) return false;
+    }
+    char* const to = data + write_;
+    if (to != from) std::memmove(to, from, length);
+    line = std::string_view(to, length);
+    write_ += length;
+    data[write_++] = '\n';
+    read_ += end + 1;
+    ++number_;
+    return true;
+  }
   // The number of the line Next() gave last, from 1.
   std::size_t number() const { return number_; }
   // Where a line Next() gave starts in the text as it ends up.
@@ -126,17 +172,6 @@ class LineTaker {
   std::size_t number_ = 0;
   bool done_;
 };
-
-// Eight lamps written 0 or 1 as their byte, the first lamp highest; false
-// when any of the eight is something else.
-bool ReadEightLamps(const char* p, std::uint8_t& byte) {
-  const std::uint64_t bits = Load8(p) - kEachByte * '0';
-  // Any byte below '0' borrows and sets a high bit in itself, so none is missed.
-  if ((bits & ~kEachByte) != 0) return false;
-  // Gathers bit i of each byte into the top byte, byte 0 the highest bit.
-  byte = static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
-  return true;
-}
 
 // The packet of a frame whose lamps are all written 0 or 1, read straight
 // from its data lines, as almost every frame is written. False for anything
@@ -283,13 +318,18 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
     } else if (line.front() == '@') {
       const std::string_view header = line;
       std::array<std::string_view, kDataLines> data;
-      for (std::string_view& dataLine : data) {
-        if (!lines.Next(dataLine)) return errors.At(at, HeaderWithoutDataText());
-      }
       EncodedFrame frame;
+      bool lampsRead = true;
+      for (std::size_t i = 0; i < kDataLines; ++i) {
+        if (lampsRead && lines.NextLamps(data[i], &frame.packet[kStartSize + 4 * i])) continue;
+        lampsRead = false;
+        if (!lines.Next(data[i])) return errors.At(at, HeaderWithoutDataText());
+      }
+      frame.packet[0] = kStartOfFrame;
       const auto delay = ParseDelay(GetField(header, '@', 2), options.decimalSeparator);
       const bool plain = header.find(kFieldSeparator) == std::string_view::npos &&
-                         std::holds_alternative<std::int32_t>(delay) && ReadPlainLamps(data, frame.packet);
+                         std::holds_alternative<std::int32_t>(delay) &&
+                         (lampsRead || ReadPlainLamps(data, frame.packet));
       if (plain) {
         frame.delayMs = std::get<std::int32_t>(delay);
       } else {

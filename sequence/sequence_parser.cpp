@@ -173,6 +173,27 @@ class LineTaker {
   bool done_;
 };
 
+// The delay of a header as the encoder reads it, when the header holds
+// nothing that would stop its frame from being sent: most are '@' and a few
+// digits, read here in place. Empty for a header the encoder must look at.
+std::optional<std::int32_t> PlainDelay(std::string_view header, std::string_view decimalSeparator) {
+  constexpr std::size_t kMostDigits = 9;  // never past 2^31 - 1
+  if (header.size() > 1 && header.size() <= 1 + kMostDigits) {
+    std::int32_t value = 0;
+    std::size_t i = 1;
+    for (; i < header.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(header[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (i == header.size()) return value;
+  }
+  if (header.find(kFieldSeparator) != std::string_view::npos) return std::nullopt;
+  const auto delay = ParseDelay(GetField(header, '@', 2), decimalSeparator);
+  if (const auto* ms = std::get_if<std::int32_t>(&delay)) return *ms;
+  return std::nullopt;
+}
+
 // The packet of a frame whose lamps are all written 0 or 1, read straight
 // from its data lines, as almost every frame is written. False for anything
 // else among the first 96 lamps: that frame goes the long way, through its
@@ -326,12 +347,10 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
         if (!lines.Next(data[i])) return errors.At(at, HeaderWithoutDataText());
       }
       frame.packet[0] = kStartOfFrame;
-      const auto delay = ParseDelay(GetField(header, '@', 2), options.decimalSeparator);
-      const bool plain = header.find(kFieldSeparator) == std::string_view::npos &&
-                         std::holds_alternative<std::int32_t>(delay) &&
-                         (lampsRead || ReadPlainLamps(data, frame.packet));
+      const std::optional<std::int32_t> delay = PlainDelay(header, options.decimalSeparator);
+      const bool plain = delay.has_value() && (lampsRead || ReadPlainLamps(data, frame.packet));
       if (plain) {
-        frame.delayMs = std::get<std::int32_t>(delay);
+        frame.delayMs = *delay;
       } else {
         const FrameBlock block(at, header, data);
         if (const auto stray = block.FindStraySeparator()) return errors.At(*stray, StraySeparatorText());

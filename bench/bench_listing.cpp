@@ -7,9 +7,13 @@
 // than what is on screen, is measured beside it for comparison. A file whose
 // one data line is 3,000,000 digits long is shown beside the 32,766-line
 // file: the box cuts such a line, and a line shown whole is measured at
-// lengths where that still ends, to show how its cost grows. Last, the whole
-// Load File path through frmMain::LoadSequence on real files, and the peak
-// resident memory of the window loading a 100 MB file, in a fresh process.
+// lengths where that still ends, to show how its cost grows. Then the box
+// filled in slices by ListingFill, beside the bare setPlainText of the same
+// listing. Last, the whole Load File path through frmMain::LoadSequence, each
+// file in a fresh process: the first packet on the controller's line, when
+// the box is full, how long any slice of the fill held the window's thread
+// and held up a playback tick, and the window's resident memory at its peak
+// and once the box is full.
 //
 //   bench_listing [repetitions]     (default 3; the median is reported)
 

@@ -26,18 +26,21 @@ constexpr std::size_t kPieceBytes = 4096;
 // 2.5 ms ahead of a tick and sleeps out the rest, so a slice ending this far
 // ahead leaves its wake-up on time.
 constexpr auto kQuietBeforeTick = microseconds(3000);
-// A showing repaints the box, up to several milliseconds on a slow machine;
-// it waits until the next tick is at least this far off.
+// A showing lays out the box's last lines again and repaints its scroll bar,
+// and the screen when the new text reaches it: up to several milliseconds on
+// a slow machine, so it waits until the next tick is at least this far off.
 constexpr auto kRoomToShow = milliseconds(9);
-// And it comes about this often, in listing: each showing also lays out the
-// box's last lines again.
+// About this much listing goes in between showings. The box keeps the layout
+// of the last lines of each showing, so showing more often would cost memory
+// as well as time.
 constexpr std::size_t kShowEvery = std::size_t{1} << 20;
 
 // What the box's document takes, measured: two bytes a character, and under
 // this much for each line's block besides.
 constexpr std::size_t kBoxBytesPerLine = 128;
 
-bool IsEdit(QEvent::Type type) {
+// What the user does to the box or its scroll bar.
+bool IsUserAction(QEvent::Type type) {
   switch (type) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
@@ -46,6 +49,7 @@ bool IsEdit(QEvent::Type type) {
     case QEvent::MouseButtonRelease:
     case QEvent::ContextMenu:
     case QEvent::Drop:
+    case QEvent::Wheel:
       return true;
     default:
       return false;
@@ -60,6 +64,7 @@ ListingFill::ListingFill(QPlainTextEdit& box, QObject* parent) : QObject(parent)
   connect(&next_, &QTimer::timeout, this, &ListingFill::fillSlice);
   box_.installEventFilter(this);
   box_.viewport()->installEventFilter(this);
+  box_.verticalScrollBar()->installEventFilter(this);
 }
 
 bool ListingFill::HasRoomFor(std::size_t textBytes, std::size_t lines) {
@@ -97,8 +102,9 @@ void ListingFill::stop() {
 
 bool ListingFill::eventFilter(QObject* watched, QEvent* event) {
   // What the user does to the box is shown as they do it, on its own, never
-  // held back with what the fill has put in and not shown yet.
-  if (hidden_ && IsEdit(event->type())) show();
+  // held back with what the fill has put in and not shown yet; and they
+  // scroll through all that is in.
+  if (hidden_ && IsUserAction(event->type())) show();
   return QObject::eventFilter(watched, event);
 }
 
@@ -138,7 +144,8 @@ void ListingFill::fillSlice() {
   const auto started = Clock::now();
   const Clock::time_point due = nextDeadline_ ? nextDeadline_() : Clock::time_point{};
   const Clock::duration room = due > started ? due - started : Clock::duration::max();
-  if (room < kQuietBeforeTick) {
+  // With everything in, only the last showing is left, and it needs more room.
+  if (room < kQuietBeforeTick || (reader_->atEnd() && room < kRoomToShow)) {
     // Back just after the tick.
     next_.start(static_cast<int>(std::chrono::duration_cast<milliseconds>(room).count()) + 1);
     return;

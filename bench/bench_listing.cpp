@@ -217,7 +217,9 @@ int PrintWindowLoad(const QString& path) {
     const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
     // The tick could not run before the slice in its way had ended.
     const auto sliceEnded = window.listingFill().lastSliceEnded();
-    if (sliceEnded > due) heldUp = std::max(heldUp, std::chrono::duration<double, std::milli>(sliceEnded - due).count());
+    if (sliceEnded > due) {
+      heldUp = std::max(heldUp, std::chrono::duration<double, std::milli>(sliceEnded - due).count());
+    }
     if (filling) {
       lateFilling = std::max(lateFilling, late);
       ++load.ticksFilling;
@@ -285,7 +287,8 @@ void PrintWindowLoads(int repetitions) {
       {"256 MB", [] { return bench::MakeSequenceText(11600000); }, 2.5, 1, false},
       {"3 MB line", [] { return LongLineText(3000000); }, 0, repetitions, false},
   };
-  std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, play; the box fills as it plays)\n");
+  std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, play; the box fills as it\n"
+              "plays)\n");
   std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s | %s\n", "file", "bytes", "first packet",
               "box full", "slice max", "held up", "late, filling", "late, after", "peak", "steady", "blocks");
   std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s |\n", "", "", "s", "s", "ms", "ms", "ms (ticks)",
@@ -326,8 +329,9 @@ void PrintWindowLoads(int repetitions) {
       verdicts.push_back(verdict);
     }
     if (load.ticksFilling > 0) {
-      std::snprintf(verdict, sizeof verdict, "%s: no tick held up more than 1 ms by the fill: %.3f ms at most over %d ticks, %s",
-                    c.name, load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
+      std::snprintf(verdict, sizeof verdict,
+                    "%s: no tick held up more than 1 ms by the fill: %.3f ms at most over %d ticks, %s", c.name,
+                    load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
       verdicts.push_back(verdict);
     }
     if (c.memoryTargets) {

@@ -399,7 +399,9 @@ void PrintTable(const CollectingReporter& reporter) {
   std::printf("\nThe 1,000,000-line file as a process, standard output to /dev/null (median of 9, ms)\n");
   std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
 
-  auto verdict = [](const double* value, double limit) { return !value ? "not run" : *value < limit ? "met" : "MISSED"; };
+  auto verdict = [](const double* value, double limit) {
+    return !value ? "not run" : *value < limit ? "met" : "MISSED";
+  };
   const double* medium = ms("BM_ParseSequence", kMedium);
   const double* large = ms("BM_ParseSequence", kLarge);
   const double* largeScan = ms("BM_MinimalScan", kLarge);
@@ -407,11 +409,11 @@ void PrintTable(const CollectingReporter& reporter) {
   if (large && largeScan) scanRatio = *large / *largeScan;
   const double checkRatio = check > 0 && cat > 0 ? check / cat : 0;
   std::printf("\nTargets\n");
-  std::printf("  32,766 lines under 10 ms:                         %s ms, %s\n", Ms(medium).c_str(), verdict(medium, 10.0));
-  std::printf("  1,000,000 lines under 300 ms:                     %s ms, %s\n", Ms(large).c_str(), verdict(large, 300.0));
-  std::printf("  1,000,000 lines within 1.5x the minimal scan:     %.2fx, %s\n", scanRatio,
+  std::printf("  32,766 lines under 10 ms:                       %s ms, %s\n", Ms(medium).c_str(), verdict(medium, 10.0));
+  std::printf("  1,000,000 lines under 300 ms:                   %s ms, %s\n", Ms(large).c_str(), verdict(large, 300.0));
+  std::printf("  1,000,000 lines within 1.5x the minimal scan:   %.2fx, %s\n", scanRatio,
               scanRatio <= 0 ? "not run" : scanRatio <= 1.5 ? "met" : "MISSED");
-  std::printf("  orvanelle-check within 4x cat:                    %.2fx, %s\n", checkRatio,
+  std::printf("  orvanelle-check within 4x cat:                  %.2fx, %s\n", checkRatio,
               checkRatio <= 0 ? "not run" : checkRatio <= 4.0 ? "met" : "MISSED");
   if (perLine[1] > 0 && perLine[2] > 0) {
     std::printf("  linear growth: per-line cost at 1,000,000 lines is %.2fx that at 32,766 (1.00 = exactly linear)\n",

@@ -317,7 +317,9 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
   const ErrorText errors(options);
   if (const char* wide = WideEncoding(bytes)) return errors.File(WideTextMessage(options.fileName, wide));
   // A frame is kept as a 32-bit place in the text; the loader's own limit is far below that.
-  if (bytes.size() > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeMessage(options.fileName, bytes.size()));
+  if (bytes.size() > std::numeric_limits<FramePlace>::max()) {
+    return errors.File(TooLargeMessage(options.fileName, bytes.size()));
+  }
   Sequence result;
   result.text = std::move(bytes);
   // A frame's block takes a hundred bytes or more as shows are written: room

@@ -171,7 +171,8 @@ void ListingFill::fillSlice() {
     return;
   }
   lastSliceEnded_ = Clock::now();
-  longestSlice_ = std::max(longestSlice_, std::chrono::duration_cast<std::chrono::nanoseconds>(lastSliceEnded_ - started));
+  longestSlice_ =
+      std::max(longestSlice_, std::chrono::duration_cast<std::chrono::nanoseconds>(lastSliceEnded_ - started));
   if (!reader_->atEnd() || hidden_) {
     next_.start(0);
     return;

@@ -267,8 +267,9 @@ WindowLoad LoadInFreshWindow(const QString& path) {
   return load;
 }
 
-// The loads of the table, each in a fresh process; the median of
-// `repetitions` by first packet for the files small enough to repeat.
+// Loads from 32,766 lines up to the largest file accepted, each in a fresh
+// process; the median of `repetitions` by first packet for the files small
+// enough to repeat.
 void PrintWindowLoads(int repetitions) {
   struct Case {
     const char* name;

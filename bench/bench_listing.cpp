@@ -288,8 +288,7 @@ void PrintWindowLoads(int repetitions) {
       {"256 MB", [] { return bench::MakeSequenceText(11600000); }, 2.5, 1, false},
       {"3 MB line", [] { return LongLineText(3000000); }, 0, repetitions, false},
   };
-  std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, play; the box fills as it\n"
-              "plays)\n");
+  std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, then play as the box fills)\n");
   std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s | %s\n", "file", "bytes", "first packet",
               "box full", "slice max", "held up", "late, filling", "late, after", "peak", "steady", "blocks");
   std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s |\n", "", "", "s", "s", "ms", "ms", "ms (ticks)",

@@ -7,9 +7,13 @@
 // than what is on screen, is measured beside it for comparison. A file whose
 // one data line is 3,000,000 digits long is shown beside the 32,766-line
 // file: the box cuts such a line, and a line shown whole is measured at
-// lengths where that still ends, to show how its cost grows. Last, the whole
-// Load File path through frmMain::LoadSequence on real files, and the peak
-// resident memory of the window loading a 100 MB file, in a fresh process.
+// lengths where that still ends, to show how its cost grows. Then the box
+// filled in slices by ListingFill, beside the bare setPlainText of the same
+// listing. Last, the whole Load File path through frmMain::LoadSequence, each
+// file in a fresh process: the first packet on the controller's line, when
+// the box is full, how long any slice of the fill held the window's thread
+// and held up a playback tick, and the window's resident memory at its peak
+// and once the box is full.
 //
 //   bench_listing [repetitions]     (default 3; the median is reported)
 
@@ -22,8 +26,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +42,7 @@
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/process_memory.h"
+#include "ui/listing_fill.h"
 #include "ui/listing_text.h"
 #include "ui/main_window.h"
 
@@ -115,7 +122,7 @@ Timing Median(std::vector<Timing> runs) {
 
 std::string ListingOf(const std::string& text) {
   auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
-  return std::move(std::get<sequence::Sequence>(parsed).listing);
+  return std::get<sequence::Sequence>(parsed).listing();
 }
 
 std::string ListingOf(std::size_t lines) { return ListingOf(bench::MakeSequenceText(lines)); }
@@ -129,90 +136,221 @@ void PrintRow(const char* box, std::size_t lines, const Timing& t, int repetitio
               t.convert, t.set, t.events, t.shown(), t.rest, t.total(), repetitions);
 }
 
-// The window as the user has it: Load File on a file holding `text`, with
-// the controller's port open on a pseudo-terminal. Seconds from the call until
-// the event loop has shown the result, and until the first packet arrived.
-struct WindowLoad {
-  double shown = 0;
-  double firstPacket = -1;
+// Runs the event loop until `done` or `timeoutMs` has passed; false on the
+// timeout. It waits for events as the program's own loop does, never
+// spinning: a spinning process is the first the system takes the processor
+// from, which would show up as late ticks.
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer look;
+  look.start(5);
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// The box alone, set up as frmMain sets up txtInfo, filled by ListingFill
+// from a parsed sequence: seconds until it is full, and the longest slice.
+struct Fill {
+  double seconds = 0;
+  double longestSliceMs = 0;
   int blocks = 0;
 };
 
-WindowLoad LoadInWindow(const std::string& text) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("show.seq"));
-  {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+Fill FillBox(const sequence::Sequence& loaded) {
+  QWidget window;
+  window.resize(842, 291);
+  auto* box = new QPlainTextEdit(&window);
+  box->setGeometry(4, 28, 837, 257);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  box->setPlainText(kStartText);
+  window.show();
+  Settle();
+  ListingFill fill(*box);
+  QElapsedTimer clock;
+  clock.start();
+  fill.start(loaded.text, loaded.places);
+  RunUntil([&] { return !fill.isFilling(); }, 600000);
+  Settle();
+  Fill result;
+  result.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  result.longestSliceMs = static_cast<double>(fill.longestSlice().count()) * 1e-6;
+  result.blocks = box->document()->blockCount();
+  return result;
+}
+
+// The window as the user has it, in a fresh process: Load File on a file,
+// the controller's port open on a pseudo-terminal.
+struct WindowLoad {
+  double firstPacket = -1;  // seconds from the call to the first packet's arrival
+  double filled = -1;       // seconds from the call until the box is full
+  double longestSliceMs = -1;
+  double lateFillingMs = -1;  // the latest any tick came after its due time while the box filled
+  int ticksFilling = 0;
+  double lateAfterMs = -1;  // the same over the second after
+  int ticksAfter = 0;
+  double heldUpMs = -1;  // the longest a slice of the fill ran on past a tick's due time
+  long long beforeKb = -1, peakKb = -1, steadyKb = -1;
+  int blocks = 0;
+  std::size_t frames = 0;
+};
+
+constexpr char kWindowLoad[] = "--window-load";
+
+int PrintWindowLoad(const QString& path) {
+  using Clock = std::chrono::steady_clock;
   ControllerTerminal controller;
   controller.becomeTheProgramsPort();
   frmMain window;
   window.show();
   Settle();
   WindowLoad load;
-  QElapsedTimer clock;
-  clock.start();
+  bool filling = false;
+  double lateFilling = 0, lateAfter = 0, heldUp = 0;
+  QObject::connect(&window.playbackClock(), &device::PlaybackClock::tick, [&] {
+    const auto due = window.playbackClock().deadline();
+    const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+    // The tick could not run before the slice in its way had ended.
+    const auto sliceEnded = window.listingFill().lastSliceEnded();
+    if (sliceEnded > due) {
+      heldUp = std::max(heldUp, std::chrono::duration<double, std::milli>(sliceEnded - due).count());
+    }
+    if (filling) {
+      lateFilling = std::max(lateFilling, late);
+      ++load.ticksFilling;
+    } else {
+      lateAfter = std::max(lateAfter, late);
+      ++load.ticksAfter;
+    }
+  });
+  load.beforeKb = StatusKb("VmRSS");
+  const auto start = Clock::now();
   window.LoadSequence(path);
-  Settle();
-  load.shown = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-  if (QTest::qWaitFor([&] { return controller.packetCount() > 0; }, 60000)) {
-    load.firstPacket = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  filling = window.listingFill().isFilling();
+  if (RunUntil([&] { return controller.packetCount() > 0; }, 120000)) {
+    load.firstPacket = std::chrono::duration<double>(controller.arrivals().front().at - start).count();
   }
+  RunUntil([&] { return !window.listingFill().isFilling(); }, 900000);
+  load.filled = std::chrono::duration<double>(Clock::now() - start).count();
+  filling = false;
+  load.peakKb = StatusKb("VmHWM");
+  const auto after = Clock::now();
+  RunUntil([&] { return Clock::now() - after > std::chrono::seconds(1); }, 2000);
+  load.steadyKb = StatusKb("VmRSS");
+  load.longestSliceMs = static_cast<double>(window.listingFill().longestSlice().count()) * 1e-6;
+  load.lateFillingMs = lateFilling;
+  load.lateAfterMs = lateAfter;
+  load.heldUpMs = heldUp;
   load.blocks = window.txtInfo->document()->blockCount();
-  return load;
-}
-
-constexpr char kWindowPeak[] = "--window-peak";
-
-// In the fresh process: the window loads `path`; prints the resident memory
-// before the load and at its peak, in kB.
-int PrintWindowPeak(const QString& path) {
-  ControllerTerminal controller;
-  controller.becomeTheProgramsPort();
-  frmMain window;
-  window.show();
-  Settle();
-  const std::int64_t before = StatusKb("VmRSS");
-  const std::int64_t spaceBefore = StatusKb("VmSize");
-  window.LoadSequence(path);
-  Settle();
-  std::printf("%lld %lld %zu %lld %lld %lld\n", static_cast<long long>(before),
-              static_cast<long long>(StatusKb("VmHWM")), window.frames().size(), static_cast<long long>(spaceBefore),
-              static_cast<long long>(StatusKb("VmPeak")), static_cast<long long>(StatusKb("VmRSS")));
+  load.frames = window.frames().size() - 1;
+  std::printf("%f %f %f %f %d %f %d %f %lld %lld %lld %d %zu\n", load.firstPacket, load.filled, load.longestSliceMs,
+              load.lateFillingMs, load.ticksFilling, load.lateAfterMs, load.ticksAfter, load.heldUpMs, load.beforeKb,
+              load.peakKb, load.steadyKb, load.blocks, load.frames);
   return 0;
 }
 
-void MeasureWindowPeak(std::size_t lines) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("big.seq"));
-  std::size_t bytes = 0;
-  {
-    const std::string text = bench::MakeSequenceText(lines);
-    bytes = text.size();
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+WindowLoad LoadInFreshWindow(const QString& path) {
   QProcess child;
-  child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kWindowPeak), path});
-  long long before = -1, peak = -1, spaceBefore = -1, spacePeak = -1, after = -1;
-  std::size_t frames = 0;
-  if (child.waitForFinished(300000)) {
-    std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %zu %lld %lld %lld", &before, &peak, &frames,
-                &spaceBefore, &spacePeak, &after);
+  child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kWindowLoad), path});
+  WindowLoad load;
+  if (child.waitForFinished(1800000)) {
+    std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %d %lf %d %lf %lld %lld %lld %d %zu",
+                &load.firstPacket, &load.filled, &load.longestSliceMs, &load.lateFillingMs, &load.ticksFilling,
+                &load.lateAfterMs, &load.ticksAfter, &load.heldUpMs, &load.beforeKb, &load.peakKb, &load.steadyKb,
+                &load.blocks, &load.frames);
   }
-  if (peak < 0) {
-    std::printf("  window peak for a %zu-byte file: the load did not finish\n", bytes);
-    return;
+  return load;
+}
+
+// Loads from 32,766 lines up to the largest file accepted, each in a fresh
+// process; the median of `repetitions` by first packet for the files small
+// enough to repeat.
+void PrintWindowLoads(int repetitions) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+    double firstPacketTarget;  // seconds, 0 for none
+    int runs;
+    bool memoryTargets;
+  };
+  // About 23 bytes a line: 4,400,000 lines make about 100 MB, 11,600,000
+  // lines nearly the most a file may hold (256 MB).
+  const Case cases[] = {
+      {"32,766 lines", [] { return bench::MakeSequenceText(32766); }, 0, repetitions, false},
+      {"1,000,000 lines", [] { return bench::MakeSequenceText(1000000); }, 0.250, repetitions, false},
+      {"1M lines, 10 ms", [] { return bench::MakeShowText(std::vector<int>(200000, 10)); }, 0, repetitions, false},
+      {"100 MB", [] { return bench::MakeSequenceText(4400000); }, 0, 1, true},
+      {"256 MB", [] { return bench::MakeSequenceText(11600000); }, 2.5, 1, false},
+      {"3 MB line", [] { return LongLineText(3000000); }, 0, repetitions, false},
+  };
+  std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, then play as the box fills)\n");
+  std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s | %s\n", "file", "bytes", "first packet",
+              "box full", "slice max", "held up", "late, filling", "late, after", "peak", "steady", "blocks");
+  std::printf("%16s %12s | %12s %10s | %9s %7s %13s %13s | %7s %7s |\n", "", "", "s", "s", "ms", "ms", "ms (ticks)",
+              "ms (ticks)", "x file", "x file");
+  std::vector<std::string> verdicts;
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show.seq"));
+    std::size_t bytes = 0;
+    {
+      const std::string text = c.make();
+      bytes = text.size();
+      std::ofstream out(path.toStdString(), std::ios::binary);
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    std::vector<WindowLoad> runs;
+    for (int i = 0; i < c.runs; ++i) runs.push_back(LoadInFreshWindow(path));
+    std::sort(runs.begin(), runs.end(),
+              [](const WindowLoad& a, const WindowLoad& b) { return a.firstPacket < b.firstPacket; });
+    const WindowLoad& load = runs[runs.size() / 2];
+    if (load.firstPacket < 0 || load.peakKb < 0) {
+      std::printf("%16s %12zu | the load did not finish\n", c.name, bytes);
+      verdicts.push_back(std::string(c.name) + ": the load did not finish, MISSED");
+      continue;
+    }
+    const double peak = static_cast<double>(load.peakKb - load.beforeKb) * 1024.0 / static_cast<double>(bytes);
+    const double steady = static_cast<double>(load.steadyKb - load.beforeKb) * 1024.0 / static_cast<double>(bytes);
+    char lateFilling[32], lateAfter[32];
+    std::snprintf(lateFilling, sizeof lateFilling, "%.3f (%d)", load.lateFillingMs, load.ticksFilling);
+    std::snprintf(lateAfter, sizeof lateAfter, "%.3f (%d)", load.lateAfterMs, load.ticksAfter);
+    std::printf("%16s %12zu | %12.3f %10.3f | %9.3f %7.3f %13s %13s | %7.2f %7.2f | %d  (median of %d)\n", c.name,
+                bytes, load.firstPacket, load.filled, load.longestSliceMs, load.heldUpMs, lateFilling, lateAfter, peak,
+                steady, load.blocks, c.runs);
+    char verdict[200];
+    if (c.firstPacketTarget > 0) {
+      std::snprintf(verdict, sizeof verdict, "%s: first packet under %.2f s: %.3f s, %s", c.name, c.firstPacketTarget,
+                    load.firstPacket, load.firstPacket < c.firstPacketTarget ? "met" : "MISSED");
+      verdicts.push_back(verdict);
+    }
+    if (load.ticksFilling > 0) {
+      std::snprintf(verdict, sizeof verdict,
+                    "%s: no tick held up more than 1 ms by the fill: %.3f ms at most over %d ticks, %s", c.name,
+                    load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
+      verdicts.push_back(verdict);
+    }
+    if (c.memoryTargets) {
+      std::snprintf(verdict, sizeof verdict, "%s: peak at most 5.5x the file: %.2fx, %s", c.name, peak,
+                    peak <= 5.5 ? "met" : "MISSED");
+      verdicts.push_back(verdict);
+      std::snprintf(verdict, sizeof verdict, "%s: steady at most 4.5x the file: %.2fx, %s", c.name, steady,
+                    steady <= 4.5 ? "met" : "MISSED");
+      verdicts.push_back(verdict);
+    }
   }
-  const double loadMb = static_cast<double>(peak - before) / 1024.0;
-  std::printf("  %zu-byte file (%zu frames): before %.1f MB, peak %.1f MB, load %.1f MB = %.2fx the file\n", bytes,
-              frames - 1, static_cast<double>(before) / 1024.0, static_cast<double>(peak) / 1024.0, loadMb,
-              loadMb * 1024.0 * 1024.0 / static_cast<double>(bytes));
-  std::printf("  once the box is filled: %.1f MB resident (%.2fx the file)\n", static_cast<double>(after) / 1024.0,
-              static_cast<double>(after - before) * 1024.0 / static_cast<double>(bytes));
-  std::printf("  address space: %.1f MB before, %.1f MB at the peak\n", static_cast<double>(spaceBefore) / 1024.0,
-              static_cast<double>(spacePeak) / 1024.0);
+  std::printf("first packet: from the call to its first byte read on the controller's end; box full: until the\n"
+              "last slice of the listing is in; slice max: the longest the fill held the window's thread at once;\n"
+              "held up: the longest a slice ran on past a tick's due time, the tick waiting on it; late: the\n"
+              "latest a tick came after its due time for any reason (the machine's own jitter included), while\n"
+              "the box filled and in the second after; peak, and steady a second after the box is full:\n"
+              "resident memory over that before the load.\n");
+  std::printf("\nTargets\n");
+  for (const std::string& verdict : verdicts) std::printf("  %s\n", verdict.c_str());
 }
 
 }  // namespace
@@ -221,7 +359,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(Quiet);
   QApplication app(argc, argv);
-  if (argc == 3 && std::string(argv[1]) == kWindowPeak) return PrintWindowPeak(QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == kWindowLoad) return PrintWindowLoad(QString::fromLocal8Bit(argv[2]));
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
   constexpr std::size_t kLarge = 1000000;
@@ -275,14 +413,21 @@ int main(int argc, char** argv) {
   }
   std::printf("3 MB line cut / 32,766-line file, side by side: %.2fx\n", cutLong.total() / mediumBeside.total());
 
-  std::printf("\nfrmMain::LoadSequence (read, parse, show; then the first packet on the line)\n");
-  const WindowLoad whole = LoadInWindow(bench::MakeSequenceText(kLarge));
-  std::printf("  %zu-line file: shown in %.3f s, %d blocks in the box\n", kLarge, whole.shown, whole.blocks);
-  const WindowLoad longLoad = LoadInWindow(longText);
-  std::printf("  3 MB line:         shown in %.3f s, first packet after %.3f s, %d blocks in the box\n",
-              longLoad.shown, longLoad.firstPacket, longLoad.blocks);
+  // The box filled by ListingFill, beside the bare setPlainText above.
+  {
+    const auto parsed = sequence::ParseSequence(bench::MakeSequenceText(kLarge), {"bench.seq", "."});
+    const auto& loaded = std::get<sequence::Sequence>(parsed);
+    std::vector<Fill> fills;
+    for (int i = 0; i < repetitions; ++i) fills.push_back(FillBox(loaded));
+    std::sort(fills.begin(), fills.end(), [](const Fill& a, const Fill& b) { return a.seconds < b.seconds; });
+    const Fill& fill = fills[fills.size() / 2];
+    std::printf("\nThe box filled in slices by ListingFill with no playback, %zu lines: %.3f s in all, %d blocks,\n"
+                "  longest slice %.3f ms; the bare setPlainText of the same listing above: %.3f s,\n"
+                "  so the fill takes %.2fx it (median of %d)\n",
+                kLarge, fill.seconds, fill.blocks, fill.longestSliceMs, plainLarge.total(),
+                fill.seconds / plainLarge.total(), repetitions);
+  }
 
-  std::printf("\nPeak resident memory of frmMain::LoadSequence in a fresh process (text, records, box)\n");
-  MeasureWindowPeak(4400000);
+  PrintWindowLoads(repetitions);
   return 0;
 }

@@ -1,14 +1,21 @@
-// Loading a sequence: ParseSequence against a loader that fetches every line
-// by number with GetField, as a straightforward port of a line-at-a-time
-// loop would. Both build the same records, packets and listing, checked
-// before anything is timed; after the runs a table puts them side by side.
-// Before the runs, the peak resident memory of one whole load from a file,
-// each size in a process of its own so that no case hides another's peak.
+// Loading a sequence: ParseSequence beside the least any loader must do, a
+// minimal single pass that finds the headers and turns each frame's 96
+// digits into its 12 bytes (checked to give the same packets), and beside a
+// loader that fetches every line by number with GetField, as a
+// straightforward port of a line-at-a-time loop would (checked to give the
+// same records, packets and listing). The whole load from a file is shown
+// beside reading the file alone, and orvanelle-check beside cat on the same
+// file, each as a process. After the runs a table puts them side by side,
+// with the targets' ratios. Before the runs, the peak resident memory of one
+// whole load from a file, each size in a process of its own so that no case
+// hides another's peak.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +23,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
@@ -31,6 +40,7 @@
 namespace {
 
 using sequence::EncodedFrame;
+using sequence::FramePacket;
 using sequence::Sequence;
 
 constexpr std::int64_t kSmall = 1000;
@@ -49,11 +59,76 @@ const std::string& Text(std::int64_t lines) {
   return it->second;
 }
 
+const std::filesystem::path& FileOf(std::int64_t lines) {
+  static std::map<std::int64_t, std::filesystem::path> written;
+  auto it = written.find(lines);
+  if (it == written.end()) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("orvanelle-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".seq");
+    std::ofstream out(path, std::ios::binary);
+    out.write(Text(lines).data(), static_cast<std::streamsize>(Text(lines).size()));
+    it = written.emplace(lines, path).first;
+  }
+  return it->second;
+}
+
+void RemoveFiles() {
+  for (const std::int64_t lines : {kSmall, kMedium, kLarge}) {
+    std::filesystem::remove(std::filesystem::temp_directory_path() /
+                            ("orvanelle-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".seq"));
+  }
+}
+
+// The least a loader must do: one pass that finds each header and turns the
+// 96 digits after it into 12 bytes. It trusts the file: no CR, no checks, no
+// delay, no warnings, nothing kept but the packets.
+std::size_t MinimalScan(std::string_view text, std::vector<FramePacket>& packets) {
+  packets.clear();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto lineEnd = [end](const char* from) {
+    const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+    return lf != nullptr ? static_cast<const char*>(lf) : end;
+  };
+  while (p < end) {
+    const char* eol = lineEnd(p);
+    if (*p == '@') {
+      FramePacket packet{};
+      packet[0] = sequence::kStartOfFrame;
+      unsigned value = 0;
+      std::size_t lamp = 0;
+      const char* q = eol;
+      while (q < end && lamp < sequence::kLampCount) {
+        const char c = *q++;
+        if (c != '0' && c != '1') continue;
+        value = value * 2 + static_cast<unsigned>(c - '0');
+        if (++lamp % 8 == 0) {
+          packet[lamp / 8] = static_cast<std::uint8_t>(value);
+          value = 0;
+        }
+      }
+      packets.push_back(packet);
+      eol = lineEnd(q < end ? q : end);  // the rest of the third data line
+      if (eol < end) eol = lineEnd(eol + 1);  // the separator line
+    }
+    p = eol + 1;
+  }
+  return packets.size();
+}
+
+// What the line-by-line loader builds: every record and the listing as text.
+struct LoadedLineByLine {
+  std::string text;
+  std::vector<std::string> records;
+  std::vector<EncodedFrame> encoded;
+  std::string listing;
+};
+
 // Line L is GetField(text, LF, L), which walks from the top of the file every
 // time: the whole load is quadratic in the number of lines.
-std::variant<Sequence, std::string> LoadLineByLine(std::string bytes, const sequence::ParseOptions& options) {
+std::variant<LoadedLineByLine, std::string> LoadLineByLine(std::string bytes, const sequence::ParseOptions& options) {
   using sequence::GetField;
-  Sequence result;
+  LoadedLineByLine result;
   bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
   result.text = std::move(bytes);
   result.records.emplace_back();
@@ -81,10 +156,10 @@ std::variant<Sequence, std::string> LoadLineByLine(std::string bytes, const sequ
 }
 
 // Empty when both loaders produced the same thing.
-std::string Difference(const Sequence& a, const Sequence& b) {
+std::string Difference(const Sequence& a, const LoadedLineByLine& b) {
   if (a.text != b.text) return "text differs";
-  if (a.records != b.records) return "records differ";
-  if (a.listing != b.listing) return "listing differs";
+  if (a.records().all() != b.records) return "records differ";
+  if (a.listing() != b.listing) return "listing differs";
   if (a.encoded.size() != b.encoded.size()) return "frame count differs";
   for (std::size_t i = 0; i < a.encoded.size(); ++i) {
     if (a.encoded[i].delayMs != b.encoded[i].delayMs || a.encoded[i].packet != b.encoded[i].packet) {
@@ -109,7 +184,7 @@ void BM_ParseSequence(benchmark::State& state) {
       state.SkipWithError(error->message.c_str());
       break;
     }
-    frames = std::get<Sequence>(parsed).records.size() - 1;
+    frames = std::get<Sequence>(parsed).encoded.size() - 1;
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   state.counters["frames"] = static_cast<double>(frames);
@@ -121,11 +196,11 @@ void BM_LineByLine(benchmark::State& state) {
   {
     auto fast = sequence::ParseSequence(text, Options());
     auto slow = LoadLineByLine(text, Options());
-    if (!std::holds_alternative<Sequence>(fast) || !std::holds_alternative<Sequence>(slow)) {
+    if (!std::holds_alternative<Sequence>(fast) || !std::holds_alternative<LoadedLineByLine>(slow)) {
       state.SkipWithError("a loader rejected the file");
       return;
     }
-    const std::string difference = Difference(std::get<Sequence>(fast), std::get<Sequence>(slow));
+    const std::string difference = Difference(std::get<Sequence>(fast), std::get<LoadedLineByLine>(slow));
     if (!difference.empty()) {
       state.SkipWithError(("the loaders disagree: " + difference).c_str());
       return;
@@ -142,16 +217,53 @@ void BM_LineByLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void BM_MinimalScan(benchmark::State& state) {
+  const std::string& text = Text(state.range(0));
+  std::vector<FramePacket> packets;
+  {
+    const auto parsed = sequence::ParseSequence(text, Options());
+    const auto& encoded = std::get<Sequence>(parsed).encoded;
+    bool same = MinimalScan(text, packets) + 1 == encoded.size();
+    for (std::size_t i = 0; same && i < packets.size(); ++i) same = packets[i] == encoded[i + 1].packet;
+    if (!same) {
+      state.SkipWithError("the scan reads other packets than the parser");
+      return;
+    }
+  }
+  packets.reserve(packets.size());
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(MinimalScan(text, packets));
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(packets.data());
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Reading the whole file from the page cache and nothing else: a buffer of
+// the file's size, filled in one read.
+void BM_ReadFile(benchmark::State& state) {
+  const auto& path = FileOf(state.range(0));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(bytes.data());
+    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) {
+      state.SkipWithError("short read");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+}
+
 // The whole load as the window does it: the file from the page cache, then
 // the parse.
 void BM_LoadSequenceFile(benchmark::State& state) {
-  const std::string& text = Text(state.range(0));
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("orvanelle-bench-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)) + ".seq");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  const auto& path = FileOf(state.range(0));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto outcome = sequence::LoadSequenceFile(path, ".");
@@ -163,10 +275,11 @@ void BM_LoadSequenceFile(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
-  std::filesystem::remove(path);
 }
 
 BENCHMARK(BM_ParseSequence)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MinimalScan)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReadFile)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadSequenceFile)->Arg(kSmall)->Arg(kMedium)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime();
 // 1,000,000 lines would take hours this way.
 BENCHMARK(BM_LineByLine)->Arg(kSmall)->Arg(kMedium)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -210,46 +323,98 @@ std::string Ms(const double* ms) {
   return buffer;
 }
 
+// Seconds one run of `argv` takes, its standard output to /dev/null; the
+// median of `runs`. Negative if it cannot be run or fails.
+double ProcessSeconds(const std::vector<std::string>& argv, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    int status = 0;
+    if (spawned == 0) waitpid(child, &status, 0);
+    const auto stop = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    times.push_back(std::chrono::duration<double>(stop - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::string Ratio(const double* a, const double* b) {
+  if (!a || !b || *b <= 0) return "-";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2fx", *a / *b);
+  return buffer;
+}
+
 void PrintTable(const CollectingReporter& reporter) {
   const std::int64_t sizes[] = {kSmall, kMedium, kLarge};
+  auto ms = [&](const char* name, std::int64_t lines) {
+    return reporter.ms(std::string(name) + "/" + std::to_string(lines) + "/manual_time");
+  };
   std::printf("\nLoading a sequence, one core (time per load, ms)\n");
-  std::printf("%10s %10s %8s | %13s %10s | %10s | %14s %10s %9s\n", "lines", "bytes", "frames", "ParseSequence",
-              "per 100k", "from file", "line-by-line", "per 100k", "ratio");
+  std::printf("%10s %10s %8s | %13s %10s | %8s %7s | %9s %8s %7s | %12s %9s\n", "lines", "bytes", "frames",
+              "ParseSequence", "per 100k", "scan", "ratio", "from file", "read", "ratio", "line-by-line", "ratio");
   double perLine[3] = {};
   for (int i = 0; i < 3; ++i) {
     const std::int64_t lines = sizes[i];
-    const std::string arg = "/" + std::to_string(lines) + "/manual_time";
-    const double* fast = reporter.ms("BM_ParseSequence" + arg);
-    const double* file = reporter.ms("BM_LoadSequenceFile" + arg);
-    const double* slow = reporter.ms("BM_LineByLine" + arg);
+    const double* fast = ms("BM_ParseSequence", lines);
+    const double* scan = ms("BM_MinimalScan", lines);
+    const double* file = ms("BM_LoadSequenceFile", lines);
+    const double* read = ms("BM_ReadFile", lines);
+    const double* slow = ms("BM_LineByLine", lines);
     const std::size_t bytes = Text(lines).size();
     const auto parsed = sequence::ParseSequence(Text(lines), Options());
-    const std::size_t frames = std::get<Sequence>(parsed).records.size() - 1;
-    char fastPer[32] = "-", slowPer[32] = "-", ratio[32] = "-";
+    const std::size_t frames = std::get<Sequence>(parsed).encoded.size() - 1;
+    char fastPer[32] = "-", slowRatio[32] = "-";
     if (fast) {
       perLine[i] = *fast / static_cast<double>(lines);
       std::snprintf(fastPer, sizeof fastPer, "%.3f", perLine[i] * 1e5);
     }
-    if (slow) std::snprintf(slowPer, sizeof slowPer, "%.1f", *slow / static_cast<double>(lines) * 1e5);
-    if (fast && slow) std::snprintf(ratio, sizeof ratio, "%.0fx", *slow / *fast);
+    if (fast && slow) std::snprintf(slowRatio, sizeof slowRatio, "%.0fx", *slow / *fast);
     std::string slowText = Ms(slow);
-    if (lines == kLarge && !slow) {
-      slowText = "skipped";
-      std::snprintf(slowPer, sizeof slowPer, "%s", "(hours)");
-    }
-    std::printf("%10s %10s %8s | %13s %10s | %10s | %14s %10s %9s\n", Thousands(lines).c_str(),
+    if (lines == kLarge && !slow) slowText = "skipped";
+    std::printf("%10s %10s %8s | %13s %10s | %8s %7s | %9s %8s %7s | %12s %9s\n", Thousands(lines).c_str(),
                 Thousands(static_cast<std::int64_t>(bytes)).c_str(), Thousands(static_cast<std::int64_t>(frames)).c_str(),
-                Ms(fast).c_str(), fastPer, Ms(file).c_str(), slowText.c_str(), slowPer, ratio);
+                Ms(fast).c_str(), fastPer, Ms(scan).c_str(), Ratio(fast, scan).c_str(), Ms(file).c_str(),
+                Ms(read).c_str(), Ratio(file, read).c_str(), slowText.c_str(), slowRatio);
   }
-  std::printf("ratio = line-by-line / ParseSequence, both measured in this run. The line-by-line loader\n"
-              "is not run at 1,000,000 lines: its cost per line grows with the line number.\n");
+  std::printf("scan: the minimal single pass (headers found, 96 digits to 12 bytes, nothing checked);\n"
+              "read: the file from the page cache into one buffer, nothing else; from file: LoadSequenceFile,\n"
+              "read and parse. Ratios are to the column before them, all measured in this run. The\n"
+              "line-by-line loader is not run at 1,000,000 lines: its cost per line grows with the line number.\n");
 
-  auto verdict = [](const double* ms, double limit) { return !ms ? "not run" : *ms < limit ? "met" : "MISSED"; };
-  const double* medium = reporter.ms("BM_ParseSequence/" + std::to_string(kMedium) + "/manual_time");
-  const double* large = reporter.ms("BM_ParseSequence/" + std::to_string(kLarge) + "/manual_time");
+  // The checker as a user runs it, beside cat on the same file.
+  const std::string file = FileOf(kLarge).string();
+  const double check = ProcessSeconds({ORVANELLE_CHECK_PROGRAM, file}, 9) * 1e3;
+  const double cat = ProcessSeconds({"cat", file}, 9) * 1e3;
+  std::printf("\nThe 1,000,000-line file as a process, standard output to /dev/null (median of 9, ms)\n");
+  std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
+
+  auto verdict = [](const double* value, double limit) {
+    return !value ? "not run" : *value < limit ? "met" : "MISSED";
+  };
+  const double* medium = ms("BM_ParseSequence", kMedium);
+  const double* large = ms("BM_ParseSequence", kLarge);
+  const double* largeScan = ms("BM_MinimalScan", kLarge);
+  double scanRatio = 0;
+  if (large && largeScan) scanRatio = *large / *largeScan;
+  const double checkRatio = check > 0 && cat > 0 ? check / cat : 0;
   std::printf("\nTargets\n");
-  std::printf("  32,766 lines under 10 ms:      %s ms, %s\n", Ms(medium).c_str(), verdict(medium, 10.0));
-  std::printf("  1,000,000 lines under 300 ms:  %s ms, %s\n", Ms(large).c_str(), verdict(large, 300.0));
+  std::printf("  32,766 lines under 10 ms:                       %s ms, %s\n", Ms(medium).c_str(), verdict(medium, 10.0));
+  std::printf("  1,000,000 lines under 300 ms:                   %s ms, %s\n", Ms(large).c_str(), verdict(large, 300.0));
+  std::printf("  1,000,000 lines within 1.5x the minimal scan:   %.2fx, %s\n", scanRatio,
+              scanRatio <= 0 ? "not run" : scanRatio <= 1.5 ? "met" : "MISSED");
+  std::printf("  orvanelle-check within 4x cat:                  %.2fx, %s\n", checkRatio,
+              checkRatio <= 0 ? "not run" : checkRatio <= 4.0 ? "met" : "MISSED");
   if (perLine[1] > 0 && perLine[2] > 0) {
     std::printf("  linear growth: per-line cost at 1,000,000 lines is %.2fx that at 32,766 (1.00 = exactly linear)\n",
                 perLine[2] / perLine[1]);
@@ -320,7 +485,7 @@ void PrintPeakMemory() {
                 static_cast<double>(peak.beforeKb) / 1024.0, static_cast<double>(peak.peakKb) / 1024.0, loadMb,
                 loadMb * 1024.0 * 1024.0 / static_cast<double>(bytes));
   }
-  std::printf("load = peak - before: the file's text, its records, packets and listing at their largest together\n\n");
+  std::printf("load = peak - before: the file's text, its frames' places and packets at their largest together\n\n");
   std::fflush(stdout);
 }
 
@@ -334,5 +499,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintTable(reporter);
+  RemoveFiles();
   return reporter.errors().empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "sequence/frame_record.h"
 
 #include <algorithm>
+#include <array>
 
 namespace sequence {
 
@@ -20,6 +21,25 @@ std::string MakeFrameRecord(std::string_view header, std::string_view data1,
     record.push_back(kFieldSeparator);
   }
   return record;
+}
+
+std::string FrameRecordAt(std::string_view text, FramePlace place) {
+  std::array<std::string_view, 4> lines;
+  std::size_t start = std::min<std::size_t>(place, text.size());
+  for (std::string_view& line : lines) {
+    if (start > text.size()) break;  // past the last line: the rest stay empty
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    line = text.substr(start, end - start);
+    start = end + 1;
+  }
+  return MakeFrameRecord(lines[0], lines[1], lines[2], lines[3]);
+}
+
+std::vector<std::string> FrameRecords::all() const {
+  std::vector<std::string> records;
+  records.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) records.push_back((*this)[i]);
+  return records;
 }
 
 }  // namespace sequence

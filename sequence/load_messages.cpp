@@ -69,6 +69,12 @@ std::string CarriageReturnsOnlyText() {
          "CR LF line ends and load it again";
 }
 
+std::string ListingCutShortMessage(std::string_view fileName) {
+  return InFile(fileName,
+                "it plays, but there is not enough free memory to list all of it; the listing stops where the "
+                "memory ran out");
+}
+
 std::string EncodeErrorText(const EncodeError& error, std::string_view badCharacter,
                             std::string_view decimalSeparator) {
   using Kind = EncodeError::Kind;

@@ -56,6 +56,10 @@ std::string EncodeErrorText(const EncodeError& error, std::string_view badCharac
 std::string HeaderWithoutDataText();
 std::string StraySeparatorText();
 
+// The window ran out of memory while filling its box with a file that loads:
+// the file plays, the box shows the listing only up to there.
+std::string ListingCutShortMessage(std::string_view fileName);
+
 // What the window adds to a refusal when it had a sequence playing.
 inline constexpr const char* kPlayingGoesOn = ". The sequence that was playing goes on from frame 1.";
 

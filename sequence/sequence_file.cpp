@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "sequence/large_pages.h"
 #include "sequence/load_messages.h"
 
 namespace sequence {
@@ -23,10 +24,17 @@ bool ReadWholeFile(const std::filesystem::path& path, std::uintmax_t expectedSiz
     reason = errno != 0 ? SystemReason() : kCannotBeOpened;
     return false;
   }
-  bytes.reserve(static_cast<std::size_t>(std::min(expectedSize, kLargestFileBytes)));
+  // The size looked up is read straight into the text, in one go; a file
+  // that has grown since is read on a piece at a time.
+  const auto expected = static_cast<std::size_t>(std::min(expectedSize, kLargestFileBytes));
+  bytes.reserve(expected);
+  PreferLargePages(bytes.data(), bytes.capacity());
+  bytes.resize(expected);
+  in.read(bytes.data(), static_cast<std::streamsize>(expected));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   char buffer[1 << 16];
   // A file can grow while it is read: it is still held to the same limit.
-  while ((in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
+  while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -13,7 +15,6 @@
 namespace sequence {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kDataLines = 3;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -64,35 +65,188 @@ const char* MarkerHiddenBy(std::string_view line) {
   }
 }
 
-// The lines of a text, the pieces at LF, one after the other. Only the block
-// being read is held, never a list of every line: on a long show that list
-// alone would take most of the text's size again.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text), done_(text.empty()) {}
+// Eight bytes of text as one number, the first byte lowest, whatever the
+// machine's byte order.
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
 
-  // The next line, or nothing past the last one.
-  std::optional<std::string_view> Next() {
-    if (done_) return std::nullopt;
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+
+// Whether any of the eight bytes is below 14, which LF and CR are: lines are
+// found eight bytes at a time, and only a word that may hold a line end is
+// looked at byte by byte.
+bool MayHoldLineEnd(std::uint64_t word) { return ((word - kEachByte * 14) & ~word & (kEachByte * 0x80)) != 0; }
+
+// Eight lamps written 0 or 1 as their byte, the first lamp highest; false
+// when any of the eight is something else.
+bool ReadEightLamps(const char* p, std::uint8_t& byte) {
+  const std::uint64_t bits = Load8(p) - kEachByte * '0';
+  // Any byte below '0' borrows and sets a high bit in itself, so none is missed.
+  if ((bits & ~kEachByte) != 0) return false;
+  // Gathers bit i of each byte into the top byte, byte 0 the highest bit.
+  byte = static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
+  return true;
+}
+
+// The lines of a text, the pieces at LF, one after the other, with every CR
+// dropped on the way: once a CR has been seen, each line is moved back over
+// the CRs dropped before it. So finding the lines and removing the CRs are
+// one pass, and only the block being read is held, never a list of lines.
+class LineTaker {
+ public:
+  explicit LineTaker(std::string& text) : text_(text), size_(text.size()), done_(text.empty()) {}
+
+  // The next line, without its CRs, or false past the last one. The line
+  // stays where it is in the text: what comes later is only written after it.
+  bool Next(std::string_view& line) {
+    if (done_) return false;
     ++number_;
-    const std::size_t end = text_.find('\n', start_);
-    if (end == std::string_view::npos) {
-      done_ = true;
-      return text_.substr(start_);
+    char* const data = text_.data();
+    const std::size_t start = read_;
+    bool crs = false;
+    std::size_t at = start;
+    for (;;) {
+      while (at + 8 <= size_ && !MayHoldLineEnd(Load8(data + at))) at += 8;
+      if (at == size_ || data[at] == '\n') break;
+      crs = crs || data[at] == '\r';
+      ++at;
     }
-    const std::string_view line = text_.substr(start_, end - start_);
-    start_ = end + 1;
-    return line;
+    const std::size_t length = at - start;
+    char* const to = data + write_;
+    std::size_t kept = length;
+    if (crs) {
+      kept = 0;
+      for (std::size_t i = start; i < at; ++i) {
+        if (data[i] != '\r') to[kept++] = data[i];
+      }
+    } else if (write_ != start) {
+      std::memmove(to, data + start, length);
+    }
+    line = std::string_view(to, kept);
+    write_ += kept;
+    read_ = at;
+    if (at < size_) {
+      data[write_++] = '\n';
+      ++read_;
+    } else {
+      done_ = true;
+    }
+    return true;
+  }
+  // The next line when it is 32 lamps written 0 or 1, in four groups of
+  // eight with or without a dot between them, as almost every data line is:
+  // taken and read in one step, its four bytes to `bytes`. False, taking
+  // nothing, for any other line.
+  bool NextLamps(std::string_view& line, std::uint8_t* bytes) {
+    constexpr std::size_t kDotted = 4 * 8 + 3, kPlain = 4 * 8;
+    char* const data = text_.data();
+    const char* const from = data + read_;
+    const std::size_t left = size_ - read_;
+    std::size_t length = 0, step = 0;
+    if (left > kDotted && from[8] == '.' && from[17] == '.' && from[26] == '.') {
+      length = kDotted;
+      step = 9;
+    } else if (left > kPlain) {
+      length = kPlain;
+      step = 8;
+    } else {
+      return false;
+    }
+    // The line's end: LF, or CR LF when more than the line is left.
+    std::size_t end = length;
+    if (from[end] == '\r' && end + 1 < left) ++end;
+    if (from[end] != '\n') return false;
+    for (int k = 0; k < 4; ++k) {
+      if (!ReadEightLamps(from + k * step, bytes[k])) return false;
+    }
+    char* const to = data + write_;
+    if (to != from) std::memmove(to, from, length);
+    line = std::string_view(to, length);
+    write_ += length;
+    data[write_++] = '\n';
+    read_ += end + 1;
+    ++number_;
+    return true;
   }
   // The number of the line Next() gave last, from 1.
   std::size_t number() const { return number_; }
+  // Where a line Next() gave starts in the text as it ends up.
+  std::size_t placeOf(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_.data()); }
+  // Drops what the CRs leave at the end; the text is then the file without them.
+  void Finish() { text_.resize(write_); }
 
  private:
-  std::string_view text_;
-  std::size_t start_ = 0;
+  std::string& text_;
+  std::size_t size_;
+  std::size_t read_ = 0;
+  std::size_t write_ = 0;
   std::size_t number_ = 0;
   bool done_;
 };
+
+// The delay of a header as the encoder reads it, when the header holds
+// nothing that would stop its frame from being sent: most are '@' and a few
+// digits, read here in place. Empty for a header the encoder must look at.
+std::optional<std::int32_t> PlainDelay(std::string_view header, std::string_view decimalSeparator) {
+  constexpr std::size_t kMostDigits = 9;  // never past 2^31 - 1
+  if (header.size() > 1 && header.size() <= 1 + kMostDigits) {
+    std::int32_t value = 0;
+    std::size_t i = 1;
+    for (; i < header.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(header[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (i == header.size()) return value;
+  }
+  if (header.find(kFieldSeparator) != std::string_view::npos) return std::nullopt;
+  const auto delay = ParseDelay(GetField(header, '@', 2), decimalSeparator);
+  if (const auto* ms = std::get_if<std::int32_t>(&delay)) return *ms;
+  return std::nullopt;
+}
+
+// The packet of a frame whose lamps are all written 0 or 1, read straight
+// from its data lines, as almost every frame is written. False for anything
+// else among the first 96 lamps: that frame goes the long way, through its
+// record and the encoder, which also says what is wrong with it.
+bool ReadPlainLamps(const std::array<std::string_view, kDataLines>& data, FramePacket& packet) {
+  packet = {};
+  packet[0] = kStartOfFrame;
+  unsigned value = 0;
+  std::size_t lamp = 0;
+  for (const std::string_view line : data) {
+    for (std::size_t i = 0; i < line.size();) {
+      if (lamp % kDigitsPerByte == 0 && lamp < kLampCount && i + kDigitsPerByte <= line.size()) {
+        std::uint8_t byte = 0;
+        if (ReadEightLamps(line.data() + i, byte)) {
+          packet[kStartSize + lamp / kDigitsPerByte] = byte;
+          lamp += kDigitsPerByte;
+          i += kDigitsPerByte;
+          continue;
+        }
+      }
+      const char c = line[i++];
+      if (c == '.') continue;
+      if (lamp == kLampCount) return true;  // the rest is never read
+      const unsigned bit = static_cast<unsigned char>(c) - unsigned{'0'};
+      if (bit > 1) return false;
+      value = value * 2 + bit;
+      if (++lamp % kDigitsPerByte == 0) {
+        packet[kStartSize + lamp / kDigitsPerByte - 1] = static_cast<std::uint8_t>(value);
+        value = 0;
+      }
+    }
+  }
+  // A short last group is read as a number of its own length, as the encoder does.
+  if (lamp % kDigitsPerByte != 0) packet[kStartSize + lamp / kDigitsPerByte] = static_cast<std::uint8_t>(value);
+  return true;
+}
 
 class FrameBlock {
  public:
@@ -180,58 +334,70 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
   const ErrorText errors(options);
   if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
   if (EndsLinesInCarriageReturnsAlone(bytes)) return errors.File(CarriageReturnsOnlyText());
+  // A frame is kept as a 32-bit place in the text; the loader's own limit is far below that.
+  if (bytes.size() > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeText(bytes.size()));
   Sequence result;
-  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
   result.text = std::move(bytes);
-  result.records.emplace_back();
+  // A frame's block takes a hundred bytes or more as shows are written: room
+  // for that many at once spares a long show's lists growing again and again.
+  const std::size_t likelyFrames = result.text.size() / 100 + 1;
+  result.places.reserve(likelyFrames);
+  result.encoded.reserve(likelyFrames);
+  result.places.emplace_back();
   result.encoded.emplace_back();
 
   std::size_t shortFrames = 0, firstShort = 0;
-  // The listing is never longer than the text plus one CR per line, so one
-  // allocation holds it.
-  result.listing.reserve(result.text.size() + CountFields(result.text, '\n') + kLineEnd.size());
-  LineReader lines(result.text);
-  while (const std::optional<std::string_view> line = lines.Next()) {
+  LineTaker lines(result.text);
+  std::string_view line;
+  while (lines.Next(line)) {
     const std::size_t at = lines.number();
-    if (line->empty()) continue;
-    if (line->front() == '#') {
-      result.listing.append(*line).append(kLineEnd);
-    } else if (line->front() == '@') {
+    if (line.empty()) continue;
+    if (line.front() == '#') {
+      ++result.listingLines;
+    } else if (line.front() == '@') {
+      const std::string_view header = line;
       std::array<std::string_view, kDataLines> data;
-      for (std::string_view& dataLine : data) {
-        const auto next = lines.Next();
-        if (!next) return errors.At(at, HeaderWithoutDataText());
-        dataLine = *next;
+      EncodedFrame frame;
+      bool lampsRead = true;
+      for (std::size_t i = 0; i < kDataLines; ++i) {
+        if (lampsRead && lines.NextLamps(data[i], &frame.packet[kStartSize + 4 * i])) continue;
+        lampsRead = false;
+        if (!lines.Next(data[i])) return errors.At(at, HeaderWithoutDataText());
       }
-      const FrameBlock block(at, *line, data);
-      if (const auto stray = block.FindStraySeparator()) {
-        return errors.At(*stray, StraySeparatorText());
+      frame.packet[0] = kStartOfFrame;
+      const std::optional<std::int32_t> delay = PlainDelay(header, options.decimalSeparator);
+      const bool plain = delay.has_value() && (lampsRead || ReadPlainLamps(data, frame.packet));
+      if (plain) {
+        frame.delayMs = *delay;
+      } else {
+        const FrameBlock block(at, header, data);
+        if (const auto stray = block.FindStraySeparator()) return errors.At(*stray, StraySeparatorText());
+        EncodeResult encoded = EncodeFrameRecord(block.record(), options.decimalSeparator);
+        if (const auto* error = std::get_if<EncodeError>(&encoded)) return errors.Encoding(block, *error);
+        frame = std::get<EncodedFrame>(encoded);
       }
-      std::string record = block.record();
-      EncodeResult encoded = EncodeFrameRecord(record, options.decimalSeparator);
-      if (const auto* error = std::get_if<EncodeError>(&encoded)) return errors.Encoding(block, *error);
-
-      result.listing.append(record).append(kLineEnd);
-      result.records.push_back(std::move(record));
-      const EncodedFrame& frame = result.encoded.emplace_back(std::get<EncodedFrame>(encoded));
+      result.places.push_back(static_cast<FramePlace>(lines.placeOf(header)));
+      result.encoded.push_back(frame);
+      ++result.listingLines;
       if (IsShorterThanAPacket(frame.delayMs) && shortFrames++ == 0) firstShort = at;
-      if (frame.delayMs == 0) Warn(result, HoldingFrameWarning(at, GetField(*line, '@', 2)));
+      if (frame.delayMs == 0) Warn(result, HoldingFrameWarning(at, GetField(header, '@', 2)));
       // The separator line is never read as a line, but a header there is
       // most likely a frame its author meant to play.
-      const auto separator = lines.Next();
-      if (separator && !separator->empty() && separator->front() == '@') {
+      std::string_view separator;
+      if (lines.Next(separator) && !separator.empty() && separator.front() == '@') {
         Warn(result, SkippedHeaderWarning(lines.number()));
       }
-    } else if (const char* hiddenBy = MarkerHiddenBy(*line)) {
+    } else if (const char* hiddenBy = MarkerHiddenBy(line)) {
       Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
+  lines.Finish();
   if (shortFrames > 0) {
     const auto byLine = [](std::size_t line, const LoadWarning& warning) { return line < warning.line; };
     result.warnings.insert(std::upper_bound(result.warnings.begin(), result.warnings.end(), firstShort, byLine),
                            ShortFramesWarning(shortFrames, firstShort, options.decimalSeparator));
   }
-  if (result.records.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning());
+  if (result.places.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning());
   return result;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Parsing a sequence file's bytes into frame records, their packets and the
+// Parsing a sequence file's bytes into frames, their packets and the
 // listing shown in the window.
 //
 // The format: every CR is dropped, then lines are the pieces at LF. A line
@@ -16,6 +16,11 @@
 // and holds the show): those findings come back as warnings, and the file
 // plays as written.
 //
+// The text is read once, its CRs dropped and its lines found in the same
+// pass that reads the frames. Frames are kept as places in that one text, and
+// the listing is made from it again only when it is asked for, a piece at a
+// time (sequence_listing.h): nothing of the file is held twice.
+//
 // Every frame is encoded here, so a file that would send something other than
 // what it says is refused whole: ParseSequence then returns the error and
 // produces nothing, leaving whatever the caller holds untouched.
@@ -26,17 +31,23 @@
 #include <vector>
 
 #include "sequence/frame_encoder.h"
+#include "sequence/frame_record.h"
 #include "sequence/load_messages.h"
 
 namespace sequence {
 
 struct Sequence {
   std::string text;                   // the file with every CR removed
-  std::vector<std::string> records;   // entry 0 empty, frames from 1 in file order
-  std::vector<EncodedFrame> encoded;  // encoded[i] is records[i] on the line; entry 0 unused
-  std::string listing;                // comment lines and records, each ending in CR LF
+  std::vector<FramePlace> places;     // where frame i's header starts in text; entry 0 unused
+  std::vector<EncodedFrame> encoded;  // encoded[i] is frame i on the line; entry 0 unused
   std::vector<LoadWarning> warnings;  // about the whole file first, then by line
   std::size_t warningsLeftOut = 0;    // findings past kMostWarnings: counted, not kept
+  std::size_t listingLines = 0;       // comment lines and frames: the lines of the listing
+
+  // Entry 0 empty, frames from 1 in file order, read from text as asked for.
+  FrameRecords records() const { return FrameRecords(text, places); }
+  // Comment lines and records, each ending in CR LF.
+  std::string listing() const;
 };
 
 // A file of a million hidden headers must not cost a million messages' memory.

@@ -1,13 +1,7 @@
 #include "ui/listing_text.h"
 
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QStringView>
-#include <QTextCursor>
-#include <QTextDocument>
-
-#include <algorithm>
-#include <new>
 
 namespace {
 
@@ -54,32 +48,4 @@ QString ToBoxText(const std::string& listing) {
     start = end + 1;
   }
   return cut;
-}
-
-void ShowListing(QPlainTextEdit& box, const std::string& listing) {
-  // About a megabyte of listing at a time, always up to a line end, so each
-  // piece is cut as the whole listing would be.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  const QString previous = box.toPlainText();
-  QTextDocument* document = box.document();
-  const bool undo = document->isUndoRedoEnabled();
-  try {
-    box.clear();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (std::size_t start = 0; start < listing.size();) {
-      const std::size_t lineEnd = listing.find('\n', std::min(listing.size(), start + kPiece));
-      const std::size_t end = lineEnd == std::string::npos ? listing.size() : lineEnd + 1;
-      cursor.insertText(ToBoxText(listing.substr(start, end - start)));
-      start = end;
-    }
-    cursor.endEditBlock();
-  } catch (const std::bad_alloc&) {
-    box.setPlainText(previous);
-    document->setUndoRedoEnabled(undo);
-    throw;
-  }
-  document->setUndoRedoEnabled(undo);
-  box.moveCursor(QTextCursor::Start);
 }

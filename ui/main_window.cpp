@@ -8,13 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <new>
-
 #include "device/serial_link.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
-#include "ui/listing_text.h"
+#include "ui/large_buffers.h"
 
 namespace {
 
@@ -31,7 +29,9 @@ frmMain::frmMain(QWidget* parent)
       timerDisplay(new QTimer(this)),
       MSComm1(new device::SerialLink(this)),
       CommonDialog1(this),
-      clock_(*timerDisplay) {
+      clock_(*timerDisplay),
+      listingFill_(*txtInfo) {
+  KeepLargeBuffersMapped();
   setWindowTitle(kTitle);
   resize(842, 291);
 
@@ -58,6 +58,14 @@ frmMain::frmMain(QWidget* parent)
   connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
   connect(&clock_, &device::PlaybackClock::tick, this, &frmMain::timerDisplay_Timer);
   connect(MSComm1, &device::SerialLink::failed, this, [this](const QString& message) { ReportError(this, message); });
+  // The box fills between ticks, never in the way of the next one.
+  listingFill_.setNextDeadline([this] {
+    return clock_.isEnabled() ? clock_.deadline() : device::PlaybackClock::Clock::time_point{};
+  });
+  connect(&listingFill_, &ListingFill::ranOutOfMemory, this, [this] {
+    const std::string message = sequence::ListingCutShortMessage(loadedName_.toStdString());
+    ReportError(this, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+  });
 
   Form_Load();
 }
@@ -79,6 +87,7 @@ void frmMain::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   clock_.stop();
+  listingFill_.stop();
   MSComm1->setPortOpen(false);
 }
 
@@ -96,16 +105,18 @@ void frmMain::LoadSequence(const QString& path) {
   auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
                                             separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
+    sequence::Sequence& loaded = outcome.sequence;
     // The box needs about three times the file's memory again: a file the
     // loader could just hold is refused here like one it could not, and the
     // sequence that was playing stays, box and all.
-    try {
-      ShowListing(*txtInfo, outcome.sequence.listing);
-      std::string().swap(outcome.sequence.listing);  // from here on the box holds the listing
-      strSequence = std::move(outcome.sequence.text);
-      arrFrames = std::move(outcome.sequence.records);
-      encodedFrames_ = std::move(outcome.sequence.encoded);
-    } catch (const std::bad_alloc&) {
+    if (ListingFill::HasRoomFor(loaded.text.size(), loaded.listingLines)) {
+      listingFill_.stop();  // it reads the text about to be replaced
+      strSequence = std::move(loaded.text);
+      arrFrames = std::move(loaded.places);
+      encodedFrames_ = std::move(loaded.encoded);
+      loadedName_ = QFileInfo(path).fileName();
+      listingFill_.start(strSequence, arrFrames);
+    } else {
       outcome = {};
       outcome.status = sequence::LoadOutcome::Status::kFailed;
       const QFileInfo file(path);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the sequence parser. Beyond not crashing, an
-// accepted file must give exactly the records a plain line-by-line reading
-// gives, and every stored packet must be what its record encodes to, byte for
+// accepted file must give exactly the records and the listing a plain
+// line-by-line reading gives, and every stored packet must be what its record encodes to, byte for
 // byte the digits read in base 2 from the joined data lines. A refusal names
 // the file, ends in its words and stays on one short line, whatever bytes it
 // quotes and however many.
@@ -17,19 +17,28 @@
 
 namespace {
 
-// The records as a reader who asks for each line by number would build them.
-std::vector<std::string> RecordsLineByLine(const std::string& text) {
-  std::vector<std::string> records(1);
+// The records and the listing as a reader who asks for each line by number
+// would build them.
+struct LineByLine {
+  std::vector<std::string> records{1};
+  std::string listing;
+};
+
+LineByLine ReadLineByLine(const std::string& text) {
+  LineByLine read;
   const std::size_t count = sequence::CountFields(text, '\n');
   for (std::size_t at = 1; at <= count; ++at) {
     const std::string_view line = sequence::GetField(text, '\n', at);
-    if (line.empty() || line.front() != '@') continue;
-    records.push_back(sequence::MakeFrameRecord(line, sequence::GetField(text, '\n', at + 1),
-                                                sequence::GetField(text, '\n', at + 2),
-                                                sequence::GetField(text, '\n', at + 3)));
+    if (line.empty()) continue;
+    if (line.front() == '#') read.listing.append(line).append("\r\n");
+    if (line.front() != '@') continue;
+    read.records.push_back(sequence::MakeFrameRecord(line, sequence::GetField(text, '\n', at + 1),
+                                                     sequence::GetField(text, '\n', at + 2),
+                                                     sequence::GetField(text, '\n', at + 3)));
+    read.listing.append(read.records.back()).append("\r\n");
     at += 4;
   }
-  return records;
+  return read;
 }
 
 // The packet as the bit string reads: fields 2 to 4 joined, each group of
@@ -72,14 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
   }
   Check(result.text.find('\r') == std::string::npos);
-  Check(result.records == RecordsLineByLine(result.text));
-  Check(result.encoded.size() == result.records.size());
-  for (std::size_t i = 1; i < result.records.size(); ++i) {
-    const auto encoded = sequence::EncodeFrameRecord(result.records[i], ".");
+  const LineByLine expected = ReadLineByLine(result.text);
+  const std::vector<std::string> records = result.records().all();
+  Check(records == expected.records);
+  Check(result.listing() == expected.listing);
+  Check(result.encoded.size() == records.size());
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const auto encoded = sequence::EncodeFrameRecord(records[i], ".");
     const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded);
     Check(frame != nullptr);
     Check(frame->delayMs == result.encoded[i].delayMs && frame->packet == result.encoded[i].packet);
-    Check(frame->packet == PacketLiterally(result.records[i]));
+    Check(frame->packet == PacketLiterally(records[i]));
   }
   return 0;
 }

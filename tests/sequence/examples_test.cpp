@@ -29,9 +29,10 @@ TEST(Examples, EachLoadsPlaysAndStatesItsLoopLength) {
     ASSERT_GE(show.encoded.size(), 3u) << "an example plays at least two frames";
     EXPECT_EQ(show.text.rfind('#', 0), 0u) << "an example opens with comment lines";
 
+    const std::string listing = show.listing();
     const std::smatch found = [&] {
       std::smatch m;
-      std::regex_search(show.listing, m, std::regex(R"(one loop takes ([0-9.]+) s)"));
+      std::regex_search(listing, m, std::regex(R"(one loop takes ([0-9.]+) s)"));
       return m;
     }();
     ASSERT_FALSE(found.empty()) << "the comments say how long one loop takes";

@@ -34,7 +34,7 @@ TEST_F(SequenceFileTest, ReadsAFileLongerThanOneReadBuffer) {
   const LoadOutcome outcome = LoadSequenceFile(Write("long.seq", file), ".");
   ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
   EXPECT_EQ(outcome.sequence.text, file);
-  EXPECT_EQ(outcome.sequence.listing, listing + Record("@7", "1", "1", "1") + "\r\n");
+  EXPECT_EQ(outcome.sequence.listing(), listing + Record("@7", "1", "1", "1") + "\r\n");
   ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
   EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({7}));
 }
@@ -59,8 +59,8 @@ TEST_F(SequenceFileTest, LoadsAnEmptyFileAsNoFrames) {
   const LoadOutcome outcome = LoadSequenceFile(Write("empty.seq", ""), ".");
   ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
   EXPECT_THAT(outcome.sequence.text, IsEmpty());
-  EXPECT_THAT(outcome.sequence.listing, IsEmpty());
-  EXPECT_EQ(outcome.sequence.records.size(), 1u);
+  EXPECT_THAT(outcome.sequence.listing(), IsEmpty());
+  EXPECT_EQ(outcome.sequence.records().size(), 1u);
 }
 
 // Names reach messages in UTF-8 whatever the file system's narrow form would

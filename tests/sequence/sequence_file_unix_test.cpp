@@ -77,9 +77,9 @@ TEST_F(SequenceFileTest, LoadsAFileDirectlyOrThroughALink) {
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     ASSERT_EQ(outcome.status, Status::kLoaded) << outcome.message;
     EXPECT_EQ(outcome.sequence.text, "# chase\n@40\n1000.0000\n1\n0\n\n");
-    EXPECT_EQ(outcome.sequence.listing, "# chase\r\n" + kRecord + "\r\n");
-    ASSERT_EQ(outcome.sequence.records.size(), 2u);
-    EXPECT_EQ(outcome.sequence.records[1], kRecord);
+    EXPECT_EQ(outcome.sequence.listing(), "# chase\r\n" + kRecord + "\r\n");
+    ASSERT_EQ(outcome.sequence.records().size(), 2u);
+    EXPECT_EQ(outcome.sequence.records()[1], kRecord);
     ASSERT_EQ(outcome.sequence.encoded.size(), 2u);
     EXPECT_EQ(outcome.sequence.encoded[1].delayMs, 40);
     EXPECT_EQ(outcome.sequence.encoded[1].packet, Packet({0x80, 2}));  // lamps 10000000 1 0
@@ -167,8 +167,8 @@ TEST_F(SequenceFileTest, RefusesAFileThatRunsOutOfMemory) {
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     const auto vmKb = static_cast<std::uintmax_t>(StatusKb("VmSize"));
-    // Room to read the file, not to build its records and listing as well.
-    limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{96} << 20));
+    // Room to read the file, not to keep its frames' places and packets as well.
+    limit.rlim_cur = static_cast<rlim_t>((vmKb << 10) + (std::uintmax_t{64 + 8} << 20));
     setrlimit(RLIMIT_AS, &limit);
     const LoadOutcome outcome = LoadSequenceFile(path, ".");
     const bool refused = outcome.status == Status::kFailed && outcome.message == expected;

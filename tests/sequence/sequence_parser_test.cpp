@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sequence/sequence_listing.h"
 #include "tests/sequence/test_frames.h"
 
 namespace sequence {
@@ -63,13 +64,13 @@ void ExpectSequence(const std::variant<Sequence, LoadError>& parsed, const FileC
   }
   const Sequence& s = std::get<Sequence>(parsed);
   EXPECT_EQ(s.text, c.text.empty() ? c.file : c.text);
-  EXPECT_EQ(s.listing, c.listing);
-  ASSERT_EQ(s.records.size(), c.frames.size() + 1);
+  EXPECT_EQ(s.listing(), c.listing);
+  ASSERT_EQ(s.records().size(), c.frames.size() + 1);
   ASSERT_EQ(s.encoded.size(), c.frames.size() + 1);
-  EXPECT_EQ(s.records[0], "");
+  EXPECT_EQ(s.records()[0], "");
   for (std::size_t i = 0; i < c.frames.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "frame " << i + 1);
-    EXPECT_EQ(s.records[i + 1], c.frames[i].record);
+    EXPECT_EQ(s.records()[i + 1], c.frames[i].record);
     EXPECT_EQ(s.encoded[i + 1].delayMs, c.frames[i].delayMs);
     EXPECT_EQ(s.encoded[i + 1].packet, Packet(c.frames[i].data));
   }
@@ -128,6 +129,18 @@ TEST(ParseSequence, ReadsWholeFiles) {
        ".",
        {{Record("@100", A1, A2, ""), 100, {1, 2, 3, 4, 5, 6, 7, 8}}},
        Record("@100", A1, A2, "") + "\r\n"},
+      {"groups of eight run across line ends",
+       Lines({"@100", (A1 + A2 + A3).substr(0, 12), (A1 + A2 + A3).substr(12, 40), (A1 + A2 + A3).substr(52)}),
+       ".",
+       {{Record("@100", (A1 + A2 + A3).substr(0, 12), (A1 + A2 + A3).substr(12, 40), (A1 + A2 + A3).substr(52)), 100,
+         kA}},
+       Record("@100", (A1 + A2 + A3).substr(0, 12), (A1 + A2 + A3).substr(12, 40), (A1 + A2 + A3).substr(52)) +
+           "\r\n"},
+      {"digits 2 to 9 count that many times their weight",
+       Lines({"@5", "00000002.00000019", "1", "0"}),
+       ".",
+       {{Record("@5", "0000000200000019", "1", "0"), 5, {2, 11, 2}}},
+       Record("@5", "0000000200000019", "1", "0") + "\r\n"},
       {"an empty file", "", ".", {}, ""},
       {"CRs are dropped wherever they stand",
        "@1\r00\n1\r0\n\r\n\r1\r",
@@ -152,6 +165,33 @@ TEST(ParseSequence, ReadsWholeFiles) {
     crlf.file = WithCrLf(c.file);
     if (crlf.text.empty()) crlf.text = c.file;
     ExpectSequence(ParseSequence(crlf.file, {"chase.seq", c.separator}), crlf);
+  }
+}
+
+// The window takes the listing a piece at a time: however small the pieces,
+// each ends at a line end and together they are the listing.
+TEST(ParseSequence, ListingReadInPiecesIsTheWholeListing) {
+  const std::string file = Lines({"#intro", "noise", "@100", A1, A2, A3, "@250", B1, B2, B3, "#after", "@7",
+                                  std::string(5000, '1'), "0", "0"});
+  const auto parsed = ParseSequence(file, {"chase.seq", "."});
+  ASSERT_TRUE(std::holds_alternative<Sequence>(parsed));
+  const Sequence& s = std::get<Sequence>(parsed);
+  const std::string whole = "#intro\r\n" + Record("@100", A1, A2, A3) + "\r\n#after\r\n" +
+                            Record("@7", std::string(5000, '1'), "0", "0") + "\r\n";
+  EXPECT_EQ(s.listing(), whole);
+  EXPECT_EQ(s.listingLines, 4u);
+  for (const std::size_t bytes : {std::size_t{1}, std::size_t{9}, std::size_t{200}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(bytes);
+    ListingReader reader(s.text, s.places);
+    std::string joined;
+    while (!reader.atEnd()) {
+      std::string piece;
+      reader.Read(piece, bytes);
+      ASSERT_FALSE(piece.empty());
+      EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+      joined += piece;
+    }
+    EXPECT_EQ(joined, whole);
   }
 }
 

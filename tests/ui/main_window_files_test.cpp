@@ -127,7 +127,7 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
   auto window = OpenWindow();
   ClickLoadAndChoose(*window, WriteFile(QStringLiteral("two.seq"), kTwoFrames));
   ASSERT_TRUE(WaitForPacket(kFirst));
-  const auto framesBefore = window->frames();
+  const std::vector<std::string> framesBefore = window->frames().all();
   const QString boxBefore = window->txtInfo->toPlainText();
 
   const QString goesOn = QStringLiteral(". The sequence that was playing goes on from frame 1.");
@@ -164,7 +164,7 @@ TEST_F(FilesWindowTest, ARefusedFileIsNamedWholeOnOneLineAndThePlayingSequenceGo
     EXPECT_EQ(answerer.boxes().back().text, c.says);
     EXPECT_EQ(err, "orvanelle: " + c.says.toStdString() + "\n");
 
-    EXPECT_EQ(window->frames(), framesBefore);
+    EXPECT_EQ(window->frames().all(), framesBefore);
     EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
     EXPECT_TRUE(WaitForPacket(kFirst)) << "the playing sequence did not go on";
   }
@@ -261,11 +261,11 @@ TEST_F(FilesWindowTest, AFileTheBoxHasNoMemoryForIsRefusedAndThePlayingSequenceS
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!std::freopen(errPath.toLocal8Bit().constData(), "w", stderr)) std::_Exit(3);
-    // Room for 4.5 times the file: the loader needs about 2.5 (its text,
-    // records and listing), the box at least 7 in all.
+    // Room for 4 times the file: the loader needs about 1.25 (its text and
+    // the frames' lists), the box about 3.3 more.
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
-    limit.rlim_cur = static_cast<rlim_t>((static_cast<std::uintmax_t>(StatusKb("VmSize")) + fileKb * 9 / 2) << 10);
+    limit.rlim_cur = static_cast<rlim_t>((static_cast<std::uintmax_t>(StatusKb("VmSize")) + fileKb * 4) << 10);
     setrlimit(RLIMIT_AS, &limit);
     try {
       window->LoadSequence(big);

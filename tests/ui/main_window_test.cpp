@@ -217,7 +217,7 @@ TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFro
   ASSERT_TRUE(controller.waitForPackets(2, 2s));
   window->txtInfo->appendPlainText(QStringLiteral("my own notes"));
   const std::string textBefore = window->sequenceText();
-  const auto framesBefore = window->frames();
+  const std::vector<std::string> framesBefore = window->frames().all();
   const QString boxBefore = window->txtInfo->toPlainText();
 
   struct Case {
@@ -245,7 +245,7 @@ TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFro
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     EXPECT_EQ(window->sequenceText(), textBefore);
-    EXPECT_EQ(window->frames(), framesBefore);
+    EXPECT_EQ(window->frames().all(), framesBefore);
     EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
     EXPECT_EQ(window->currentFrame(), 1);
     EXPECT_TRUE(window->playbackClock().isEnabled());

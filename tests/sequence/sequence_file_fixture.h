@@ -1,12 +1,16 @@
 #pragma once
 // A fresh folder per test, removed with whatever the test left in it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include "sequence/sequence_file.h"
+#include "tests/sequence/test_frames.h"
 
 namespace sequence {
 
@@ -35,6 +39,15 @@ class SequenceFileTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+namespace fs = std::filesystem;
+using Status = LoadOutcome::Status;
+using testing_frames::Packet;
+using testing_frames::Record;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+inline const std::string kRecord = Record("@40", "10000000", "1", "0");
 inline const std::string kFile = "# chase\r\n@40\r\n1000.0000\r\n1\r\n0\r\n\r\n";
 
 }  // namespace sequence

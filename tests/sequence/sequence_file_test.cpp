@@ -13,16 +13,6 @@
 namespace sequence {
 namespace {
 
-namespace fs = std::filesystem;
-using Status = LoadOutcome::Status;
-using testing_frames::Packet;
-using testing_frames::Record;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::StartsWith;
-
-const std::string kRecord = Record("@40", "10000000", "1", "0");
-
 TEST_F(SequenceFileTest, ReadsAFileLongerThanOneReadBuffer) {
   std::string file, listing;
   const std::string comment = "#" + std::string(98, '-');

@@ -27,16 +27,6 @@
 namespace sequence {
 namespace {
 
-namespace fs = std::filesystem;
-using Status = LoadOutcome::Status;
-using testing_frames::Packet;
-using testing_frames::Record;
-using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::StartsWith;
-
-const std::string kRecord = Record("@40", "10000000", "1", "0");
-
 TEST_F(SequenceFileTest, FileExistsOnlyForRegularFiles) {
   const fs::path file = Write("chase.seq", kFile);
   fs::create_directory(dir_ / "folder");

@@ -54,20 +54,8 @@ class FilesWindowTest : public ::testing::Test {
   }
   ~FilesWindowTest() override { qInstallMessageHandler(previousHandler_); }
 
-  std::unique_ptr<frmMain> OpenWindow() {
-    auto window = std::make_unique<frmMain>();
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return window;
-  }
 
-  QString WriteFile(const QString& name, const std::string& content) {
-    const QString path = dir.filePath(name);
-    QDir().mkpath(QFileInfo(path).path());
-    std::ofstream(path.toStdString(), std::ios::binary) << content;
-    return path;
-  }
+  QString WriteFile(const QString& name, const std::string& content) { return WriteFileIn(dir, name, content); }
 
   bool WaitForPacket(const FramePacket& packet) {
     return QTest::qWaitFor(

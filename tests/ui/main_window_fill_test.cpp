@@ -105,19 +105,8 @@ class FillWindowTest : public ::testing::Test {
  protected:
   FillWindowTest() : show_(MakeShow(40000)) { controller.becomeTheProgramsPort(); }
 
-  std::unique_ptr<frmMain> OpenWindow() {
-    auto window = std::make_unique<frmMain>();
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return window;
-  }
 
-  QString WriteFile(const QString& name, const std::string& content) {
-    const QString path = dir.filePath(name);
-    std::ofstream(path.toStdString(), std::ios::binary) << content;
-    return path;
-  }
+  QString WriteFile(const QString& name, const std::string& content) { return WriteFileIn(dir, name, content); }
 
   // Loads the show and returns once its box has taken in a few slices.
   void LoadTheShowAndLetItFillABit(frmMain& window) {

@@ -64,21 +64,8 @@ class WindowTest : public ::testing::Test {
  protected:
   WindowTest() { controller.becomeTheProgramsPort(); }
 
-  std::unique_ptr<frmMain> OpenWindow(bool activate = true) {
-    auto window = std::make_unique<frmMain>();
-    window->show();
-    if (activate) {
-      window->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    return window;
-  }
 
-  QString WriteFile(const QString& name, const std::string& content) {
-    const QString path = dir.filePath(name);
-    std::ofstream(path.toStdString(), std::ios::binary) << content;
-    return path;
-  }
+  QString WriteFile(const QString& name, const std::string& content) { return WriteFileIn(dir, name, content); }
 
   std::vector<FramePacket> Packets() const {
     std::vector<FramePacket> out;

@@ -8,18 +8,40 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ui/main_window.h"
+
+// The window, shown, and given the focus unless `activate` says not to.
+inline std::unique_ptr<frmMain> OpenWindow(bool activate = true) {
+  auto window = std::make_unique<frmMain>();
+  window->show();
+  if (activate) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  return window;
+}
+
+// A file of the test's own, with its folders, holding exactly `content`.
+inline QString WriteFileIn(const QTemporaryDir& dir, const QString& name, const std::string& content) {
+  const QString path = dir.filePath(name);
+  QDir().mkpath(QFileInfo(path).path());
+  std::ofstream(path.toStdString(), std::ios::binary) << content;
+  return path;
+}
 
 // Loads through the real command: click, answer the dialog, let it load. An
 // empty path cancels the dialog.

@@ -54,22 +54,31 @@ sleep 5
 kill "${started[-1]}" 2>/dev/null || true
 
 awk -v frames="$frames" '
-  NR == FNR { delay[FNR] = $1; packet[FNR] = $2; next }
-  FNR == 1 { next }                                  # the terminal path
-  $1 == "malformed" || NF != 2 { print "not a packet: " $0; bad = 1; next }
-  {
+  # One packet from the line, at ms; timed says whether its time is its own.
+  function take(ms, hex, timed) {
     if (!seen) {
-      if ($2 != packet[1]) { print "the first packet is not frame 1: " $2; bad = 1; exit }
-      seen = 1; frame = 1; last = $1; count = 1; next
+      if (hex != packet[1]) { print "the first packet is not frame 1: " hex; bad = 1; exit }
+      seen = 1; frame = 1; last = ms; count = 1; lastTimed = timed; return
     }
     want = frame % frames + 1
-    if ($2 != packet[want]) { print "packet " count + 1 " is not frame " want ": " $2; bad = 1; exit }
-    gap = $1 - last
-    if (gap < delay[frame] - 4 || gap > delay[frame] + 8) {
+    if (hex != packet[want]) { print "packet " count + 1 " is not frame " want ": " hex; bad = 1; exit }
+    gap = ms - last
+    if (timed && lastTimed && (gap < delay[frame] - 4 || gap > delay[frame] + 8)) {
       print "frame " frame " lasted " gap " ms, not " delay[frame]; late++
     }
-    frame = want; last = $1; count++
+    frame = want; last = ms; count++; lastTimed = timed
   }
+  NR == FNR { delay[FNR] = $1; packet[FNR] = $2; next }
+  FNR == 1 { next }                                  # the terminal path
+  NF == 2 { take($1, $2, 1); next }
+  # Where this machine held the monitor reader up, it says so rather than
+  # guess: such a run counts when it holds exactly whole packets, each the one
+  # due, but its time is the reader s, so no gap is measured at it.
+  $1 == "unsure" && $4 == "bytes" && $3 % 13 == 0 && $5 ~ /^[0-9a-f]+:$/ && length($5) == 2 * $3 + 1 {
+    for (i = 0; i < $3 / 13; i++) take($2, substr($5, 26 * i + 1, 26), 0)
+    next
+  }
+  { print "not a packet: " $0; bad = 1 }
   END {
     if (!seen) { print "no packet reached the line"; bad = 1 }
     if (count < 2 * frames) { print "only " count " packets in 5 s"; bad = 1 }

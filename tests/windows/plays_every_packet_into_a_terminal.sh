@@ -49,8 +49,11 @@ sleep 1
 xdotool type --delay 20 "$(winepath -w "$show")"
 xdotool key Return
 
-# Three loops of the show.
-sleep 5
+# Two loops of the show and a little more, however slow the machine.
+for _ in $(seq 600); do
+  [ "$(wc -l <"$work/dump")" -gt $((2 * frames + 8)) ] && break
+  sleep 0.1
+done
 kill "${started[-1]}" 2>/dev/null || true
 
 awk -v frames="$frames" '
@@ -81,7 +84,7 @@ awk -v frames="$frames" '
   { print "not a packet: " $0; bad = 1 }
   END {
     if (!seen) { print "no packet reached the line"; bad = 1 }
-    if (count < 2 * frames) { print "only " count " packets in 5 s"; bad = 1 }
+    if (count < 2 * frames) { print "only " count " packets in a minute"; bad = 1 }
     if (late > count / 50) bad = 1                   # an odd hiccup of a shared machine is allowed
     printf "%d packets, %d off their time\n", count, late
     exit bad

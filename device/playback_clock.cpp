@@ -1,7 +1,8 @@
 #include "device/playback_clock.h"
 
 #include <climits>
-#include <thread>
+
+#include "device/steady_sleep.h"
 
 namespace device {
 namespace {
@@ -55,9 +56,7 @@ void PlaybackClock::onTimeout() {
     arm();  // woke early: the timer's own granularity, or a long wait in pieces
     return;
   }
-  // A steady clock's sleep may wake a little early where the system rounds
-  // it to whole milliseconds (MinGW's does): sleep again for what is left.
-  while (Clock::now() < deadline_) std::this_thread::sleep_until(deadline_);
+  SleepUntil(deadline_);
 
   ticking_ = true;
   emit tick();

@@ -1,10 +1,10 @@
 #include "device/serial_link.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "device/port_messages.h"
 #include "device/port_name.h"
+#include "device/steady_sleep.h"
 #include "device/system_output_queue.h"
 
 namespace device {
@@ -104,7 +104,7 @@ bool SerialLink::controllerStoppedReading() { return bytesQueued() > kTimingSlac
 // packet. Only the rest of one packet time is left, so it is waited out here
 // rather than letting the two queue up behind each other in the system.
 void SerialLink::waitForPreviousPacketToLeave() const {
-  while (Clock::now() < lineBusyUntil_) std::this_thread::sleep_until(lineBusyUntil_);
+  SleepUntil(lineBusyUntil_);
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError error) {

@@ -61,7 +61,7 @@ bool IsUserAction(QEvent::Type type) {
 ListingFill::ListingFill(QPlainTextEdit& box, QObject* parent) : QObject(parent), box_(box) {
   next_.setSingleShot(true);
   next_.setTimerType(Qt::PreciseTimer);
-  connect(&next_, &QTimer::timeout, this, &ListingFill::fillSlice);
+  connect(&next_, &QTimer::timeout, this, [this] { fillSlice(0); });
   box_.installEventFilter(this);
   box_.viewport()->installEventFilter(this);
   box_.verticalScrollBar()->installEventFilter(this);
@@ -89,8 +89,10 @@ void ListingFill::start(std::string_view text, const std::vector<sequence::Frame
   cursor_ = QTextCursor(document);
   shownBlocks_ = 0;
   reader_.emplace(text, places);
-  fillSlice();
-  show();  // the first screen, at once
+  // The first screen at once, however long it takes on a slow machine: the
+  // user sees the top of the file, never part of a screen.
+  fillSlice(box_.viewport()->height() / std::max(1, box_.fontMetrics().lineSpacing()) + 1);
+  show();
   box_.moveCursor(QTextCursor::Start);
 }
 
@@ -139,7 +141,7 @@ void ListingFill::end() {
   box_.document()->setUndoRedoEnabled(undo_);
 }
 
-void ListingFill::fillSlice() {
+void ListingFill::fillSlice(int atLeastLines) {
   if (!reader_) return;
   const auto started = Clock::now();
   const Clock::time_point due = nextDeadline_ ? nextDeadline_() : Clock::time_point{};
@@ -152,7 +154,8 @@ void ListingFill::fillSlice() {
   }
   try {
     const Clock::duration budget = std::min<Clock::duration>(kSliceTime, room - kQuietBeforeTick);
-    while (!reader_->atEnd() && Clock::now() - started < budget) {
+    while (!reader_->atEnd() &&
+           (box_.document()->blockCount() <= atLeastLines || Clock::now() - started < budget)) {
       if (!hidden_) {
         // Changes inside an edit block reach the box's layout and screen only
         // when it ends: that is what keeps the slices from repainting.

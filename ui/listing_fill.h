@@ -73,7 +73,8 @@ class ListingFill : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void fillSlice();
+  // Puts in listing for a slice's time, and at least `atLeastLines` lines.
+  void fillSlice(int atLeastLines);
   // Puts on screen what the slices have put in since the last showing.
   void show();
   void end();

@@ -138,7 +138,9 @@ TEST_F(FillWindowTest, PlaybackStartsBeforeTheBoxIsFullAndTheBoxEndsAsIfFilledAt
   ASSERT_TRUE(window->listingFill().isFilling());
   EXPECT_LT(atOnce.size(), show_.box.size());
   EXPECT_TRUE(show_.box.startsWith(atOnce)) << FirstDifference(atOnce, show_.box.left(atOnce.size()));
-  EXPECT_GE(atOnce.count(QLatin1Char('\n')), 20) << "less than a screen";
+  const QPlainTextEdit& shown = *window->txtInfo;
+  const int bottomRow = shown.cursorForPosition(QPoint(0, shown.viewport()->height() - 1)).blockNumber();
+  EXPECT_LT(bottomRow, shown.document()->blockCount() - 1) << "less than a screen";
   EXPECT_EQ(window->txtInfo->textCursor().position(), 0);
 
   ASSERT_TRUE(WaitUntilFull(*window));

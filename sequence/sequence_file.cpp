@@ -5,7 +5,9 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <variant>
 
+#include "sequence/file_view.h"
 #include "sequence/large_pages.h"
 #include "sequence/load_messages.h"
 
@@ -71,7 +73,15 @@ std::string FileExists(const std::filesystem::path& strFile) {
   }
 }
 
-LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator) {
+namespace {
+
+// The checks every load makes, around `readAndParse(size, name, bytesRead,
+// reason)`: given the size the file was found to have (0 if unknown) and its
+// name, it reads the file and parses it, or gives nothing, with the system's
+// reason when the file could not be read and without one when it was too
+// large; either way it tells how many bytes it read.
+template <typename ReadAndParse>
+LoadOutcome Load(const std::filesystem::path& path, ReadAndParse&& readAndParse) {
   LoadOutcome outcome;
   if (path.empty()) return outcome;
   const std::string shownPath = path.u8string();
@@ -89,16 +99,17 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
   if (!sizeError && size > kLargestFileBytes) return refuse(name, TooLargeText(size));
 
-  std::string bytes, reason;
-  std::variant<Sequence, LoadError> parsed;
+  std::size_t bytesRead = 0;
+  std::string reason;
+  std::variant<Sequence, LoadError, std::monostate> parsed;
   try {
-    if (!ReadWholeFile(path, sizeError ? 0 : size, bytes, reason)) return refuse(shownPath, CannotReadText(reason));
-    if (bytes.size() > kLargestFileBytes) return refuse(name, TooLargeText(bytes.size()));
-    parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
+    parsed = readAndParse(sizeError ? 0 : size, name, bytesRead, reason);
   } catch (const std::bad_alloc&) {
-    const std::uintmax_t known = sizeError ? bytes.size() : size;
-    std::string().swap(bytes);
-    return refuse(name, OutOfMemoryText(known));
+    return refuse(name, OutOfMemoryText(sizeError ? bytesRead : size));
+  }
+  if (std::holds_alternative<std::monostate>(parsed)) {
+    if (!reason.empty()) return refuse(shownPath, CannotReadText(reason));
+    return refuse(name, TooLargeText(bytesRead));
   }
   if (auto* error = std::get_if<LoadError>(&parsed)) {
     outcome.message = std::move(error->message);
@@ -111,6 +122,39 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
   outcome.sequence = std::move(std::get<Sequence>(parsed));
   outcome.warning = JoinWarnings(name, outcome.sequence.warnings, outcome.sequence.warningsLeftOut);
   return outcome;
+}
+
+}  // namespace
+
+LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator) {
+  return Load(path, [&](std::uintmax_t size, const std::string& name, std::size_t& bytesRead,
+                        std::string& reason) -> std::variant<Sequence, LoadError, std::monostate> {
+    std::string bytes;
+    const bool read = ReadWholeFile(path, size, bytes, reason);
+    bytesRead = bytes.size();
+    if (!read || bytes.size() > kLargestFileBytes) return std::monostate{};
+    auto parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
+    if (auto* error = std::get_if<LoadError>(&parsed)) return std::move(*error);
+    return std::move(std::get<Sequence>(parsed));
+  });
+}
+
+LoadOutcome CheckSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator,
+                              const ViewWatch& viewing) {
+  return Load(path, [&](std::uintmax_t, const std::string& name, std::size_t& bytesRead,
+                        std::string& reason) -> std::variant<Sequence, LoadError, std::monostate> {
+    FileView view;
+    const bool opened = view.Open(path, reason);
+    bytesRead = view.size();
+    if (!opened || view.size() > kLargestFileBytes) return std::monostate{};
+    if (viewing) viewing(view.data(), view.size());
+    auto parsed = ParseSequenceInPlace(view.data(), view.size(), {name, std::string(decimalSeparator)});
+    if (viewing) viewing(nullptr, 0);
+    if (auto* error = std::get_if<LoadError>(&parsed)) return std::move(*error);
+    Sequence& sequence = std::get<Sequence>(parsed);
+    sequence.places.clear();  // they point into the view, which goes now
+    return std::move(sequence);
+  });
 }
 
 }  // namespace sequence

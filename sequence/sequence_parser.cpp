@@ -98,16 +98,18 @@ bool ReadEightLamps(const char* p, std::uint8_t& byte) {
 // dropped on the way: once a CR has been seen, each line is moved back over
 // the CRs dropped before it. So finding the lines and removing the CRs are
 // one pass, and only the block being read is held, never a list of lines.
+// Nothing is written where the text has not moved: a file without CRs is
+// only ever read, so a view of it where the system keeps it stays shared.
 class LineTaker {
  public:
-  explicit LineTaker(std::string& text) : text_(text), size_(text.size()), done_(text.empty()) {}
+  LineTaker(char* text, std::size_t size) : text_(text), size_(size), done_(size == 0) {}
 
   // The next line, without its CRs, or false past the last one. The line
   // stays where it is in the text: what comes later is only written after it.
   bool Next(std::string_view& line) {
     if (done_) return false;
     ++number_;
-    char* const data = text_.data();
+    char* const data = text_;
     const std::size_t start = read_;
     bool crs = false;
     std::size_t at = start;
@@ -132,7 +134,8 @@ class LineTaker {
     write_ += kept;
     read_ = at;
     if (at < size_) {
-      data[write_++] = '\n';
+      if (write_ != at) data[write_] = '\n';
+      ++write_;
       ++read_;
     } else {
       done_ = true;
@@ -145,8 +148,8 @@ class LineTaker {
   // nothing, for any other line.
   bool NextLamps(std::string_view& line, std::uint8_t* bytes) {
     constexpr std::size_t kDotted = 4 * 8 + 3, kPlain = 4 * 8;
-    char* const data = text_.data();
-    const char* const from = data + read_;
+    char* const data = text_;
+    char* const from = data + read_;
     const std::size_t left = size_ - read_;
     std::size_t length = 0, step = 0;
     if (left > kDotted && from[8] == '.' && from[17] == '.' && from[26] == '.') {
@@ -167,9 +170,9 @@ class LineTaker {
     }
     char* const to = data + write_;
     if (to != from) std::memmove(to, from, length);
+    if (to != from || end != length) to[length] = '\n';
     line = std::string_view(to, length);
-    write_ += length;
-    data[write_++] = '\n';
+    write_ += length + 1;
     read_ += end + 1;
     ++number_;
     return true;
@@ -177,12 +180,12 @@ class LineTaker {
   // The number of the line Next() gave last, from 1.
   std::size_t number() const { return number_; }
   // Where a line Next() gave starts in the text as it ends up.
-  std::size_t placeOf(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_.data()); }
-  // Drops what the CRs leave at the end; the text is then the file without them.
-  void Finish() { text_.resize(write_); }
+  std::size_t placeOf(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_); }
+  // How much of the text is the file without its CRs, once every line is taken.
+  std::size_t kept() const { return write_; }
 
  private:
-  std::string& text_;
+  char* text_;
   std::size_t size_;
   std::size_t read_ = 0;
   std::size_t write_ = 0;
@@ -328,26 +331,26 @@ class ErrorText {
   const ParseOptions& options_;
 };
 
-}  // namespace
-
-std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
+// Everything but the text itself into `result`; `text` loses its CRs in place
+// and `kept` is then how much of it is left.
+std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
+                               std::size_t& kept) {
   const ErrorText errors(options);
+  const std::string_view bytes(text, size);
   if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
   if (EndsLinesInCarriageReturnsAlone(bytes)) return errors.File(CarriageReturnsOnlyText());
   // A frame is kept as a 32-bit place in the text; the loader's own limit is far below that.
-  if (bytes.size() > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeText(bytes.size()));
-  Sequence result;
-  result.text = std::move(bytes);
+  if (size > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeText(size));
   // A frame's block takes a hundred bytes or more as shows are written: room
   // for that many at once spares a long show's lists growing again and again.
-  const std::size_t likelyFrames = result.text.size() / 100 + 1;
+  const std::size_t likelyFrames = size / 100 + 1;
   result.places.reserve(likelyFrames);
   result.encoded.reserve(likelyFrames);
   result.places.emplace_back();
   result.encoded.emplace_back();
 
   std::size_t shortFrames = 0, firstShort = 0;
-  LineTaker lines(result.text);
+  LineTaker lines(text, size);
   std::string_view line;
   while (lines.Next(line)) {
     const std::size_t at = lines.number();
@@ -391,13 +394,31 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
       Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
-  lines.Finish();
+  kept = lines.kept();
   if (shortFrames > 0) {
     const auto byLine = [](std::size_t line, const LoadWarning& warning) { return line < warning.line; };
     result.warnings.insert(std::upper_bound(result.warnings.begin(), result.warnings.end(), firstShort, byLine),
                            ShortFramesWarning(shortFrames, firstShort, options.decimalSeparator));
   }
   if (result.places.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
+  Sequence result;
+  std::size_t kept = 0;
+  if (auto error = Parse(bytes.data(), bytes.size(), options, result, kept)) return std::move(*error);
+  bytes.resize(kept);
+  result.text = std::move(bytes);
+  return result;
+}
+
+std::variant<Sequence, LoadError> ParseSequenceInPlace(char* bytes, std::size_t size, const ParseOptions& options) {
+  Sequence result;
+  std::size_t kept = 0;
+  if (auto error = Parse(bytes, size, options, result, kept)) return std::move(*error);
   return result;
 }
 

@@ -94,15 +94,31 @@ bool ReadEightLamps(const char* p, std::uint8_t& byte) {
   return true;
 }
 
+// `length` bytes from `from` to `to` without their CRs; how many are kept.
+// Nothing is written where a byte already stands.
+std::size_t DropCarriageReturns(const char* from, std::size_t length, char* to) {
+  std::size_t kept = 0, i = 0;
+  if (to == from) {
+    while (i < length && from[i] != '\r') ++i;
+    kept = i;
+  }
+  for (; i < length; ++i) {
+    if (from[i] != '\r') to[kept++] = from[i];
+  }
+  return kept;
+}
+
 // The lines of a text, the pieces at LF, one after the other, with every CR
-// dropped on the way: once a CR has been seen, each line is moved back over
-// the CRs dropped before it. So finding the lines and removing the CRs are
-// one pass, and only the block being read is held, never a list of lines.
-// Nothing is written where the text has not moved: a file without CRs is
-// only ever read, so a view of it where the system keeps it stays shared.
+// dropped on the way. To keep the text, once a CR has been seen each line is
+// moved back over the CRs dropped before it, and the text ends up the file
+// without them; to read it only, a line that merely ends in CR is taken
+// without it and nothing is moved, so a view of the file where the system
+// holds it is written only for a CR inside a line. Either way finding the
+// lines and removing the CRs are one pass, and only the block being read is
+// held, never a list of lines.
 class LineTaker {
  public:
-  LineTaker(char* text, std::size_t size) : text_(text), size_(size), done_(size == 0) {}
+  LineTaker(char* text, std::size_t size, bool keep) : text_(text), size_(size), keep_(keep), done_(size == 0) {}
 
   // The next line, without its CRs, or false past the last one. The line
   // stays where it is in the text: what comes later is only written after it.
@@ -120,22 +136,21 @@ class LineTaker {
       ++at;
     }
     const std::size_t length = at - start;
-    char* const to = data + write_;
+    char* const to = keep_ ? data + write_ : data + start;
     std::size_t kept = length;
     if (crs) {
-      kept = 0;
-      for (std::size_t i = start; i < at; ++i) {
-        if (data[i] != '\r') to[kept++] = data[i];
-      }
-    } else if (write_ != start) {
+      kept = DropCarriageReturns(data + start, length, to);
+    } else if (to != data + start) {
       std::memmove(to, data + start, length);
     }
     line = std::string_view(to, kept);
-    write_ += kept;
     read_ = at;
+    if (keep_) write_ += kept;
     if (at < size_) {
-      if (write_ != at) data[write_] = '\n';
-      ++write_;
+      if (keep_) {
+        if (write_ != at) data[write_] = '\n';
+        ++write_;
+      }
       ++read_;
     } else {
       done_ = true;
@@ -168,11 +183,11 @@ class LineTaker {
     for (int k = 0; k < 4; ++k) {
       if (!ReadEightLamps(from + k * step, bytes[k])) return false;
     }
-    char* const to = data + write_;
+    char* const to = keep_ ? data + write_ : from;
     if (to != from) std::memmove(to, from, length);
-    if (to != from || end != length) to[length] = '\n';
+    if (keep_ && (to != from || end != length)) to[length] = '\n';
     line = std::string_view(to, length);
-    write_ += length + 1;
+    if (keep_) write_ += length + 1;
     read_ += end + 1;
     ++number_;
     return true;
@@ -181,12 +196,14 @@ class LineTaker {
   std::size_t number() const { return number_; }
   // Where a line Next() gave starts in the text as it ends up.
   std::size_t placeOf(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_); }
-  // How much of the text is the file without its CRs, once every line is taken.
+  // When keeping the text: how much of it is the file without its CRs, once
+  // every line is taken.
   std::size_t kept() const { return write_; }
 
  private:
   char* text_;
   std::size_t size_;
+  bool keep_;
   std::size_t read_ = 0;
   std::size_t write_ = 0;
   std::size_t number_ = 0;
@@ -331,10 +348,10 @@ class ErrorText {
   const ParseOptions& options_;
 };
 
-// Everything but the text itself into `result`; `text` loses its CRs in place
-// and `kept` is then how much of it is left.
+// Everything but the text itself into `result`. To keep the text, `kept` is
+// given: `text` then becomes the file without its CRs, `*kept` bytes long.
 std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
-                               std::size_t& kept) {
+                               std::size_t* kept) {
   const ErrorText errors(options);
   const std::string_view bytes(text, size);
   if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
@@ -350,7 +367,7 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
   result.encoded.emplace_back();
 
   std::size_t shortFrames = 0, firstShort = 0;
-  LineTaker lines(text, size);
+  LineTaker lines(text, size, kept != nullptr);
   std::string_view line;
   while (lines.Next(line)) {
     const std::size_t at = lines.number();
@@ -394,7 +411,7 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
       Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
-  kept = lines.kept();
+  if (kept != nullptr) *kept = lines.kept();
   if (shortFrames > 0) {
     const auto byLine = [](std::size_t line, const LoadWarning& warning) { return line < warning.line; };
     result.warnings.insert(std::upper_bound(result.warnings.begin(), result.warnings.end(), firstShort, byLine),
@@ -409,7 +426,7 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
   Sequence result;
   std::size_t kept = 0;
-  if (auto error = Parse(bytes.data(), bytes.size(), options, result, kept)) return std::move(*error);
+  if (auto error = Parse(bytes.data(), bytes.size(), options, result, &kept)) return std::move(*error);
   bytes.resize(kept);
   result.text = std::move(bytes);
   return result;
@@ -417,8 +434,7 @@ std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOp
 
 std::variant<Sequence, LoadError> ParseSequenceInPlace(char* bytes, std::size_t size, const ParseOptions& options) {
   Sequence result;
-  std::size_t kept = 0;
-  if (auto error = Parse(bytes, size, options, result, kept)) return std::move(*error);
+  if (auto error = Parse(bytes, size, options, result, nullptr)) return std::move(*error);
   return result;
 }
 

@@ -98,6 +98,7 @@ TEST_F(SequenceFileTest, CheckingAFileGivesWhatLoadingGivesAndLeavesTheFileAsItW
   } files[] = {
       {"crlf.seq", kFile + "@0\r\n1\r\n1\r\n1\r\n"},
       {"mixed.seq", "#a\n@100\r\n10000000.1\n0\r\n1\r\n\r\n@3\n1\n1\n1\n\n"},
+      {"inner-cr.seq", "@1\r0\r\n1\r\r0\r\n01\r\n1\r1\n\n@\r7\n" + std::string(32, '1') + "\r\n0\n1\n"},
       {"refused.seq", "# c\r\n@10\r\n1\r\n1x\r\n0\r\n"},
       {"cr-only.seq", "@10\r1\r1\r1\r"},
       {"wide.seq", std::string("\xFF\xFE@\0" "1\0", 6)},

@@ -10,6 +10,7 @@
 
 #include "device/port_messages.h"
 #include "monitor/line_reading.h"
+#include "monitor/monitor_messages.h"
 #include "monitor/prompt_wakeups.h"
 
 namespace monitor {
@@ -69,8 +70,12 @@ class PortReader : public LineReader, private QThread {
       if (!port.waitForReadyRead(0)) reading.FoundEmpty(before);
     });
     QObject::connect(&port, &QSerialPort::errorOccurred, &port, [&](QSerialPort::SerialPortError fault) {
-      if (fault != QSerialPort::ResourceError) return;
-      const QString reason = port.errorString();
+      // An adapter unplugged, or a line hung up, can read as nothing at all
+      // for ever rather than as a lost resource: the port stays ready, so
+      // left open it would be read again and again, a core's worth.
+      if (fault != QSerialPort::ResourceError && fault != QSerialPort::ReadError) return;
+      const QString reason =
+          fault == QSerialPort::ReadError ? QString::fromStdString(LineEndedText()) : port.errorString();
       look.stop();
       port.close();
       relay_.Lost(reason);

@@ -9,6 +9,7 @@
 
 #include "monitor/line_listener.h"
 #include "monitor/line_reading.h"
+#include "monitor/monitor_messages.h"
 #include "monitor/prompt_wakeups.h"
 
 // Reading a pseudo-terminal's master, which only Unix has: a thread waits in
@@ -79,7 +80,7 @@ class DescriptorReader : public LineReader {
           break;
         }
         // End of the line or a real fault: stop rather than spin on it.
-        relay_.Lost(got == 0 ? QStringLiteral("end of file") : ErrorText(errno));
+        relay_.Lost(got == 0 ? QString::fromStdString(LineEndedText()) : ErrorText(errno));
         return;
       }
     }

@@ -14,6 +14,8 @@ std::string NoPortNamedMessage();
 std::string NoPortFoundMessage();
 std::string NoPortChosenMessage();
 std::string LostDeviceMessage(const std::string& device, const std::string& reason);
+// Why a line was lost when it reads as ended rather than failing.
+std::string LineEndedText();
 std::string BadArgumentsMessage(const std::string& what);
 
 // --dump's output could not take a line; the dump ends there.

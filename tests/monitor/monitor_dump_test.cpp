@@ -226,6 +226,31 @@ TEST(MonitorDumpTest, ANamedPortHandingOverABurstAfterAPauseIsUnsure) {
   EXPECT_TRUE(monitor.readAllStandardError().isEmpty());
 }
 
+// A line that goes away ends the monitor with status 1 and one whole line on
+// stderr naming it, escaped: a name holding a terminal escape or a newline
+// neither reaches the terminal raw nor splits the message.
+TEST(MonitorDumpTest, ALostLineIsNamedEscapedOnOneLine) {
+  auto line = std::make_unique<monitor::PseudoTerminal>();
+  std::string error;
+  ASSERT_TRUE(line->Create(error)) << error;
+  QTemporaryDir dir;
+  const std::string name = dir.path().toStdString() + "/red\x1b[31m\nline";
+  ASSERT_EQ(::symlink(line->path().c_str(), name.c_str()), 0);
+  QProcess monitor;
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), QString::fromStdString(name)});
+  ASSERT_TRUE(monitor.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), line->path()); }, 5000));
+  line.reset();
+  ASSERT_TRUE(monitor.waitForFinished(10000));
+  EXPECT_EQ(monitor.exitCode(), 1);
+  const std::string err = monitor.readAllStandardError().toStdString();
+  ASSERT_EQ(err.rfind("orvanelle-monitor: lost " + dir.path().toStdString() + "/red", 0), 0u) << err;
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_NE(err.find(": " + monitor::LineEndedText() + "\n"), std::string::npos) << err;
+}
+
 // A dump whose output fails says so once, on stderr, and ends with status 1:
 // the disk full from the first line, or the reader of its pipe gone after it.
 TEST(MonitorDumpTest, EndsSayingSoWhenItsOutputCannotBeWritten) {

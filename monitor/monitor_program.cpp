@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 
 #include "monitor/dump_printer.h"
 #include "monitor/line_listener.h"
@@ -21,6 +22,15 @@ namespace monitor {
 namespace {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+// On standard error, and in a box when there is a window: started from a
+// menu, the window has no terminal to show standard error.
+void Tell(const std::string& message, MonitorWindow* window) {
+  PrintError(message);
+  if (window == nullptr) return;
+  QMessageBox::warning(window->isVisible() ? window : nullptr, QStringLiteral("Orvanelle lamps"),
+                       QString::fromStdString(message));
+}
 
 // Opens the line, names it through `announce` when it is a terminal of the
 // monitor's own (false: the name could not be given), then shows `window`
@@ -39,15 +49,15 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
     }
     if (ownLine.madeHere() && !announce(device)) return 1;
   } else if (!listener.Open(device, error)) {
-    PrintError(CannotOpenMessage(device, error));
+    Tell(CannotOpenMessage(device, error), window);
     return 1;
   }
   if (window) {
     window->setListeningOn(QString::fromStdString(device), ownTerminal && ownLine.madeHere());
     window->show();
   }
-  QObject::connect(&listener, &LineListener::lost, [device](const QString& reason) {
-    PrintError(LostDeviceMessage(device, reason.toStdString()));
+  QObject::connect(&listener, &LineListener::lost, [device, window](const QString& reason) {
+    Tell(LostDeviceMessage(device, reason.toStdString()), window);
     QCoreApplication::exit(1);
   });
   return QCoreApplication::exec();

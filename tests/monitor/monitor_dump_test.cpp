@@ -1,6 +1,7 @@
 // The real orvanelle window plays into the real orvanelle-monitor's
 // pseudo-terminal, and the monitor's --dump shows exactly what the encoder
-// makes of the file, in order, at the file's pace.
+// makes of the file, in order, at the file's pace. Beside that, the built
+// monitor's words when it cannot open its line or loses it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -249,6 +250,27 @@ TEST(MonitorDumpTest, ALostLineIsNamedEscapedOnOneLine) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
   EXPECT_NE(err.find(": " + monitor::LineEndedText() + "\n"), std::string::npos) << err;
+}
+
+// With a window, the same words also go in a box, and the monitor ends only
+// once the user has read it: started from a menu, it has no terminal.
+TEST(MonitorDumpTest, ALostLineInTheWindowIsToldInABoxBeforeTheMonitorEnds) {
+  auto line = std::make_unique<monitor::PseudoTerminal>();
+  std::string error;
+  ASSERT_TRUE(line->Create(error)) << error;
+  const std::string device = line->path();
+  QProcess monitor;
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QString::fromStdString(device)});
+  ASSERT_TRUE(monitor.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), device); }, 5000));
+  line.reset();
+  monitor.setReadChannel(QProcess::StandardError);
+  QByteArray err;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (err += monitor.readAll()).endsWith('\n'); }, 5000)) << err.toStdString();
+  EXPECT_EQ(err.toStdString(), monitor::LostDeviceMessage(device, monitor::LineEndedText()) + "\n");
+  EXPECT_FALSE(monitor.waitForFinished(500)) << "it ended without waiting for the box to be read";
+  monitor.kill();
+  monitor.waitForFinished();
 }
 
 // A dump whose output fails says so once, on stderr, and ends with status 1:

@@ -147,9 +147,15 @@ LoadOutcome CheckSequenceFile(const std::filesystem::path& path, std::string_vie
     const bool opened = view.Open(path, reason);
     bytesRead = view.size();
     if (!opened || view.size() > kLargestFileBytes) return std::monostate{};
+    // Told when the bytes are done with, however the parse ends.
+    struct Watch {
+      const ViewWatch& viewing;
+      ~Watch() {
+        if (viewing) viewing(nullptr, 0);
+      }
+    } watch{viewing};
     if (viewing) viewing(view.data(), view.size());
     auto parsed = ParseSequenceInPlace(view.data(), view.size(), {name, std::string(decimalSeparator)});
-    if (viewing) viewing(nullptr, 0);
     if (auto* error = std::get_if<LoadError>(&parsed)) return std::move(*error);
     Sequence& sequence = std::get<Sequence>(parsed);
     sequence.places.clear();  // they point into the view, which goes now

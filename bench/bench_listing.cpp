@@ -79,9 +79,10 @@ QString UncutBoxText(const std::string& listing) {
   return text;
 }
 
+// A box of the window's size and settings in `window`, shown, holding the
+// text the window starts with.
 template <typename Box>
-Timing ShowIn(const std::string& listing, QString (*convert)(const std::string&) = ToBoxText) {
-  QWidget window;
+Box* ShownBox(QWidget& window) {
   window.resize(842, 291);
   auto* box = new Box(&window);
   box->setGeometry(4, 28, 837, 257);
@@ -91,6 +92,13 @@ Timing ShowIn(const std::string& listing, QString (*convert)(const std::string&)
   box->setPlainText(kStartText);
   window.show();
   Settle();
+  return box;
+}
+
+template <typename Box>
+Timing ShowIn(const std::string& listing, QString (*convert)(const std::string&) = ToBoxText) {
+  QWidget window;
+  auto* box = ShownBox<Box>(window);
 
   Timing timing;
   QElapsedTimer clock;
@@ -162,15 +170,7 @@ struct Fill {
 
 Fill FillBox(const sequence::Sequence& loaded) {
   QWidget window;
-  window.resize(842, 291);
-  auto* box = new QPlainTextEdit(&window);
-  box->setGeometry(4, 28, 837, 257);
-  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  box->setPlainText(kStartText);
-  window.show();
-  Settle();
+  auto* box = ShownBox<QPlainTextEdit>(window);
   ListingFill fill(*box);
   QElapsedTimer clock;
   clock.start();

@@ -120,13 +120,26 @@ void CheckLamps(const monitor::MonitorWindow& window, const QImage& image, const
   }
 }
 
-TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
+// The window listening on a pseudo-terminal of its own, as the program sets
+// it up; the listener ends first, so no read outlives the window.
+struct ListeningWindow {
   monitor::PseudoTerminal terminal;
-  std::string error;
-  ASSERT_TRUE(terminal.Create(error)) << error;
   monitor::MonitorWindow window;
-  monitor::LineListener listener(window);
-  listener.ListenOn(terminal.master());
+  monitor::LineListener listener{window};
+  std::string error;
+
+  bool Listen() {
+    if (!terminal.Create(error)) return false;
+    listener.ListenOn(terminal.master());
+    return true;
+  }
+};
+
+TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
+  ListeningWindow listening;
+  ASSERT_TRUE(listening.Listen()) << listening.error;
+  monitor::PseudoTerminal& terminal = listening.terminal;
+  monitor::MonitorWindow& window = listening.window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvanelle lamps"));
@@ -177,12 +190,10 @@ TEST(MonitorWindowTest, ABusyWindowHoldsNoReadUp) {
   // Only where the machine itself held the reader up is a run left unsure; then it is tried afresh.
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
-    monitor::PseudoTerminal terminal;
-    std::string error;
-    ASSERT_TRUE(terminal.Create(error)) << error;
-    monitor::MonitorWindow window;
-    monitor::LineListener listener(window);
-    listener.ListenOn(terminal.master());
+    ListeningWindow listening;
+    ASSERT_TRUE(listening.Listen()) << listening.error;
+    monitor::PseudoTerminal& terminal = listening.terminal;
+    monitor::MonitorWindow& window = listening.window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(5);
@@ -234,12 +245,10 @@ TEST(MonitorWindowTest, StartsOrvanelleOnItsOwnTerminalAndTheyCloseTogether) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    monitor::PseudoTerminal terminal;
-    std::string error;
-    ASSERT_TRUE(terminal.Create(error)) << error;
-    monitor::MonitorWindow window;
-    monitor::LineListener listener(window);
-    listener.ListenOn(terminal.master());
+    ListeningWindow listening;
+    ASSERT_TRUE(listening.Listen()) << listening.error;
+    monitor::PseudoTerminal& terminal = listening.terminal;
+    monitor::MonitorWindow& window = listening.window;
     window.orvanelle->setProgram(QStringLiteral(ORVANELLE_PROGRAM));
     window.setListeningOn(QString::fromStdString(terminal.path()), true);
     window.show();

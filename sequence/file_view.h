@@ -31,6 +31,7 @@ class FileView {
  private:
   char* data_ = nullptr;
   std::size_t size_ = 0;
+  std::string bytes_;  // the file, where it is read into memory rather than viewed
 };
 
 }  // namespace sequence

@@ -1,50 +1,15 @@
 #include "sequence/sequence_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <new>
 #include <system_error>
 #include <variant>
 
 #include "sequence/file_view.h"
-#include "sequence/large_pages.h"
 #include "sequence/load_messages.h"
+#include "sequence/whole_file.h"
 
 namespace sequence {
 namespace {
-
-std::string SystemReason() { return std::generic_category().message(errno); }
-
-// The whole file as bytes, or the system's reason it could not be read.
-// `expectedSize` is what the file held when it was looked at, 0 if unknown.
-bool ReadWholeFile(const std::filesystem::path& path, std::uintmax_t expectedSize, std::string& bytes,
-                   std::string& reason) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = errno != 0 ? SystemReason() : kCannotBeOpened;
-    return false;
-  }
-  // The size looked up is read straight into the text, in one go; a file
-  // that has grown since is read on a piece at a time.
-  const auto expected = static_cast<std::size_t>(std::min(expectedSize, kLargestFileBytes));
-  bytes.reserve(expected);
-  PreferLargePages(bytes.data(), bytes.capacity());
-  bytes.resize(expected);
-  in.read(bytes.data(), static_cast<std::streamsize>(expected));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  char buffer[1 << 16];
-  // A file can grow while it is read: it is still held to the same limit.
-  while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0) && bytes.size() <= kLargestFileBytes) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    reason = errno != 0 ? SystemReason() : kReadingFailed;
-    return false;
-  }
-  return true;
-}
 
 // Why a path the lookup does not find as a file cannot be loaded.
 std::string NotFoundReason(const std::filesystem::path& path) {

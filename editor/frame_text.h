@@ -1,0 +1,26 @@
+#pragma once
+// Frames as sequence-file text: the house form the editor writes, and
+// frames read back from text on the clipboard.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/show_document.h"
+
+namespace editor {
+
+// "@100\n" then three lines of four dotted groups of eight digits, each
+// ending in LF.
+std::string HouseForm(const FrameContent& frame);
+
+// Frames as a file of their own: each in the house form with an empty line
+// after it, so they paste into a text editor as valid frames.
+std::string FramesText(const std::vector<FrameContent>& frames);
+
+// The frames a text holds, read by the player's parser; empty when the
+// text holds none or is not a file the player would play.
+std::optional<std::vector<FrameContent>> FramesFromText(std::string text, std::string_view decimalSeparator);
+
+}  // namespace editor

@@ -1,0 +1,64 @@
+#pragma once
+// The preview and the live output: plays the show from a frame, each frame
+// held for its delay (stretched at half and quarter speed), through the
+// player's clock. Each frame's packet is the player's encoder's, and the
+// lamps shown are read back from that packet by the monitor's framer, so the
+// preview shows what the controller will. With "Send to the controller" on,
+// the same packets go out through the player's serial link, in step with the
+// preview.
+//
+// The document is read at every tick, so an edit shows at once; a frame
+// removed while playing moves the playhead to the nearest one still there.
+
+#include <cstddef>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "editor/show_document.h"
+#include "monitor/lamp_panel.h"
+
+namespace editor {
+
+class ShowPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ShowPlayer(const ShowDocument& document, QObject* parent = nullptr);
+  ~ShowPlayer() override;
+
+  // The document the window now edits (after Open or New).
+  void setDocument(const ShowDocument& document);
+
+  // Plays from `frame` (from 0) without end: the whole show, or the loop
+  // when one is set and `frame` lies in it.
+  void play(std::size_t frame);
+  void stop();
+  bool isPlaying() const;
+  // Frames [first, first + count) played over and over; count 0 for the whole show.
+  void setLoop(std::size_t first, std::size_t count);
+  // 1, 2 or 4: each delay is held that many times as long.
+  void setSlowdown(int factor);
+  int slowdown() const;
+
+  // Opens the player's port and sends what plays; false, with
+  // controllerMessage() saying why in the player's words, when the port
+  // cannot be had (Orvanelle holds it, it is missing). Off lets go of it.
+  bool setSendingToController(bool on);
+  bool sendingToController() const;
+  QString controllerMessage() const;
+
+ signals:
+  // The frame whose packet just went out, and its lamps as read back.
+  void frameShown(std::size_t frame, const monitor::LampPanel::FrameData& lamps);
+  void playingChanged(bool playing);
+  // The port was lost while sending, or could not be had; sending is off.
+  void controllerLost(const QString& message);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace editor

@@ -1,0 +1,107 @@
+#pragma once
+// The show as a grid: lamps down (96 rows, in the three groups of 32 that
+// the file's three data lines hold, a thin gap every 8 as the lamp monitor
+// draws them), frames across (one column per frame). Above each column its
+// frame number, delay and start time; in the time layout each column is as
+// wide as its delay, under a ruler in m:ss.mmm. Frames whose delay is 0 or
+// shorter than a packet takes to send are marked on their columns, with the
+// checker's words as their tooltip.
+//
+// A scroll area that paints only what is on screen, worked out from the
+// scroll position, so a show of 100,000 frames costs what one of 10 does.
+//
+// The view never changes the document: it shows it, moves the cursor and the
+// selection, and asks for edits through its signals. The window turns those
+// into undoable commands and tells the view what changed.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QAbstractScrollArea>
+
+#include "editor/show_document.h"
+
+namespace editor {
+
+struct GridCell {
+  std::size_t frame = 0;  // from 0
+  int lamp = 0;           // from 0
+  friend bool operator==(GridCell a, GridCell b) { return a.frame == b.frame && a.lamp == b.lamp; }
+};
+
+// A rectangle of lamps x frames.
+struct GridRect {
+  std::size_t firstFrame = 0;
+  std::size_t frameCount = 0;
+  int firstLamp = 0;
+  int lampCount = 0;
+  bool empty() const { return frameCount == 0 || lampCount == 0; }
+};
+
+class GridView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  enum class Layout { kFrames, kTime };
+
+  explicit GridView(QWidget* parent = nullptr);
+
+  // The document shown; not owned, it must outlive the view or be replaced.
+  void setDocument(const ShowDocument* document);
+  // Frames from `first` on changed; frames were added or removed when the
+  // count changed. The view repaints what is on screen and keeps the cursor
+  // and selection within the show.
+  void framesChanged(std::size_t first);
+  void lampNamesChanged();
+
+  GridCell cursor() const;
+  void setCursor(GridCell cell);  // scrolls it into view
+  // Empty when nothing is selected.
+  GridRect selection() const;
+  void setSelection(GridRect rect);
+  void selectAll();
+  // What an edit applies to: the selection, or the cursor's cell alone.
+  GridRect target() const;
+  // The frames of the selection, or the cursor's frame alone.
+  GridRect targetFrames() const;
+
+  void setLayout(Layout layout);
+  Layout layout() const;
+  void zoomIn();
+  void zoomOut();
+
+  // The frame the preview plays; the view follows it. Empty hides it.
+  void setPlayhead(std::optional<std::size_t> frame);
+
+ signals:
+  // A click toggles a cell; a drag paints every cell it crosses with the value
+  // the first cell took. One stroke, one undo step: every cellsPainted of a
+  // stroke carries the same `stroke` number.
+  void cellsPainted(int stroke, const std::vector<GridCell>& cells, std::uint8_t value);
+  // In the time layout, the right edge of a column dragged; `finished` on release.
+  void delayDragged(std::size_t frame, std::int32_t delayMs, bool finished);
+  // A double-click on a row's label.
+  void lampNameRequested(int lamp);
+  void cursorMoved(GridCell cell);
+  void selectionChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;  // tooltips
+
+ private:
+  struct Impl;
+  Impl* impl_;  // owned; a plain pointer keeps the QObject-style ownership simple
+};
+
+}  // namespace editor

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "app/console.h"
-#include "app/cut_short_guard.h"
 #include "sequence/load_messages.h"
 #include "sequence/number_text.h"
 #include "sequence/sequence_file.h"
@@ -85,14 +84,7 @@ std::string PacketLine(const std::string& file, std::size_t frame, const sequenc
 
 // True when the file loads.
 bool Check(const std::string& file, bool packets, const std::string& decimalSeparator) {
-  // What is written so far goes out now: a file cut short while it is read
-  // ends the checker with its own line after them.
-  errno = 0;
-  if (std::fflush(stdout) != 0) NoteOutputError();
-  const std::string cutShort = Place(file, 0, 0) + ": error: " + sequence::CutShortWhileReadText() + "\n";
-  const sequence::LoadOutcome outcome = sequence::CheckSequenceFile(
-      std::filesystem::u8path(file), decimalSeparator,
-      [&](const char* data, std::size_t size) { WatchForCutShort(data, size, cutShort, kRefused); });
+  const sequence::LoadOutcome outcome = sequence::LoadSequenceFile(std::filesystem::u8path(file), decimalSeparator);
   if (outcome.status != sequence::LoadOutcome::Status::kLoaded) {
     const std::string what = outcome.what.empty() ? sequence::CannotOpenText(sequence::kNoSuchFile) : outcome.what;
     Print(Place(file, outcome.line, outcome.column) + ": error: " + what);

@@ -177,8 +177,4 @@ std::string CannotWriteOutputText(std::string_view reason) {
   return "cannot write the output: " + std::string(reason);
 }
 
-std::string CutShortWhileReadText() {
-  return "it was cut short while it was read, by a program writing it; check it again once it is saved";
-}
-
 }  // namespace sequence

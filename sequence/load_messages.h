@@ -86,7 +86,5 @@ std::string FindingsLeftOutText(std::size_t count);
 
 // orvanelle-check's output could not be written.
 std::string CannotWriteOutputText(std::string_view reason);
-// Another program cut the file short while it was read.
-std::string CutShortWhileReadText();
 
 }  // namespace sequence

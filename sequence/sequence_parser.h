@@ -67,10 +67,4 @@ struct LoadError {
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options);
 
-// The same for a reader that keeps nothing of the text: the bytes stay the
-// caller's, the result's text is empty and its places are into the bytes.
-// The bytes are only read, bar a line with a CR before its end, whose CRs
-// are dropped within the line.
-std::variant<Sequence, LoadError> ParseSequenceInPlace(char* bytes, std::size_t size, const ParseOptions& options);
-
 }  // namespace sequence

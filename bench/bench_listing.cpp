@@ -42,6 +42,7 @@
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/process_memory.h"
+#include "ui/large_buffers.h"
 #include "ui/listing_fill.h"
 #include "ui/listing_text.h"
 #include "ui/main_window.h"
@@ -206,6 +207,7 @@ int PrintWindowLoad(const QString& path) {
   using Clock = std::chrono::steady_clock;
   ControllerTerminal controller;
   controller.becomeTheProgramsPort();
+  KeepLargeBuffersMapped();  // as the program's main does
   frmMain window;
   window.show();
   Settle();

@@ -5,10 +5,18 @@
 #include "sequence/blanks.h"
 #include "sequence/frame_packet.h"
 #include "sequence/loop_time.h"
-#include "sequence/number_text.h"
-#include "sequence/shown_text.h"
+#include "text/number_text.h"
+#include "text/shown_text.h"
 
 namespace sequence {
+
+using text::DescribeCharacter;
+using text::Megabytes;
+using text::QuoteText;
+using text::ShownName;
+using text::WithOneDecimal;
+using text::FixedDecimals;
+
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + QuoteText(text) + "'"; }

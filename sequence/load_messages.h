@@ -6,7 +6,7 @@
 // the place "chase.seq line 14, column 3: ", "chase.seq line 14: " or, for
 // the whole file, "chase.seq: "; orvanelle-check writes "chase.seq:14:3:
 // error: " and the same words. So the words never name the file: they call
-// it "it". File names and quoted text are shown as shown_text.h says.
+// it "it". File names and quoted text are shown as text/shown_text.h says.
 
 #include <cstddef>
 #include <cstdint>

@@ -12,7 +12,6 @@
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
-#include "ui/large_buffers.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ frmMain::frmMain(QWidget* parent)
       CommonDialog1(this),
       clock_(*timerDisplay),
       listingFill_(*txtInfo) {
-  KeepLargeBuffersMapped();
   setWindowTitle(kTitle);
   resize(842, 291);
 

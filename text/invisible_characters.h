@@ -3,8 +3,8 @@
 // turn the direction of the text: in a message they would hide what is
 // wrong, so they are named by their code instead.
 
-namespace sequence {
+namespace text {
 
 bool TakesNoPlaceOfItsOwn(char32_t code);
 
-}  // namespace sequence
+}  // namespace text

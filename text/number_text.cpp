@@ -1,8 +1,8 @@
-#include "sequence/number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 
-namespace sequence {
+namespace text {
 
 std::string FixedDecimals(double value, int places, std::string_view decimalSeparator) {
   const double scale = std::pow(10.0, places);
@@ -33,4 +33,4 @@ std::string HexDigits(const std::uint8_t* bytes, std::size_t size) {
   return out;
 }
 
-}  // namespace sequence
+}  // namespace text

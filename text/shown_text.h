@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace sequence {
+namespace text {
 
 // The most characters, "…" included, of a text quoted from a file and of a name.
 inline constexpr std::size_t kLongestQuote = 48;
@@ -33,4 +33,4 @@ std::string QuoteText(std::string_view text);
 // file as it was given, so editors find it: escaped, but never cut.
 std::string ShownName(std::string_view name, std::size_t longest = kLongestName);
 
-}  // namespace sequence
+}  // namespace text

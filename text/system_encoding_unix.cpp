@@ -1,9 +1,9 @@
-#include "sequence/system_encoding.h"
+#include "text/system_encoding.h"
 
 #include <cwchar>
 #include <cwctype>
 
-namespace sequence {
+namespace text {
 
 std::optional<SystemCharacter> ReadSystemCharacter(std::string_view from) {
   std::mbstate_t state{};
@@ -13,4 +13,4 @@ std::optional<SystemCharacter> ReadSystemCharacter(std::string_view from) {
   return SystemCharacter{read, static_cast<char32_t>(wide), std::iswprint(static_cast<std::wint_t>(wide)) != 0};
 }
 
-}  // namespace sequence
+}  // namespace text

@@ -1,6 +1,6 @@
-#include "sequence/utf8.h"
+#include "text/utf8.h"
 
-namespace sequence {
+namespace text {
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -45,4 +45,4 @@ std::optional<Utf8Character> ReadUtf8(std::string_view from) {
   return Utf8Character{length, code};
 }
 
-}  // namespace sequence
+}  // namespace text

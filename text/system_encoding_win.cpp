@@ -1,8 +1,8 @@
-#include "sequence/system_encoding.h"
+#include "text/system_encoding.h"
 
 #include <windows.h>
 
-namespace sequence {
+namespace text {
 namespace {
 
 // A code page's characters are at most four bytes long (UTF-8's are).
@@ -36,4 +36,4 @@ std::optional<SystemCharacter> ReadSystemCharacter(std::string_view from) {
   return std::nullopt;
 }
 
-}  // namespace sequence
+}  // namespace text

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace sequence {
+namespace text {
 
 struct SystemCharacter {
   std::size_t length = 0;  // bytes it takes in the file
@@ -20,4 +20,4 @@ struct SystemCharacter {
 // zero byte.
 std::optional<SystemCharacter> ReadSystemCharacter(std::string_view from);
 
-}  // namespace sequence
+}  // namespace text

@@ -1,6 +1,6 @@
-#include "sequence/invisible_characters.h"
+#include "text/invisible_characters.h"
 
-namespace sequence {
+namespace text {
 
 bool TakesNoPlaceOfItsOwn(char32_t code) {
   struct Range {
@@ -19,4 +19,4 @@ bool TakesNoPlaceOfItsOwn(char32_t code) {
   return false;
 }
 
-}  // namespace sequence
+}  // namespace text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sequence {
+namespace text {
 
 // `value` with `places` decimals, in the user's notation: 6.8, or 6,8.
 std::string FixedDecimals(double value, int places, std::string_view decimalSeparator);
@@ -19,4 +19,4 @@ std::string Megabytes(std::uintmax_t bytes);
 // Two lower-case hex digits a byte, nothing between them: "018000".
 std::string HexDigits(const std::uint8_t* bytes, std::size_t size);
 
-}  // namespace sequence
+}  // namespace text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sequence {
+namespace text {
 
 // `code` is a Unicode code point, at most 0x10FFFF.
 void AppendUtf8(std::string& out, char32_t code);
@@ -21,4 +21,4 @@ struct Utf8Character {
 // no well-formed UTF-8 (an overlong form, a surrogate, a byte cut short).
 std::optional<Utf8Character> ReadUtf8(std::string_view from);
 
-}  // namespace sequence
+}  // namespace text

@@ -1,14 +1,14 @@
-#include "sequence/shown_text.h"
+#include "text/shown_text.h"
 
 #include <optional>
 #include <vector>
 
-#include "sequence/invisible_characters.h"
-#include "sequence/number_text.h"
-#include "sequence/system_encoding.h"
-#include "sequence/utf8.h"
+#include "text/invisible_characters.h"
+#include "text/number_text.h"
+#include "text/system_encoding.h"
+#include "text/utf8.h"
 
-namespace sequence {
+namespace text {
 namespace {
 
 constexpr std::string_view kCut = "\u2026";
@@ -145,4 +145,4 @@ std::string ShownName(std::string_view name, std::size_t longest) {
   return out;
 }
 
-}  // namespace sequence
+}  // namespace text

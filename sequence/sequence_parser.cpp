@@ -18,18 +18,30 @@ namespace {
 constexpr std::size_t kDataLines = 3;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether every byte of `first` whose place modulo `step` is in `zeros` (a
+// set of bits, one a place) is zero, and some other byte is not: the mark of
+// text whose characters take `step` bytes, almost all of them ASCII.
+bool ZerosInPlaces(std::string_view first, std::size_t step, unsigned zeros) {
+  bool otherNonZero = false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const bool zeroPlace = (zeros >> (i % step) & 1U) != 0;
+    if (zeroPlace && first[i] != '\0') return false;
+    otherNonZero = otherNonZero || (!zeroPlace && first[i] != '\0');
+  }
+  return otherNonZero;
+}
+
 // "UTF-16" or "UTF-32" when the bytes are text saved in one of them: a
-// byte-order mark, or a first line with a zero byte in every other place.
+// byte-order mark, or a first line with zero bytes where those put them for
+// ASCII characters, little- or big-endian.
 const char* WideEncoding(std::string_view bytes) {
   using namespace std::string_view_literals;
   if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv || bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return "UTF-32";
   if (bytes.substr(0, 2) == "\xFF\xFE"sv || bytes.substr(0, 2) == "\xFE\xFF"sv) return "UTF-16";
   const std::string_view first = bytes.substr(0, bytes.find('\n'));
-  if (first.size() < 2) return nullptr;
-  bool evenZero = true, oddZero = true;
-  for (std::size_t i = 0; i < first.size(); ++i) (i % 2 == 0 ? evenZero : oddZero) &= first[i] == '\0';
-  // Zeros in both places are no text at all.
-  return evenZero != oddZero ? "UTF-16" : nullptr;
+  if (first.size() >= 4 && (ZerosInPlaces(first, 4, 0b1100) || ZerosInPlaces(first, 4, 0b0011))) return "UTF-32";
+  if (first.size() >= 2 && (ZerosInPlaces(first, 2, 0b10) || ZerosInPlaces(first, 2, 0b01))) return "UTF-16";
+  return nullptr;
 }
 
 // True when lines end in CR alone: read at LF, the whole file would be one line.
@@ -284,13 +296,12 @@ class ErrorText {
   const ParseOptions& options_;
 };
 
-// Everything but the text itself into `result`; `text` becomes the file
-// without its CRs, `kept` bytes long.
-std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
-                               std::size_t& kept) {
+// Everything but the text itself into `result`, the bytes read one at a
+// time; `text` becomes the file without its CRs, `kept` bytes long.
+std::optional<LoadError> ParseBytes(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
+                                    std::size_t& kept) {
   const ErrorText errors(options);
   const std::string_view bytes(text, size);
-  if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
   if (EndsLinesInCarriageReturnsAlone(bytes)) return errors.File(CarriageReturnsOnlyText());
   // A frame is kept as a 32-bit place in the text; the loader's own limit is far below that.
   if (size > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeText(size));
@@ -353,6 +364,18 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
   }
   if (result.places.size() == 1) result.warnings.insert(result.warnings.begin(), NoFramesWarning());
   return std::nullopt;
+}
+
+// The same, but a file that looks saved as UTF-16 or UTF-32 is refused as
+// such unless its bytes, read one at a time, hold frames that play: zero
+// bytes in a comment, or a mark before a first line that is no header, do
+// not make a file wide.
+std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
+                               std::size_t& kept) {
+  const char* wide = WideEncoding(std::string_view(text, size));
+  std::optional<LoadError> error = ParseBytes(text, size, options, result, kept);
+  if (wide != nullptr && (error || result.places.size() == 1)) return ErrorText(options).File(WideText(wide));
+  return error;
 }
 
 }  // namespace

@@ -8,13 +8,14 @@
 // of binary digits (dots allowed as separators), and a separator line that is
 // skipped unread, whatever it holds. Every other line is ignored.
 //
-// A file saved as UTF-16 or UTF-32 is refused: read a byte at a time it would
-// hold no frame. So is a file whose lines end in CR alone: read at LF it is
-// one line. A file that loads may still not play as its author meant (no
-// frame at all, an @ hidden behind a blank, a header on a separator line,
-// frames shorter than a packet takes to send, a frame whose delay comes to 0
-// and holds the show): those findings come back as warnings, and the file
-// plays as written.
+// A file that looks saved as UTF-16 or UTF-32 (a byte-order mark, or zero
+// bytes between the characters of its first line) is refused as such when,
+// read a byte at a time, it holds no frame that plays. A file whose lines end
+// in CR alone is refused too: read at LF it is one line. A file that loads
+// may still not play as its author meant (no frame at all, an @ hidden behind
+// a blank, a header on a separator line, frames shorter than a packet takes
+// to send, a frame whose delay comes to 0 and holds the show): those findings
+// come back as warnings, and the file plays as written.
 //
 // The text is read once, its CRs dropped and its lines found in the same
 // pass that reads the frames. Frames are kept as places in that one text, and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,12 +28,13 @@ struct MessageCase {
   std::string fileName = "chase.seq";
 };
 
-// Every file a user may hand the loader gets these exact words, all on one
-// line: text from the file and its name escaped, and cut where they are long.
-TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<MessageCase> MessageCases() {
   const std::string noFrames =
       "chase.seq: it has no frames, so nothing plays; a frame starts with @ as the first character of its line";
   const std::string utf16 = "chase.seq: it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again";
+  const std::string utf32 = "chase.seq: it is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again";
   const std::string holds = ", so the show stops on it until another file is loaded";
   const std::string hidden = "this @ is not a frame header because ";
   const std::string notANumber = " is not a number of milliseconds; write @ and the milliseconds, such as @100";
@@ -43,8 +45,14 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"UTF-16 with its mark", "\xFF\xFE@\0" "1\0\r\0\n\0"s, utf16, true},
       {"UTF-16 big-endian with its mark", "\xFE\xFF\0@\0" "1\0\n"s, utf16, true},
       {"UTF-16 without a mark", "#\0c\0\r\0\n\0@\0"s, utf16, true},
-      {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s,
-       "chase.seq: it is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-16 without a mark, its first line read as a header", "@\0" "1\0\n\0" "1\0\n\0" "1\0\n\0" "1\0\n\0"s,
+       utf16, true},
+      {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s, utf32, true},
+      {"UTF-32 without a mark", "@\0\0\0" "1\0\0\0\n\0\0\0" "1\0\0\0\n\0\0\0" "1\0\0\0\n\0\0\0"s, utf32, true},
+      {"UTF-32 big-endian without a mark", "\0\0\0#\0\0\0c\0\0\0\n"s, utf32, true},
+      {"UTF-32 without a mark, letters past Latin", "#\0\0\0\x16\x04\0\0\n\0\0\0"s, utf32, true},
+      {"a UTF-16 mark on a line of its own before frames that play", "\xFF\xFE\n" + kFrame, ""},
+      {"zero bytes in a first comment before frames that play", "#\0c\0\n"s + kFrame, ""},
       {"zero bytes only, which are no text at all", std::string(64, '\0'), noFrames},
       {"lines ended by CR alone", "#c\r@100\r1\r1\r1\r",
        "chase.seq: its lines end in CR alone, as old Mac editors wrote them, so it reads as one line; save it with "
@@ -119,20 +127,41 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
        "chase.seq line 1: this frame's delay is 0" + holds + "; line 11: this frame's delay '.5' rounds down to 0" +
            holds + "; line 16: this frame's delay '0.4' rounds down to 0" + holds},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const CharacterEncoding encoding(c.encoding, c.file);
-    if (!encoding.available()) continue;
-    const auto parsed = ParseSequence(c.file, {c.fileName, c.separator});
-    if (c.refused) {
-      ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
-      EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
-      EXPECT_EQ(JoinWarnings(c.fileName, std::get<Sequence>(parsed).warnings), c.says);
-    }
+  return cases;
+}
+
+// Every file a user may hand the loader gets these exact words, all on one
+// line: text from the file and its name escaped, and cut where they are long.
+// A case that needs an encoding this system cannot read by is skipped, by name.
+class EachFile : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(EachFile, GetsItsExactMessageOrWarning) {
+  const MessageCase& c = GetParam();
+  const CharacterEncoding encoding(c.encoding, c.file);
+  if (!encoding.available()) GTEST_SKIP() << "this system does not read text as " << c.encoding;
+  const auto parsed = ParseSequence(c.file, {c.fileName, c.separator});
+  if (c.refused) {
+    ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
+    EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
+    EXPECT_EQ(JoinWarnings(c.fileName, std::get<Sequence>(parsed).warnings), c.says);
   }
 }
+
+// The case's name in the test's: its words joined, capitalised.
+std::string CaseName(const ::testing::TestParamInfo<MessageCase>& info) {
+  std::string name;
+  bool startWord = true;
+  for (const char c : std::string(info.param.name)) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter) name += startWord && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    startWord = !letter;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadMessages, EachFile, ::testing::ValuesIn(MessageCases()), CaseName);
 
 // What orvanelle-check prints after a place in the file is the message's own
 // words after that place; what it prints per finding is each finding's line.

@@ -13,20 +13,10 @@ namespace {
 
 constexpr std::string_view kCut = "\u2026";
 
-// The character outside ASCII at the start of `from`, when the user's
-// encoding reads it as one printable character: how many bytes it takes,
-// and the character in UTF-8.
-bool ReadPrintable(std::string_view from, std::size_t& length, std::string& shown) {
-  const std::optional<SystemCharacter> character = ReadSystemCharacter(from);
-  if (!character || !character->printable || TakesNoPlaceOfItsOwn(character->code)) return false;
-  length = character->length;
-  shown.clear();
-  AppendUtf8(shown, character->code);
-  return true;
-}
-
-// The same for a name, which is UTF-8 whatever the system's encoding: any
-// character past the control characters that takes a place of its own.
+// The character outside ASCII at the start of `from`, when UTF-8 reads it as
+// one that takes a place of its own past the control characters: how many
+// bytes it takes, and the character in UTF-8. Names are UTF-8 whatever the
+// system's encoding.
 bool ReadPrintableUtf8(std::string_view from, std::size_t& length, std::string& shown) {
   const std::optional<Utf8Character> character = ReadUtf8(from);
   if (!character || character->code < 0xA0 || TakesNoPlaceOfItsOwn(character->code) ||
@@ -35,6 +25,19 @@ bool ReadPrintableUtf8(std::string_view from, std::size_t& length, std::string& 
   }
   length = character->length;
   shown.assign(from.substr(0, length));
+  return true;
+}
+
+// The same for a file's text: a character that is well-formed UTF-8 is read
+// as UTF-8 on every system, as editors save it; only bytes that are not fall
+// back to the user's encoding.
+bool ReadPrintable(std::string_view from, std::size_t& length, std::string& shown) {
+  if (ReadUtf8(from)) return ReadPrintableUtf8(from, length, shown);
+  const std::optional<SystemCharacter> character = ReadSystemCharacter(from);
+  if (!character || !character->printable || TakesNoPlaceOfItsOwn(character->code)) return false;
+  length = character->length;
+  shown.clear();
+  AppendUtf8(shown, character->code);
   return true;
 }
 

@@ -3,7 +3,8 @@
 // file, file names and port names.
 //
 // Messages are UTF-8 and always one line. A printable character of a file
-// shows as the user's encoding reads it, one of a name as UTF-8 reads it (the
+// shows as UTF-8 reads it where it is well-formed UTF-8, and as the user's
+// encoding reads it where it is not; one of a name as UTF-8 reads it (the
 // loader has names in UTF-8); a control character is escaped (\0, \t, \n,
 // \x1b) and anything else is shown by its code, so a name or a file can
 // neither break the line nor reach a terminal raw. A text longer than a

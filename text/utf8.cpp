@@ -1,5 +1,8 @@
 #include "text/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace text {
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -43,6 +46,28 @@ std::optional<Utf8Character> ReadUtf8(std::string_view from) {
   }
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
   return Utf8Character{length, code};
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    // A long listing is almost all ASCII: eight bytes at a time while no high bit is set.
+    if (at + sizeof(std::uint64_t) <= text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::optional<Utf8Character> character = ReadUtf8(text.substr(at));
+    if (!character) return false;
+    at += character->length;
+  }
+  return true;
 }
 
 }  // namespace text

@@ -1,6 +1,7 @@
 #pragma once
-// Reading and writing characters in UTF-8, the form every message is in and
-// the form the loader is given file names in.
+// Reading and writing characters in UTF-8: the form every message is in, the
+// form the loader is given file names in, and the form a file's own text is
+// read in wherever it is well-formed.
 
 #include <cstddef>
 #include <optional>
@@ -20,5 +21,8 @@ struct Utf8Character {
 // The character at the start of `from`, or nothing when the bytes there are
 // no well-formed UTF-8 (an overlong form, a surrogate, a byte cut short).
 std::optional<Utf8Character> ReadUtf8(std::string_view from);
+
+// Whether the whole of `text` is well-formed UTF-8 (plain ASCII is).
+bool IsUtf8(std::string_view text);
 
 }  // namespace text

@@ -35,6 +35,10 @@ inline constexpr const char* kIsAFolder = "it is a folder, not a file";
 inline constexpr const char* kNotAnOrdinaryFile = "it is not an ordinary file";
 inline constexpr const char* kCannotBeOpened = "it cannot be opened";
 inline constexpr const char* kReadingFailed = "reading it failed";
+// The name reached the loader with characters the system's name had as bytes
+// that are no text, so it names no file.
+inline constexpr const char* kNameNotText =
+    "its name holds bytes that cannot be read as text; rename it and load it again";
 
 // "cannot open NAME: reason", for anything the user names: a port, a device.
 // `name` and `reason` are UTF-8.

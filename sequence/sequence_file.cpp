@@ -18,7 +18,8 @@ std::string NotFoundReason(const std::filesystem::path& path) {
       return kIsAFolder;
     case std::filesystem::file_type::not_found:
     case std::filesystem::file_type::none:
-      return kNoSuchFile;
+      // What stands for bytes that were no text where the name was read.
+      return path.u8string().find("\xEF\xBF\xBD") != std::string::npos ? kNameNotText : kNoSuchFile;
     default:
       return kNotAnOrdinaryFile;
   }

@@ -93,15 +93,15 @@ void frmMain::cmdLoad_Click() {
   CommonDialog1.ShowOpen();
   if (unloaded_) return;  // the window was closed while the dialog was open
   txtPath->setText(CommonDialog1.FileName);
-  LoadSequence(txtPath->text());
+  LoadSequence(txtPath->text(), CommonDialog1.FilePath);
 }
 
-void frmMain::LoadSequence(const QString& path) {
+void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath) {
   clock_.stop();
   const bool hadFrames = arrFrames.size() > 1;
   const QString separator = QLocale().decimalPoint();
-  auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
-                                            separator.toLocal8Bit().toStdString());
+  if (systemPath.empty()) systemPath = QFileInfo(path).filesystemFilePath();
+  auto outcome = sequence::LoadSequenceFile(systemPath, separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
     sequence::Sequence& loaded = outcome.sequence;
     // The box needs about three times the file's memory again: a file the

@@ -23,7 +23,7 @@ struct MessageCase {
   std::string file;
   std::string says;         // the refusal, or the one warning line; empty for a clean file
   bool refused = false;
-  const char* encoding = "C";
+  const char* encoding = kAnyEncoding;  // "C" for a case whose words depend on the system's encoding
   std::string separator = ".";
   std::string fileName = "chase.seq";
 };
@@ -67,18 +67,18 @@ std::vector<MessageCase> MessageCases() {
       {"a delay that just fits", "@" + std::string(43, '1') + "\x1bx\n1\n1\n1\n",
        "chase.seq line 1: the delay '" + std::string(43, '1') + "\\x1bx'" + notANumber, true},
       {"a file name with a line end and a terminal escape", "@x\n1\n1\n1\n",
-       "a\\nb\\x1b[31m.seq line 1: the delay 'x'" + notANumber, true, "C", ".", "a\nb\x1b[31m.seq"},
+       "a\\nb\\x1b[31m.seq line 1: the delay 'x'" + notANumber, true, kAnyEncoding, ".", "a\nb\x1b[31m.seq"},
       {"a long file name keeps its start and its end", "",
        std::string(39, 'a') + "…" + std::string(36, 'b') + ".seq: it has no frames, so nothing plays; a "
        "frame starts with @ as the first character of its line",
-       false, "C", ".", std::string(100, 'a') + std::string(100, 'b') + ".seq"},
+       false, kAnyEncoding, ".", std::string(100, 'a') + std::string(100, 'b') + ".seq"},
       {"a zero byte in a delay", "@10\0" "2\n1\n1\n1\n"s, "chase.seq line 1: the delay '10\\02'" + notANumber, true},
       {"an escape sequence in a delay", "@1\x1b[0m\n1\n1\n1\n", "chase.seq line 1: the delay '1\\x1b[0m'" + notANumber,
        true},
       {"a letter outside ASCII in UTF-8, whatever the system's encoding", "@1\n1\xC3\xA9\n1\n1\n",
        "chase.seq line 2, column 2: 'é'" + notADigit, true, kAnyEncoding},
       {"a byte that is neither UTF-8 nor a character here", "@1\n1\xC3(\n1\n1\n",
-       "chase.seq line 2, column 2: the character with code 195" + notADigit, true},
+       "chase.seq line 2, column 2: the character with code 195" + notADigit, true, "C"},
       {"a byte UTF-8 cannot read", "@1\n1\n\xFF\n1\n", "chase.seq line 3, column 1: the character with code 255" + notADigit,
        true, "C.UTF-8"},
       {"a byte-order mark on a data line, which prints as nothing", "@1\n1\n1\xEF\xBB\xBF\n1\n",
@@ -88,11 +88,11 @@ std::vector<MessageCase> MessageCases() {
       {"a letter of the Windows code page", "@1\n1\xE9\n1\n1\n", "chase.seq line 2, column 2: '\xC3\xA9'" + notADigit,
        true, "Windows-1252"},
       {"a delay that is neither UTF-8 nor characters here", "@10\xC3\xC3\n1\n1\n1\n",
-       "chase.seq line 1: the delay '10\\xc3\\xc3'" + notANumber, true},
+       "chase.seq line 1: the delay '10\\xc3\\xc3'" + notANumber, true, "C"},
       {"a comma where fractions take a dot", "@250,5\n1\n1\n1\n",
        "chase.seq line 1: the delay '250,5'" + notANumber + " (fractions take '.' here)", true},
       {"a dot where fractions take a comma", "@250.5\n1\n1\n1\n",
-       "chase.seq line 1: the delay '250.5'" + notANumber + " (fractions take ',' here)", true, "C", ","},
+       "chase.seq line 1: the delay '250.5'" + notANumber + " (fractions take ',' here)", true, kAnyEncoding, ","},
       {"a note after a blank", "@100 fade\n1\n1\n1\n",
        "chase.seq line 1: the delay '100 fade' is not a number of milliseconds; a note may follow a second @, as in "
        "@100@fade",
@@ -119,7 +119,7 @@ std::vector<MessageCase> MessageCases() {
       {"one short frame, in the user's notation", "#c\n@7\n1\n1\n1\n\n@2,5\n1\n1\n1\n",
        "chase.seq line 7: this frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last "
        "6,8 ms",
-       false, "C", ","},
+       false, kAnyEncoding, ","},
       {"the short frames' warning stands among the findings by line", " @1\n@5\n1\n1\n1\n\n @1\n",
        "chase.seq line 1: " + hidden + "a blank comes before it; line 2: this frame is" + shortOnes +
            "it will last 6.8 ms; line 7: " + hidden + "a blank comes before it"},

@@ -176,6 +176,8 @@ bool ShowPlayer::sendingToController() const { return impl_->sending; }
 
 QString ShowPlayer::controllerMessage() const { return impl_->message; }
 
+const device::PlaybackClock& ShowPlayer::playbackClock() const { return impl_->clock; }
+
 void ShowPlayer::Impl::Tick() {
   const std::size_t count = document->frameCount();
   const std::size_t frame = std::min(next, count - 1);  // frames may have been removed since

@@ -95,7 +95,8 @@ ShowPlayer::ShowPlayer(const ShowDocument& document, QObject* parent)
     QMetaObject::invokeMethod(
         this,
         [this] {
-          if (!impl_->sending) impl_->link.setPortOpen(false);
+          if (impl_->sending) return;  // turned on again meanwhile
+          impl_->link.setPortOpen(false);
           emit controllerLost(impl_->message);
         },
         Qt::QueuedConnection);

@@ -59,7 +59,7 @@ struct ShowPlayer::Impl {
     std::size_t first, end;
   };
   Range Round(std::size_t count) const {
-    if (looping && loopFirst < count) return {loopFirst, std::min(count, loopFirst + loopCount)};
+    if (looping && loopFirst < count) return {loopFirst, loopCount < count - loopFirst ? loopFirst + loopCount : count};
     return {0, count};
   }
   bool InLoop(std::size_t frame) const { return loopCount > 0 && frame >= loopFirst && frame - loopFirst < loopCount; }

@@ -9,6 +9,7 @@
 // lamp panel on screen as the preview paints them.
 
 #include <QApplication>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

@@ -1,11 +1,12 @@
 #include "editor/show_player.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <optional>
+
+#include <QTimer>
 
 #include "device/playback_clock.h"
 #include "device/serial_link.h"

@@ -1,11 +1,12 @@
 // The live output, with a pseudo-terminal as the controller's end.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <memory>
 
 #include "device/serial_link.h"
 #include "editor/show_player.h"

@@ -55,6 +55,7 @@ std::int64_t FrameColumns::timeX(std::int64_t ms) const {
 }
 
 std::int64_t FrameColumns::left(std::size_t frame) const {
+  if (count_ == 0) return 0;
   frame = std::min(frame, count_);
   const auto index = static_cast<std::int64_t>(frame);
   if (!byTime_) return index * columnWidth_;

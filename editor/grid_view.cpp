@@ -339,6 +339,10 @@ void GridView::Impl::showCell(GridCell cell) {
 
 template <typename Change>
 void GridView::Impl::keepInPlace(std::size_t frame, int anchorX, Change change) {
+  if (frameCount() == 0) {
+    change();
+    return syncBars();
+  }
   const FrameColumns before = columns();
   const double width = static_cast<double>(before.right(frame) - before.left(frame));
   const double into = std::clamp(static_cast<double>(contentX(anchorX) - before.left(frame)) / width, 0.0, 1.0);
@@ -746,6 +750,7 @@ GridRect GridView::selection() const { return impl_->selection; }
 
 void GridView::setSelection(GridRect rect) {
   rect = impl_->clamped(rect);
+  if (rect.empty()) return impl_->setSelection(rect);
   // The corner opposite the cursor stays put when Shift+arrows go on from here.
   const GridCell first{rect.firstFrame, rect.firstLamp};
   const GridCell last{rect.firstFrame + rect.frameCount - 1, rect.firstLamp + rect.lampCount - 1};

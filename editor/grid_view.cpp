@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -149,23 +150,25 @@ struct GridView::Impl {
   std::size_t frameCount() const { return document ? document->frameCount() : 0; }
 
   // The sizes the font sets, measured when it changes.
-  int lineHeight_ = 0, ascent_ = 0, numberWidth_ = 0, labelWidth_ = 0, characterWidth_ = 0, digitWidth_ = 0;
+  struct FontSizes {
+    int line = 0, ascent = 0, digit = 0, character = 0, number = 0, label = 0;
+  } sizes;
   void measureFont() {
     const QFontMetrics metrics = view->fontMetrics();
-    lineHeight_ = metrics.height();
-    ascent_ = metrics.ascent();
-    digitWidth_ = DigitWidth(metrics);
-    numberWidth_ = metrics.horizontalAdvance(QStringLiteral("96")) + 8;
-    characterWidth_ = metrics.averageCharWidth();
-    labelWidth_ = numberWidth_ + characterWidth_ * kLabelNameCharacters;
+    sizes.line = metrics.height();
+    sizes.ascent = metrics.ascent();
+    sizes.digit = DigitWidth(metrics);
+    sizes.character = metrics.averageCharWidth();
+    sizes.number = metrics.horizontalAdvance(QStringLiteral("96")) + 8;
+    sizes.label = sizes.number + sizes.character * kLabelNameCharacters;
   }
 
   // Geometry, from the viewport's size and the scroll position.
-  int lineHeight() const { return lineHeight_; }
+  int lineHeight() const { return sizes.line; }
   int rulerHeight() const { return layout == Layout::kTime ? lineHeight() + 6 : 0; }
   int headerHeight() const { return rulerHeight() + 3 * lineHeight() + kMarkHeight + 2; }
-  int numberWidth() const { return numberWidth_; }
-  int labelWidth() const { return labelWidth_; }
+  int numberWidth() const { return sizes.number; }
+  int labelWidth() const { return sizes.label; }
   QRect gridArea() const {
     const QSize size = view->viewport()->size();
     return QRect(labelWidth(), headerHeight(), std::max(0, size.width() - labelWidth()),
@@ -498,7 +501,7 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
   };
   std::vector<Digit> digits;
   const bool digitsFit = rowHeight >= LampRows::kSmallestRow + 2;
-  const int digitWidth = digitWidth_ * (rowHeight - 1) / std::max(1, lineHeight_) + 2;
+  const int digitWidth = sizes.digit * (rowHeight - 1) / std::max(1, sizes.line) + 2;
   auto closeRun = [&](int lamp, int at) {
     const int y = viewY(rows.top(lamp));
     (runKind[lamp] == 1 ? lit : weighted).push_back(QRect(runStart[lamp], y, at - runStart[lamp], rowHeight));
@@ -546,7 +549,19 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
     font.setPixelSize(rowHeight - 1);
     painter.setFont(font);
     painter.setPen(LampPanel::backgroundColour());
-    for (const Digit& digit : digits) painter.drawText(digit.place, Qt::AlignCenter, QString(QLatin1Char(digit.digit)));
+    // Each digit laid out once a paint, however many cells show it.
+    std::array<QStaticText, 10> shapes;
+    for (const Digit& digit : digits) {
+      QStaticText& shape = shapes[static_cast<std::size_t>(digit.digit - '0')];
+      if (shape.text().isEmpty()) {
+        shape.setText(QString(QLatin1Char(digit.digit)));
+        shape.prepare(QTransform(), font);
+      }
+      const QSizeF size = shape.size();
+      painter.drawStaticText(
+          QPointF(digit.place.center().x() + 1 - size.width() / 2, digit.place.center().y() + 1 - size.height() / 2),
+          shape);
+    }
   }
   painter.restore();
 }
@@ -603,7 +618,7 @@ void GridView::Impl::paintHeader(QPainter& painter, const FrameColumns& columns,
   // In the frames layout, labels every few frames when columns are narrower than the text.
   const int textWidth =
       std::max({QString::number(columns.count()).size(), TimeText(document->lengthMs()).size(), qsizetype{5}}) *
-          digitWidth_ +
+          sizes.digit +
       6;
   const std::size_t step = layout == Layout::kFrames ? LabelStep(columnWidth, textWidth) : 1;
 
@@ -620,8 +635,8 @@ void GridView::Impl::paintHeader(QPainter& painter, const FrameColumns& columns,
     const int width = layout == Layout::kFrames ? static_cast<int>(step) * columnWidth : nextX - x;
     const QString texts[] = {QString::number(frame + 1), QString::number(delay), TimeText(document->startMs(frame))};
     for (int row = 0; row < 3; ++row) {
-      if (texts[row].size() * digitWidth_ + 4 > width) continue;
-      painter.drawText(QPoint(x + 2, lines + row * line + ascent_), texts[row]);
+      if (texts[row].size() * sizes.digit + 4 > width) continue;
+      painter.drawText(QPoint(x + 2, lines + row * line + sizes.ascent), texts[row]);
     }
     if (step > 1) painter.drawLine(x, lines, x, lines + 3 * line - 1);
   }
@@ -632,10 +647,10 @@ void GridView::Impl::paintRuler(QPainter& painter, const FrameColumns& columns) 
   if (columns.count() == 0) return;
   const QRect area = gridArea();
   const int height = rulerHeight();
-  const int labelWidth = static_cast<int>(TimeText(document->lengthMs()).size()) * digitWidth_ + 12;
+  const int textWidth = static_cast<int>(TimeText(document->lengthMs()).size()) * sizes.digit + 12;
   std::int64_t step = kRulerSteps[std::size(kRulerSteps) - 1];
   for (std::int64_t candidate : kRulerSteps) {
-    if (static_cast<double>(candidate) * pixelsPerMs >= labelWidth) {
+    if (static_cast<double>(candidate) * pixelsPerMs >= textWidth) {
       step = candidate;
       break;
     }
@@ -651,7 +666,7 @@ void GridView::Impl::paintRuler(QPainter& painter, const FrameColumns& columns) 
     const bool major = ms % step == 0;
     ticks.emplace_back(x, major ? height / 3 : height * 2 / 3, x, height - 1);
     if (major) {
-      painter.drawText(QPoint(x + 3, (height - 2 - lineHeight_) / 2 + ascent_), TimeText(ms));
+      painter.drawText(QPoint(x + 3, (height - 2 - sizes.line) / 2 + sizes.ascent), TimeText(ms));
     }
   }
   painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
@@ -694,7 +709,7 @@ void GridView::Impl::paintCorner(QPainter& painter) const {
   painter.setPen(TextColour());
   const int line = lineHeight();
   const int top = rulerHeight();
-  const int right = numberWidth() + 4 * characterWidth_;
+  const int right = numberWidth() + 4 * sizes.character;
   if (layout == Layout::kTime) {
     painter.drawText(QRect(0, 0, right, top), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(kTimeCaption));
   }
@@ -845,13 +860,14 @@ void GridView::changeEvent(QEvent* event) {
   impl_->syncBars();
 }
 
-void GridView::scrollContentsBy(int, int) {
-  if (impl_->settingBars) return;
+void GridView::scrollContentsBy(int dx, int) {
+  // Nothing is moved: the header and the labels stay put, so the next paint draws everything where it now is.
+  viewport()->update();
+  if (impl_->settingBars || dx == 0) return;
   const QScrollBar* across = horizontalScrollBar();
   const std::int64_t range = impl_->maxScrollX(impl_->columns());
   impl_->scrollX =
       across->value() == across->maximum() ? range : static_cast<std::int64_t>(across->value()) * impl_->scrollUnit;
-  viewport()->update();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -871,7 +871,8 @@ void GridView::scrollContentsBy(int dx, int) {
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !impl_->document) return QAbstractScrollArea::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  if (!impl_->document) return;
   const QPoint point = event->position().toPoint();
   const FrameColumns columns = impl_->columns();
   const LampRows rows = impl_->rows();

@@ -266,6 +266,40 @@ TEST_F(GridViewTest, DoubleClickingARowsLabelAsksForItsName) {
   EXPECT_EQ(requested.count(), 1);
 }
 
+TEST_F(GridViewTest, ALampsNameShowsInItsRowsLabel) {
+  Open(Frames(5));
+  view_.resize(900, 1000);  // rows tall enough to label each one
+  QApplication::processEvents();
+  const QRect named = view_.labelRect(17), other = view_.labelRect(18);
+  // Right of the lamp numbers, where a name goes.
+  auto nameArea = [](const QRect& label) { return label.adjusted(label.width() / 3, 0, 0, 0); };
+  const QImage before = Picture();
+  document_.SetLampName(17, "porch left");
+  view_.lampNamesChanged();
+  const QImage after = Picture();
+  EXPECT_NE(before.copy(nameArea(named)), after.copy(nameArea(named)));
+  EXPECT_EQ(before.copy(nameArea(other)), after.copy(nameArea(other)));
+}
+
+TEST_F(GridViewTest, WithoutADocumentItPaintsAndTakesInputQuietly) {
+  QSignalSpy painted(&view_, &GridView::cellsPainted);
+  QSignalSpy named(&view_, &GridView::lampNameRequested);
+  for (GridView::Layout layout : {GridView::Layout::kTime, GridView::Layout::kFrames}) {
+    view_.setLayout(layout);
+    view_.zoomIn();
+    view_.zoomOut();
+    Keys({Qt::Key_Right, Qt::Key_Down, Qt::Key_End});
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Port()->rect().center());
+    QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(5, Port()->height() / 2));
+    view_.selectAll();
+    (void)Picture();
+  }
+  EXPECT_TRUE(view_.visibleCells().empty());
+  EXPECT_TRUE(view_.selection().empty());
+  EXPECT_EQ(painted.count(), 0);
+  EXPECT_EQ(named.count(), 0);
+}
+
 TEST_F(GridViewTest, DraggingAColumnsRightEdgeSetsItsDelayInTheTimeLayout) {
   Open(Frames(8, 200));
   const QPoint edge(view_.columnHeaderRect(2).right() + 1, view_.columnHeaderRect(2).center().y());

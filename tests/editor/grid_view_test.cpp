@@ -313,6 +313,11 @@ TEST_F(GridViewTest, DraggingAColumnsRightEdgeSetsItsDelayInTheTimeLayout) {
   const QRect column = view_.columnHeaderRect(2);
   const int before = column.width();
   const QPoint grab(column.right(), column.center().y());
+  // The pointer says where an edge can be taken.
+  QTest::mouseMove(Port(), grab);
+  EXPECT_EQ(Port()->cursor().shape(), Qt::SizeHorCursor);
+  QTest::mouseMove(Port(), column.center());
+  EXPECT_EQ(Port()->cursor().shape(), Qt::ArrowCursor);
   QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, grab);
   QTest::mouseMove(Port(), grab + QPoint(20, 0));
   QTest::mouseMove(Port(), grab + QPoint(40, 0));

@@ -13,11 +13,6 @@
 //   bench_editor_grid [repetitions] [picture.png]   (default 30; the median is reported;
 //                                                    the picture is the opening screen)
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QScrollBar>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +21,12 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
 
 #include "bench/sequence_text.h"
 #include "editor/grid_view.h"

@@ -1,5 +1,12 @@
 #include "editor/grid_view.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_set>
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLocale>
@@ -10,12 +17,6 @@
 #include <QStaticText>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
-#include <string>
-#include <unordered_set>
 
 #include "editor/grid_geometry.h"
 #include "monitor/lamp_panel.h"

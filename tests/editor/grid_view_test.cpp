@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -11,13 +19,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <ostream>
-#include <set>
-#include <utility>
-#include <vector>
 
 #include "monitor/lamp_panel.h"
 #include "sequence/load_messages.h"

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStaticText>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -41,6 +42,7 @@ constexpr int kEdgeGrab = 4;         // pixels either side of a column's right e
 constexpr int kSeparatedColumn = 6;  // columns this wide get a line between them
 constexpr int kSeparatedRow = 8;     // and rows this tall
 constexpr int kLabelNameCharacters = 12;
+constexpr int kAutoScrollMs = 30;  // while a drag holds the pointer past the grid's left or right edge
 
 // The grid's own words.
 const char* const kFrameCaption = "frame";
@@ -140,7 +142,16 @@ struct GridView::Impl {
   int stroke = 0;
   std::uint8_t strokeValue = 0;
   std::unordered_set<std::uint64_t> strokeCells;
-  QPoint lastPoint;
+  // Where a stroke last was, in the grid's own pixels (x from the first
+  // frame's left edge, y from the first lamp's top), so that it goes on
+  // without holes while the grid scrolls under the pointer.
+  struct ContentPoint {
+    std::int64_t x = 0;
+    int y = 0;
+  };
+  ContentPoint lastContent;
+  QPoint pointer;  // the pointer's last place in the viewport while a drag goes on
+  QTimer autoScroll;
   GridCell pressCell;  // a Shift+drag spans from here once it leaves this cell
   bool leftPressCell = false;
   std::size_t delayFrame = 0;
@@ -213,7 +224,12 @@ struct GridView::Impl {
   void setCursorCell(GridCell cell);
 
   // Mouse strokes.
-  void paintAlong(QPoint from, QPoint to);
+  ContentPoint toContent(QPoint point) const { return {contentX(point.x()), point.y() - headerHeight() + scrollY()}; }
+  // The cell at a point of the grid that is on screen now.
+  std::optional<GridCell> shownCellAt(const FrameColumns& columns, const LampRows& rows, ContentPoint point) const;
+  void paintAlong(ContentPoint from, ContentPoint to);
+  void dragTo(QPoint point);
+  void scrollWhileDragging();
 
   QString markText(std::size_t frame, std::int32_t delayMs) const;
 
@@ -434,20 +450,62 @@ void GridView::Impl::moveCursor(GridCell cell, bool extend) {
 
 // Mouse strokes -------------------------------------------------------------
 
+std::optional<GridCell> GridView::Impl::shownCellAt(const FrameColumns& columns, const LampRows& rows,
+                                                    ContentPoint point) const {
+  const QRect area = gridArea();
+  if (point.x < scrollX || point.x >= scrollX + area.width() || point.x >= columns.totalWidth()) return std::nullopt;
+  if (point.y < scrollY() || point.y >= scrollY() + area.height()) return std::nullopt;
+  const std::optional<int> lamp = rows.lampAt(point.y);
+  if (!lamp) return std::nullopt;
+  return GridCell{columns.frameAt(point.x), *lamp};
+}
+
 // Every cell the pointer crossed from `from` to `to`, a pixel at a time, so
 // a fast drag that moved many cells between two events leaves no holes.
-void GridView::Impl::paintAlong(QPoint from, QPoint to) {
+void GridView::Impl::paintAlong(ContentPoint from, ContentPoint to) {
   const FrameColumns columns = this->columns();
   const LampRows rows = this->rows();
   std::vector<GridCell> cells;
-  const int steps = std::max({std::abs(to.x() - from.x()), std::abs(to.y() - from.y()), 1});
-  for (int step = 1; step <= steps; ++step) {
-    const QPoint point(from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps);
-    const std::optional<GridCell> cell = cellAt(columns, rows, point);
+  const std::int64_t dx = to.x - from.x, dy = to.y - from.y;
+  const std::int64_t steps = std::max<std::int64_t>({std::llabs(dx), std::llabs(dy), 1});
+  for (std::int64_t step = 1; step <= steps; ++step) {
+    const ContentPoint point{from.x + dx * step / steps, static_cast<int>(from.y + dy * step / steps)};
+    const std::optional<GridCell> cell = shownCellAt(columns, rows, point);
     if (cell && strokeCells.insert(CellKey(*cell)).second) cells.push_back(*cell);
   }
-  if (const std::optional<GridCell> last = cellAt(columns, rows, to)) setCursorCell(*last);
+  if (const std::optional<GridCell> last = shownCellAt(columns, rows, to)) setCursorCell(*last);
   if (!cells.empty()) emit view->cellsPainted(stroke, cells, strokeValue);
+}
+
+void GridView::Impl::dragTo(QPoint point) {
+  pointer = point;
+  const QRect area = gridArea();
+  const bool past = point.x() < area.left() || point.x() > area.right();
+  if (past && !autoScroll.isActive()) autoScroll.start();
+  if (!past) autoScroll.stop();
+  // Past the left or right edge the stroke goes on along the edge, as the grid scrolls.
+  const QPoint inside(std::clamp(point.x(), area.left(), std::max(area.left(), area.right())), point.y());
+  if (drag == Drag::kPaint) {
+    const ContentPoint to = toContent(inside);
+    paintAlong(lastContent, to);
+    lastContent = to;
+  } else if (drag == Drag::kSelect) {
+    const GridCell cell = nearestCell(columns(), rows(), inside);
+    if (!leftPressCell && cell == pressCell) return;
+    // Dragged: the rectangle is the one the pointer drew.
+    leftPressCell = true;
+    anchor = pressCell;
+    moveCursor(cell, true);
+  }
+}
+
+void GridView::Impl::scrollWhileDragging() {
+  if (drag != Drag::kPaint && drag != Drag::kSelect) return autoScroll.stop();
+  const QRect area = gridArea();
+  const int past = pointer.x() < area.left() ? pointer.x() - area.left() : std::max(0, pointer.x() - area.right());
+  const int most = std::max(1, area.width() / 4);
+  setScrollX(scrollX + std::clamp(past, -most, most));
+  dragTo(pointer);
 }
 
 QString GridView::Impl::markText(std::size_t frame, std::int32_t delayMs) const {
@@ -730,6 +788,8 @@ GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent), impl_(std::ma
   viewport()->setMouseTracking(true);  // the resize pointer over a column's edge
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  impl_->autoScroll.setInterval(kAutoScrollMs);
+  connect(&impl_->autoScroll, &QTimer::timeout, this, [this] { impl_->scrollWhileDragging(); });
 }
 
 GridView::~GridView() = default;
@@ -737,6 +797,7 @@ GridView::~GridView() = default;
 void GridView::setDocument(const ShowDocument* document) {
   impl_->document = document;
   impl_->drag = Impl::Drag::kNone;
+  impl_->autoScroll.stop();
   impl_->playhead.reset();
   impl_->scrollX = 0;
   verticalScrollBar()->setValue(0);
@@ -891,6 +952,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     impl_->drag = Impl::Drag::kSelect;
     impl_->pressCell = *cell;
     impl_->leftPressCell = false;
+    impl_->pointer = point;
     impl_->moveCursor(*cell, true);
     return;
   }
@@ -898,7 +960,8 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   impl_->stroke += 1;
   impl_->strokeValue = impl_->document->lamp(cell->frame, cell->lamp) == 0 ? 1 : 0;
   impl_->strokeCells = {CellKey(*cell)};
-  impl_->lastPoint = point;
+  impl_->lastContent = impl_->toContent(point);
+  impl_->pointer = point;
   impl_->moveCursor(*cell, false);
   emit cellsPainted(impl_->stroke, {*cell}, impl_->strokeValue);
 }
@@ -907,7 +970,10 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const bool held = event->buttons() & Qt::LeftButton;
   if (!held || impl_->drag == Impl::Drag::kNone || !impl_->document) {
-    impl_->drag = held ? impl_->drag : Impl::Drag::kNone;
+    if (!held) {
+      impl_->drag = Impl::Drag::kNone;
+      impl_->autoScroll.stop();
+    }
     if (impl_->edgeAt(impl_->columns(), point)) {
       viewport()->setCursor(Qt::SizeHorCursor);
     } else {
@@ -917,18 +983,9 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
   }
   switch (impl_->drag) {
     case Impl::Drag::kPaint:
-      impl_->paintAlong(impl_->lastPoint, point);
-      impl_->lastPoint = point;
+    case Impl::Drag::kSelect:
+      impl_->dragTo(point);
       break;
-    case Impl::Drag::kSelect: {
-      const GridCell cell = impl_->nearestCell(impl_->columns(), impl_->rows(), point);
-      if (!impl_->leftPressCell && cell == impl_->pressCell) break;
-      // Dragged: the rectangle is the one the pointer drew.
-      impl_->leftPressCell = true;
-      impl_->anchor = impl_->pressCell;
-      impl_->moveCursor(cell, true);
-      break;
-    }
     case Impl::Drag::kDelay: {
       const std::int32_t delay =
           impl_->columns().delayForRight(impl_->delayFrame, impl_->contentX(point.x()) + impl_->grabOffset);
@@ -947,6 +1004,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
   const Impl::Drag drag = impl_->drag;
   impl_->drag = Impl::Drag::kNone;
+  impl_->autoScroll.stop();
   impl_->strokeCells.clear();
   if (drag == Impl::Drag::kDelay) emit delayDragged(impl_->delayFrame, impl_->draggedDelay, true);
 }

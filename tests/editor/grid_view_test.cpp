@@ -231,8 +231,31 @@ TEST_F(GridViewTest, ADragPaintsTheFirstCellsValueWithoutHoles) {
   EXPECT_EQ(*lampsCrossed.begin(), 10);
 }
 
+// Held past the right edge, the grid scrolls and the stroke goes on along
+// the edge, every frame it passes painted.
+TEST_F(GridViewTest, ADragPastTheEdgeScrollsAndPaintsOn) {
+  Open(Frames(2000));
+  const std::size_t start = view_.visibleCells().frameCount - 2;
+  QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At({start, 30}));
+  QTest::mouseMove(Port(), QPoint(Port()->width() + 40, At({start, 30}).y()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view_.visibleCells().firstFrame > start + 20; }));
+  QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(Port()->width() + 40, At({start, 30}).y()));
+  const GridRect shown = view_.visibleCells();
+  QTest::qWait(100);
+  EXPECT_EQ(view_.visibleCells().firstFrame, shown.firstFrame) << "scrolling stops with the drag";
+
+  std::vector<GridCell> cells;
+  for (const Painted& p : painted_) {
+    EXPECT_EQ(p.stroke, painted_[0].stroke);
+    cells.insert(cells.end(), p.cells.begin(), p.cells.end());
+  }
+  ASSERT_FALSE(cells.empty());
+  for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], (GridCell{start + i, 30}));
+  EXPECT_GE(cells.back().frame, shown.firstFrame + shown.frameCount - 2);
+}
+
 TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
-  Open(Frames(20));
+  Open(Frames(400));
   Keys({Qt::Key_Right, Qt::Key_Down});
   // Shift+click: from the cursor to the cell, nothing painted.
   QTest::mouseClick(Port(), Qt::LeftButton, Qt::ShiftModifier, At({5, 8}));
@@ -253,6 +276,15 @@ TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
   EXPECT_EQ(selection.firstLamp, 25);
   EXPECT_EQ(selection.lampCount, 6);
   EXPECT_EQ(view_.cursor(), (GridCell{8, 25}));
+
+  // Past the right edge the grid scrolls and the rectangle grows with it.
+  const std::size_t shown = view_.visibleCells().frameCount;
+  QTest::mousePress(Port(), Qt::LeftButton, Qt::ShiftModifier, At({2, 3}));
+  QTest::mouseMove(Port(), QPoint(Port()->width() + 20, At({2, 3}).y()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view_.selection().frameCount > shown + 10; }));
+  QTest::mouseRelease(Port(), Qt::LeftButton, Qt::ShiftModifier, QPoint(Port()->width() + 20, At({2, 3}).y()));
+  EXPECT_EQ(view_.selection().firstFrame, 2u);
+  EXPECT_EQ(view_.selection().lampCount, 1);
   EXPECT_TRUE(painted_.empty());
 }
 

@@ -691,11 +691,13 @@ void GridView::Impl::paintHeader(QPainter& painter, const FrameColumns& columns,
       painter.fillRect(QRect(x, markTop, nextX - x, kMarkHeight), IsHolding(delay) ? HoldingColour() : ShortColour());
     }
     if ((frame + 1) % step != 0) continue;
-    const int width = layout == Layout::kFrames ? static_cast<int>(step) * columnWidth : nextX - x;
+    // A time-layout column wider than the screen keeps its words on screen.
+    const int textX = layout == Layout::kTime ? std::max(x, labelWidth()) : x;
+    const int width = layout == Layout::kFrames ? static_cast<int>(step) * columnWidth : nextX - textX;
     const QString texts[] = {QString::number(frame + 1), QString::number(delay), TimeText(document->startMs(frame))};
     for (int row = 0; row < 3; ++row) {
       if (texts[row].size() * sizes.digit + 4 > width) continue;
-      painter.drawText(QPoint(x + 2, lines + row * line + sizes.ascent), texts[row]);
+      painter.drawText(QPoint(textX + 2, lines + row * line + sizes.ascent), texts[row]);
     }
     if (step > 1) painter.drawLine(x, lines, x, lines + 3 * line - 1);
   }

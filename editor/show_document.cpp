@@ -106,10 +106,25 @@ Entry MadeHere(FrameContent content) {
   return entry;
 }
 
+// The text before the first frame, made sure not to start the file with a
+// line the player takes for a sign that the whole file is not plain text
+// (a UTF-16 one, with a zero byte in every other place). Lines moved to the
+// top, or a name line taken away, can bring up such a line that stood
+// further down; an empty line before it keeps the file playable.
+std::shared_ptr<const std::string> NewTop(std::string top) {
+  std::string first = top.substr(0, top.find('\n'));
+  first.push_back('\n');
+  const auto parsed = sequence::ParseSequence(std::move(first), {});
+  if (const auto* error = std::get_if<sequence::LoadError>(&parsed); error != nullptr && error->line == 0) {
+    top.insert(0, "\n");
+  }
+  return std::make_shared<const std::string>(std::move(top));
+}
+
 // Text that follows other text on lines of its own.
 void AppendLines(std::string& text, std::string_view more) {
   if (more.empty()) return;
-  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  if (!EndsItsLine(text)) text.push_back('\n');
   text.append(more);
 }
 
@@ -168,7 +183,7 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
   out.clear();
   out.reserve(size);
   out.append(*top);
-  int owed = !top->empty() && top->back() != '\n' ? 1 : 0;
+  int owed = EndsItsLine(*top) ? 0 : 1;
   // Untouched frames that follow each other in one source go out in one piece.
   std::string_view pending;
   const auto flush = [&] {
@@ -214,7 +229,7 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
       settle();
       flush();
       out.append(*e.carried);
-      owed = out.back() == '\n' ? 0 : 1;
+      owed = EndsItsLine(*e.carried) ? 0 : 1;
     }
     if (placed != nullptr) {
       placed->push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(out.size() + pending.size()),
@@ -380,7 +395,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
       data->names = s.names;
       std::string top = *s.top;
       AppendLines(top, rest);
-      s.top = std::make_shared<const std::string>(std::move(top));
+      s.top = NewTop(std::move(top));
       s.names = ReadLampNames(*s.top);
     }
   }
@@ -424,7 +439,7 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
   data->top = s.top;
   data->names = s.names;
-  s.top = std::make_shared<const std::string>(WithLampName(*s.top, lamp, name));
+  s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
 }

@@ -357,7 +357,8 @@ TEST(ShowDocumentEdits, RemovingAFrameGivesTheLinesAfterItsSeparatorToTheFrameBe
 
 // The player takes a first line with a zero byte in every other place for
 // a sign of UTF-16 and refuses the file; such a line further down is only
-// ignored. Brought up to the top, it is kept below an empty line.
+// ignored. Brought up to the top, it is kept below an empty line, and so is
+// a line with a CR inside that would be a file's only line.
 TEST(ShowDocumentEdits, NeverBringsUpAFirstLineThatMakesThePlayerRefuseTheFile) {
   const std::string d = testing_files::kDark;
   const std::string wide("\0a\0b", 4);
@@ -370,6 +371,12 @@ TEST(ShowDocumentEdits, NeverBringsUpAFirstLineThatMakesThePlayerRefuseTheFile) 
   document = OpenOrFail("# lamp 1: a\n" + wide + "\n" + second);
   document.SetLampName(0, "");
   EXPECT_EQ(document.Save(), "\n" + wide + "\n" + second);
+  ExpectPlaysAsSaved(document);
+
+  // A file of one line with a CR inside reads as lines ended in CR alone.
+  document = OpenOrFail("# lamp 1: a\nwords\rmore");
+  document.SetLampName(0, "");
+  EXPECT_EQ(document.Save(), "\nwords\rmore");
   ExpectPlaysAsSaved(document);
 }
 

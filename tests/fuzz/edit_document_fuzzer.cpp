@@ -113,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          model.frames.begin() + static_cast<std::ptrdiff_t>(first + removed));
       model.frames.insert(model.frames.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
       if (model.frames.empty()) model.frames.push_back(FrameContent{});
+      // Lines after a removed first frame's separator join the text before
+      // the first frame, where a line "# lamp N: ..." names a lamp.
+      if (first == 0 && removed > 0) model.names = document.lampNames();
     } else if (kind == 2 && at < count) {  // light or darken one lamp, weight digits and all
       FrameContent frame = model.frames[at];
       const int lamp = static_cast<int>(choices.Next() % editor::kLamps);

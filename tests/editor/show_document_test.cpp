@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/frame_text.h"
 #include "sequence/sequence_parser.h"
 #include "tests/editor/odd_files.h"
 
@@ -61,8 +62,15 @@ std::vector<std::string> Comments(const std::string& bytes) {
   return comments;
 }
 
-// The document sends what the player would send from the saved bytes, and
-// its start times add its delays up.
+// What the player sends for the frame written in the house form.
+sequence::EncodedFrame HouseFormPlays(const FrameContent& frame) {
+  const std::vector<sequence::EncodedFrame> played = Played(HouseForm(frame));
+  return played.empty() ? sequence::EncodedFrame{} : played.front();
+}
+
+// The document sends what the player would send from the saved bytes, each
+// frame's lamps send the same written out again, and its start times add
+// its delays up.
 void ExpectPlaysAsSaved(const ShowDocument& document) {
   const std::vector<sequence::EncodedFrame> played = Played(document.Save());
   if (!played.empty()) {
@@ -76,6 +84,7 @@ void ExpectPlaysAsSaved(const ShowDocument& document) {
       EXPECT_EQ(sent.delayMs, played[i].delayMs);
       EXPECT_EQ(sent.packet, played[i].packet);
     }
+    EXPECT_EQ(HouseFormPlays(document.frame(i)).packet, sent.packet);
     EXPECT_EQ(document.delay(i), sent.delayMs);
     EXPECT_EQ(document.startMs(i), start);
     start += document.delay(i);

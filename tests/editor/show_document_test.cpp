@@ -280,7 +280,8 @@ void ExpectShows(const ShowDocument& document, const Model& model) {
 // Every script on every odd file, each time also saving after every step:
 // after each step the saved bytes play and reopen as the frames the steps
 // made, no comment is lost, and undoing every step in turn shows each
-// earlier state again and gives back the bytes that were opened.
+// earlier state again and gives back the bytes that were opened; the steps
+// done again make the same bytes again.
 TEST(ShowDocumentEdits, EveryScriptSavesWhatItMadeAndUndoesToTheOpenedBytes) {
   for (const OddFile& file : OddFiles()) {
     for (const Script& script : Scripts()) {
@@ -307,12 +308,23 @@ TEST(ShowDocumentEdits, EveryScriptSavesWhatItMadeAndUndoesToTheOpenedBytes) {
             ExpectShows(document, model);
           }
         }
+        const std::string made = document.Save();
         while (!snapshots.empty()) {
           document.Restore(std::move(snapshots.back()));
           snapshots.pop_back();
           models.pop_back();
           ExpectShows(document, models.back());
           ExpectPlaysAsSaved(document);
+        }
+        EXPECT_EQ(document.Save(), file.bytes);
+        // Done again, as a redo does, the steps make the same bytes, and
+        // undo as before.
+        Model again = models.back();
+        for (const Step& step : script.steps) snapshots.push_back(step(document, again));
+        EXPECT_EQ(document.Save(), made);
+        while (!snapshots.empty()) {
+          document.Restore(snapshots.back());
+          snapshots.pop_back();
         }
         EXPECT_EQ(document.Save(), file.bytes);
       }

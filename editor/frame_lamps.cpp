@@ -1,6 +1,8 @@
 #include "editor/frame_lamps.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "editor/block_lines.h"
 
@@ -29,15 +31,19 @@ std::size_t ReadHouseLine(std::string_view text, std::size_t at, std::size_t lim
   std::size_t end = kDottedLine;
   if (line[end] == '\r' && limit - at > end + 1) ++end;
   if (line[end] != '\n') return 0;
-  unsigned highest = 0;
+  // Eight digits at a time: every byte minus '0' must be 9 or less. A byte
+  // below '0' sets its own high bit, one above '9' does so once 0x76 is
+  // added; digits carry and borrow nothing, so the bytes stay in order.
+  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  std::uint64_t faults = 0;
   for (std::size_t group = 0; group < 4; ++group) {
-    for (std::size_t i = 0; i < 8; ++i) {
-      const unsigned digit = static_cast<unsigned char>(line[group * 9 + i]) - unsigned{'0'};
-      highest = std::max(highest, digit);
-      lamps[group * 8 + i] = static_cast<std::uint8_t>(digit);
-    }
+    std::uint64_t word;
+    std::memcpy(&word, line + group * 9, sizeof word);
+    word -= kEachByte * '0';
+    faults |= word | (word + kEachByte * 0x76);
+    std::memcpy(lamps + group * 8, &word, sizeof word);
   }
-  return highest <= 9 ? at + end + 1 : 0;
+  return (faults & kEachByte * 0x80) == 0 ? at + end + 1 : 0;
 }
 
 }  // namespace

@@ -10,98 +10,12 @@
 #include "editor/frame_lamps.h"
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
+#include "editor/show_document_state.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 
 namespace editor {
-namespace show_parts {
-
-// One file's bytes as opened or saved, never changed afterwards, and where
-// the blocks of its frames lie in them. A frame nobody has edited is only a
-// block number here, read from these bytes when it is asked for.
-struct Source {
-  std::string bytes;
-  std::vector<std::uint32_t> headerAt;
-  // Where the block's lines end: the next header, or the end of the file.
-  // A save that had to end a block's last line before what followed it
-  // (see `owed`) does not count those LFs in the block.
-  std::vector<std::uint32_t> tailEnd;
-  // The LFs the block's tail needs before anything may follow it (block_lines.h).
-  std::vector<std::uint8_t> owed;
-  std::vector<sequence::EncodedFrame> encoded;
-};
-
-// One frame of the show as it now stands.
-struct Entry {
-  const Source* source = nullptr;  // null for a frame made here
-  std::uint32_t block = 0;
-  // The dark frame a file without frames is shown as: not written while
-  // it is the show's only frame and still dark, as the file has none (a
-  // save that wrote it, beside other frames, keeps it so).
-  bool placeholder = false;
-  std::shared_ptr<const FrameContent> content;  // set once edited, and for a frame made here
-  // Lines of frames taken out after this one, written after its own tail.
-  std::shared_ptr<const std::string> carried;
-};
-
-// Where a save put a frame, for the saved bytes to become a source.
-struct Placed {
-  std::uint32_t headerAt;
-  std::uint32_t tailEnd;
-  std::uint8_t owed;
-};
-
-}  // namespace show_parts
-
-using show_parts::Entry;
-using show_parts::Placed;
-using show_parts::Source;
-
-struct ShowDocument::State {
-  std::string decimalSeparator = ".";
-  // Every source an entry refers to; a snapshot keeps its own alive.
-  std::vector<std::shared_ptr<const Source>> sources;
-  std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
-  std::map<int, std::string> names;
-  std::vector<Entry> entries;
-  std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
-
-  std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
-  std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }
-
-  FrameContent OriginalOf(const Entry& e) const {
-    const sequence::EncodedFrame& encoded = e.source->encoded[e.block];
-    return {encoded.delayMs, LampsOfBlock(e.source->bytes, HeaderAt(e), TailEnd(e), encoded.packet)};
-  }
-  FrameContent ContentOf(const Entry& e) const { return e.content ? *e.content : OriginalOf(e); }
-  std::int32_t DelayOf(const Entry& e) const {
-    return e.content ? e.content->delayMs : e.source->encoded[e.block].delayMs;
-  }
-  sequence::EncodedFrame EncodedOf(const Entry& e) const;
-
-  void CountStartsFrom(std::size_t index);
-  // Puts `entering` in the place of the `count` entries from `begin`, and
-  // hands back those in `entering`.
-  void Splice(std::size_t begin, std::size_t count, std::vector<Entry>& entering);
-  void KeepSources(const std::vector<std::shared_ptr<const Source>>& kept);
-  std::string RestOf(const Entry& e) const;
-  void Write(std::string& out, std::vector<Placed>* placed) const;
-};
-
-struct ShowDocument::Snapshot::Data {
-  std::size_t begin = 0;
-  std::size_t count = 0;                                  // the entries the edit left at `begin`
-  std::vector<Entry> entries;                             // what they took the place of
-  std::optional<std::shared_ptr<const std::string>> top;  // when the edit changed it
-  std::optional<std::map<int, std::string>> names;
-  std::vector<std::shared_ptr<const Source>> sources;
-};
-
 namespace {
-
-std::shared_ptr<const FrameContent> NewContent(FrameContent content) {
-  return std::make_shared<const FrameContent>(std::move(content));
-}
 
 // The frames one edit brings, kept together: each entry shares the block
 // they came in, so a pattern over a long show costs one allocation.
@@ -112,7 +26,7 @@ std::shared_ptr<const FrameContent> ContentIn(const Contents& contents, std::siz
 
 Entry MadeHere(FrameContent content) {
   Entry entry;
-  entry.content = NewContent(std::move(content));
+  entry.content = std::make_shared<const FrameContent>(std::move(content));
   return entry;
 }
 
@@ -208,81 +122,6 @@ std::string ShowDocument::State::RestOf(const Entry& e) const {
   }
   if (e.carried) AppendLines(rest, *e.carried);
   return rest;
-}
-
-// The whole file: the text before the first frame, then each frame, an
-// untouched one as its bytes, an edited one in the house form within its
-// lines' own ends, a new one in the house form with an empty separator line.
-// Before anything follows a block, the LFs it still owes are written, so the
-// player reads every frame where it stands.
-void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) const {
-  const bool onlyPlaceholder =
-      entries.size() == 1 && entries.front().placeholder && ContentOf(entries.front()) == FrameContent{};
-  std::size_t size = top->size();
-  if (!onlyPlaceholder) {
-    for (const Entry& e : entries) {
-      size += e.source ? TailEnd(e) - HeaderAt(e) : 0;
-      size += e.content ? 4 * 36 + 16 : 2;
-      size += e.carried ? e.carried->size() + 1 : 0;
-    }
-  }
-  out.clear();
-  out.reserve(size);
-  out.append(*top);
-  int owed = EndsItsLine(*top) ? 0 : 1;
-  // Untouched frames that follow each other in one source go out in one piece.
-  std::string_view pending;
-  const auto flush = [&] {
-    out.append(pending);
-    pending = {};
-  };
-  const auto settle = [&] {
-    if (owed == 0) return;
-    flush();
-    out.append(static_cast<std::size_t>(owed), '\n');
-    owed = 0;
-  };
-  if (onlyPlaceholder) return;
-  for (const Entry& e : entries) {
-    settle();
-    const std::size_t at = out.size() + pending.size();
-    if (e.source != nullptr && !e.content) {
-      const std::string_view bytes(e.source->bytes);
-      const std::string_view block = bytes.substr(HeaderAt(e), TailEnd(e) - HeaderAt(e));
-      if (!pending.empty() && pending.data() + pending.size() == block.data()) {
-        pending = std::string_view(pending.data(), pending.size() + block.size());
-      } else {
-        flush();
-        pending = block;
-      }
-      owed = e.source->owed[e.block];
-    } else if (e.source != nullptr) {
-      flush();
-      const std::string_view bytes(e.source->bytes);
-      const std::array<LineSpan, 4> lines = BlockLines(bytes, HeaderAt(e), TailEnd(e));
-      for (int k = 0; k < 4; ++k) {
-        AppendHouseLine(out, *e.content, k);
-        out.append(bytes.substr(lines[k].contentEnd, lines[k].end - lines[k].contentEnd));
-      }
-      out.append(bytes.substr(lines[3].end, TailEnd(e) - lines[3].end));
-      owed = e.source->owed[e.block];
-    } else {
-      flush();
-      out.append(HouseForm(*e.content)).push_back('\n');
-      owed = 0;
-    }
-    if (e.carried && !e.carried->empty()) {
-      settle();
-      flush();
-      out.append(*e.carried);
-      owed = EndsItsLine(*e.carried) ? 0 : 1;
-    }
-    if (placed != nullptr) {
-      placed->push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(out.size() + pending.size()),
-                         static_cast<std::uint8_t>(owed)});
-    }
-  }
-  flush();
 }
 
 ShowDocument::ShowDocument() : state_(std::make_unique<State>()) {

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/frame_text.h"
 #include "editor/show_document.h"
 #include "sequence/sequence_parser.h"
 
@@ -63,6 +64,19 @@ Model ModelOf(const ShowDocument& document) {
   return model;
 }
 
+// The lamps the document shows for each frame send, written out again in
+// the house form, what the player sends for it: weight digits as they
+// stand, a short frame as its packet's bits.
+void CheckLampsSendAsPlayed(const ShowDocument& document, const std::vector<sequence::EncodedFrame>& played) {
+  for (std::size_t i = 0; i < document.frameCount() && i + 1 < played.size(); ++i) {
+    auto parsed = sequence::ParseSequence(editor::HouseForm(document.frame(i)), kOptions);
+    Check(std::holds_alternative<sequence::Sequence>(parsed));
+    const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
+    Check(encoded.size() == 2 && encoded[1].packet == played[i + 1].packet);
+    Check(encoded[1].delayMs == played[i + 1].delayMs);
+  }
+}
+
 void CheckSaved(const ShowDocument& document, const Model& model) {
   Check(ModelOf(document).frames == model.frames && document.lampNames() == model.names);
   const std::string saved = document.Save();
@@ -71,6 +85,7 @@ void CheckSaved(const ShowDocument& document, const Model& model) {
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
   if (encoded.size() > 1) {
     Check(encoded.size() - 1 == document.frameCount());
+    CheckLampsSendAsPlayed(document, encoded);
     for (std::size_t i = 0; i < document.frameCount(); ++i) {
       const sequence::EncodedFrame sent = document.encoded(i);
       Check(sent.delayMs == encoded[i + 1].delayMs && sent.packet == encoded[i + 1].packet);
@@ -92,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!accepted) return 0;
   ShowDocument& document = std::get<ShowDocument>(opened);
   Check(document.Save() == bytes);
+  CheckLampsSendAsPlayed(document, std::get<sequence::Sequence>(sequence::ParseSequence(bytes, kOptions)).encoded);
 
   Choices choices(data, size);
   std::vector<ShowDocument::Snapshot> snapshots;

@@ -48,15 +48,17 @@ std::shared_ptr<const std::string> NewTop(std::string top) {
   return std::make_shared<const std::string>(std::move(top));
 }
 
-// Whether every CR in the bytes stands at the end of a line, right before
-// its LF (or the end of the file), as in a file with CR LF line ends.
-bool OnlyLinesEndInCarriageReturns(std::string_view bytes) {
-  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr)) {
-    cr = bytes.find_first_not_of('\r', cr);
-    if (cr == std::string_view::npos) return true;
-    if (bytes[cr] != '\n') return false;
+// The parser drops every CR before it reads, so its places are into the
+// text without them; the document keeps the bytes as opened. Moves each
+// place on by the CRs before it, in one pass.
+void PlaceInOpenedBytes(std::string_view bytes, std::vector<std::uint32_t>& places) {
+  std::size_t opened = 0, read = 0;
+  for (std::uint32_t& place : places) {
+    for (; read < place || (opened < bytes.size() && bytes[opened] == '\r'); ++opened) {
+      if (bytes[opened] != '\r') ++read;
+    }
+    place = static_cast<std::uint32_t>(opened);
   }
-  return true;
 }
 
 // Text that follows other text on lines of its own.
@@ -135,16 +137,11 @@ ShowDocument& ShowDocument::operator=(ShowDocument&&) noexcept = default;
 
 std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string bytes,
                                                                    const sequence::ParseOptions& options) {
-  // The parser reads the bytes where they are and gives each header's
-  // place in them. It writes into a line only to drop a CR inside it; a file
-  // with such a line is read from a copy, whose places are the same.
-  std::string copy;
-  if (!OnlyLinesEndInCarriageReturns(bytes)) copy = bytes;
-  char* const text = copy.empty() ? bytes.data() : copy.data();
-  auto parsed = sequence::ParseSequenceInPlace(text, bytes.size(), options);
-  copy = std::string();
+  auto parsed = sequence::ParseSequence(bytes, options);
   if (auto* error = std::get_if<sequence::LoadError>(&parsed)) return std::move(*error);
   sequence::Sequence& read = std::get<sequence::Sequence>(parsed);
+  read.text = std::string();  // the opened bytes are kept instead
+  if (bytes.find('\r') != std::string::npos) PlaceInOpenedBytes(bytes, read.places);
 
   ShowDocument document;
   State& state = *document.state_;

@@ -1,6 +1,7 @@
 // orvanelle-check run as a script would run it: a real process on real files,
 // its output and exit status read back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,11 +52,31 @@ class CheckProgramTest : public ::testing::Test {
   // Runs the checker in the test's folder, so files are named as given;
   // its output goes to `to`, a file in that folder unless named.
   Outcome Check(const std::vector<std::string>& args, fs::path to = {}) {
-    const fs::path out = to.empty() ? dir_ / "stdout" : to, err = dir_ / "stderr";
+    const fs::path out = to.empty() ? dir_ / "stdout" : to;
+    Outcome run = Run(args, [&] { return freopen(out.c_str(), "w", stdout) != nullptr; });
+    if (to.empty()) run.out = ReadAll(out);
+    return run;
+  }
+
+  // The same with standard output a pipe whose reader has gone, as after
+  // `orvanelle-check ... | head -1`; SIGPIPE as a shell leaves it.
+  Outcome CheckIntoClosedPipe(const std::vector<std::string>& args) {
+    return Run(args, [] {
+      int ends[2];
+      if (pipe(ends) != 0) return false;
+      close(ends[0]);
+      signal(SIGPIPE, SIG_DFL);
+      return dup2(ends[1], STDOUT_FILENO) == STDOUT_FILENO;
+    });
+  }
+
+  // The status is -1 when the checker did not exit by itself.
+  Outcome Run(const std::vector<std::string>& args, const std::function<bool()>& setUpOutput) {
+    const fs::path err = dir_ / "stderr";
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) std::_Exit(127);
-      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) std::_Exit(127);
+      if (!setUpOutput() || !freopen(err.c_str(), "w", stderr)) std::_Exit(127);
       setenv("LC_ALL", "C.UTF-8", 1);
       std::vector<char*> argv = {const_cast<char*>(ORVANELLE_CHECK_PROGRAM)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -65,7 +87,6 @@ class CheckProgramTest : public ::testing::Test {
     Outcome run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    if (to.empty()) run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;
   }
@@ -96,7 +117,8 @@ TEST_F(CheckProgramTest, AGoodFileGetsItsFramesAndLoopAndOptionallyItsPackets) {
             "chase.seq: frame 2: 250 ms: 01070000000000000000000000\n");
 }
 
-// A report cut short by a full disk must not pass for a clean one.
+// A report cut short by a full disk, or by a reader that has gone, must not
+// pass for a clean one.
 TEST_F(CheckProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
   Write("chase.seq", kGood);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"chase.seq"},
@@ -106,6 +128,9 @@ TEST_F(CheckProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
     const Outcome full = Check(args, "/dev/full");
     EXPECT_EQ(full.status, 3);
     EXPECT_EQ(full.err, "orvanelle-check: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n");
+    const Outcome gone = CheckIntoClosedPipe(args);
+    EXPECT_EQ(gone.status, 3) << "the checker did not exit by itself";
+    EXPECT_EQ(gone.err, "orvanelle-check: cannot write the output: " + std::string(std::strerror(EPIPE)) + "\n");
   }
 }
 

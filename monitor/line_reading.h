@@ -7,6 +7,7 @@
 // its output, never holds a read up; only the reports wait for the window's
 // thread, in the order they were made.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -21,10 +22,12 @@
 
 namespace monitor {
 
-// How often a reader looks at a quiet line. A read then comes at most this
-// long after the last look, plus the time the system takes to wake the
-// reader: half the idle gap leaves the other half for that, so only a reader
-// held up that long gets a window as wide as a gap, and bytes called unsure.
+// How often a reader looks at a quiet line where it cannot date its wake-ups
+// (a real port, or a system that keeps no record of a thread's waits; see
+// thread_waits.h). A read then comes at most this long after the last look,
+// plus the time the system takes to wake the reader: half the idle gap leaves
+// the other half for that, so only a reader held up that long gets a window
+// as wide as a gap, and bytes called unsure.
 inline constexpr std::chrono::milliseconds kLookEvery = PacketFramer::kIdleGap / 2;
 
 // Used on the reader's thread only.
@@ -47,6 +50,13 @@ class LineReading {
     Handed(after, data, size);
     if (emptied) since_ = before;
   }
+  // The reader slept, and was woken no earlier than `earliest` by what it
+  // reads next: those bytes came after it.
+  void Woke(Clock::time_point earliest) { since_ = std::max(since_, earliest); }
+  // Whether the framer waits for a quiet line to end a part packet or a run,
+  // and the time by which the line has been quiet long enough.
+  bool pending() const { return framer_.pending(); }
+  Clock::time_point gapEndsAt() const { return framer_.gapEndsAt(); }
   // Bytes handed over at `at` by a port that read them itself, some time
   // after the last look that found nothing.
   void Handed(Clock::time_point at, const char* data, std::size_t size) {

@@ -14,8 +14,14 @@ void EndWithThisProcess(QProcess& process) {
     // The system sends this when the thread that started the child ends,
     // which for the window's thread is the monitor's end.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // The monitor may have gone before the request was made.
-    if (::getppid() != monitor) ::raise(SIGTERM);
+    // The monitor may have gone before the request was made. (The monitor's
+    // own handlers still hold here, so no signal is raised.)
+    if (::getppid() != monitor) ::_exit(128 + SIGTERM);
+    // Orvanelle starts with no signal held back, as a shell starts it (the
+    // monitor holds SIGCONT for its reader).
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
   });
 }
 

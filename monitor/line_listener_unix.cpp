@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,9 @@ class DescriptorReader : public LineReader {
   void Run() {
     AskForPromptWakeUps();
     const ThreadWaits waits;
+    sigset_t continueLetThrough;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &continueLetThrough);
+    sigdelset(&continueLetThrough, SIGCONT);
     // Bytes on a pseudo-terminal take no time on the line.
     LineReading reading(relay_, Clock::duration::zero());
     char buffer[4096];
@@ -87,9 +91,10 @@ class DescriptorReader : public LineReader {
         look = std::max(Clock::duration::zero(), reading.gapEndsAt() - waited);
       }
       const timespec lookTime = TimeSpec(look.value_or(Clock::duration::zero()));
-      const int ready = ::ppoll(watched, 2, look ? &lookTime : nullptr, nullptr);
+      const int ready = ::ppoll(watched, 2, look ? &lookTime : nullptr, &continueLetThrough);
       const auto woke = Clock::now();
       if (ready < 0) {
+        // A stop has ended (see continue_signal.h), or another signal came: nothing is dated by this wait.
         if (errno == EINTR) continue;
         relay_.Lost(ErrorText(errno));
         return;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "monitor/continue_signal.h"
 #include "monitor/dump_printer.h"
 #include "monitor/line_listener.h"
 #include "monitor/monitor_messages.h"
@@ -68,6 +69,7 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
 }  // namespace
 
 int RunMonitor(int argc, char* argv[]) {
+  KeepContinueForTheReader();
   const auto parsed = ParseMonitorOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<ShowHelp>(parsed)) {
     std::fputs(MonitorUsage().c_str(), stdout);

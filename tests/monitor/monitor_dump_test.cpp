@@ -4,6 +4,7 @@
 // monitor's words when it cannot open its line or loses it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -62,6 +64,7 @@ class Monitor {
   }
 
   QString path() const { return path_; }
+  qint64 processId() const { return process_.processId(); }
 
   // Waits until `count` lines have come after the path.
   QStringList WaitForLines(int count) {
@@ -161,6 +164,54 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   EXPECT_GE(framed[0], kPlayed - 2) << "framed as they came, but for a rare hold-up";
   EXPECT_GE(framed[1], 1);
   EXPECT_TRUE(monitor.errors().isEmpty());
+}
+
+// The reader sleeps on a quiet line and dates its waking by the system's
+// record of its waits, which a stop does not touch. Bytes that came apart
+// while the monitor was stopped (Ctrl+Z, SIGSTOP) are read together after
+// it: a packet's two halves with a gap between them are unsure, never a
+// packet; a packet alone before and after is framed.
+TEST(MonitorDumpTest, BytesThatCameApartWhileTheMonitorWasStoppedAreNoPacket) {
+  Monitor monitor;
+  const int line = ::open(monitor.path().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame, 0x80, 0, 0, 0, 0, 0x01};
+  const auto send = [&](std::size_t from, std::size_t to) {
+    ASSERT_EQ(::write(line, packet + from, to - from), static_cast<ssize_t>(to - from));
+  };
+  const auto stopped = [&] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(monitor.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+  };
+  constexpr int kStops = 3;
+  QTest::qWait(20);
+  for (int i = 0; i < kStops; ++i) {
+    send(0, sizeof packet);
+    QTest::qWait(20);
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGSTOP);
+    ASSERT_TRUE(QTest::qWaitFor(stopped, 2000));
+    send(0, 6);
+    QTest::qWait(10);
+    send(6, sizeof packet);
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGCONT);
+    QTest::qWait(30);
+  }
+  send(0, sizeof packet);
+  ::close(line);
+  const QStringList lines = monitor.WaitForLines(2 * kStops + 1);
+  ASSERT_EQ(lines.size(), 2 * kStops + 1);
+  const std::string hex = monitor::PacketLine(0, sequence::FramePacket{1, 0x80, 0, 0, 0, 0, 0x01}).substr(2);
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].toStdString());
+    if (i % 2 == 0) {
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 1).toStdString(), hex) << "a packet alone is framed";
+    } else {
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 0, 0), QStringLiteral("unsure"));
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 2, 4).toStdString(), "13 bytes " + hex + ":");
+    }
+  }
 }
 
 // The port messages are Orvanelle's own, never the toolkit's.

@@ -208,7 +208,7 @@ TEST(MonitorDumpTest, BytesThatCameApartWhileTheMonitorWasStoppedAreNoPacket) {
     if (i % 2 == 0) {
       EXPECT_EQ(lines[i].section(QLatin1Char(' '), 1).toStdString(), hex) << "a packet alone is framed";
     } else {
-      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 0, 0), QStringLiteral("unsure"));
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 0, 0).toStdString(), "unsure");
       EXPECT_EQ(lines[i].section(QLatin1Char(' '), 2, 4).toStdString(), "13 bytes " + hex + ":");
     }
   }

@@ -24,8 +24,9 @@
 // a quiet line: the system's record of its waits dates each wake-up (see
 // thread_waits.h). Only while a part packet or a run waits for the line to
 // be quiet does it also wait for the moment the gap is complete (a wait that
-// ends with nothing is a look that found the line empty). Where the record is
-// missing it looks every kLookEvery instead.
+// ends with nothing is a look that found the line empty), and while reports
+// are held, for the moment they are due. Where the record is missing it
+// looks every kLookEvery instead.
 namespace monitor {
 namespace {
 
@@ -84,12 +85,12 @@ class DescriptorReader : public LineReader {
       const bool dated = waits.available() && waits.BeforeSleep(asleep);
       const auto waited = Clock::now();
       // How long to wait for bytes before looking at the line; none: for ever.
+      std::optional<Clock::time_point> lookAt;
+      if (!dated) lookAt = waited + kLookEvery;
+      if (reading.pending()) lookAt = std::min(lookAt.value_or(Clock::time_point::max()), reading.gapEndsAt());
+      if (const auto by = relay_.handOverBy()) lookAt = std::min(lookAt.value_or(Clock::time_point::max()), *by);
       std::optional<Clock::duration> look;
-      if (!dated) {
-        look = kLookEvery;
-      } else if (reading.pending()) {
-        look = std::max(Clock::duration::zero(), reading.gapEndsAt() - waited);
-      }
+      if (lookAt) look = std::max(Clock::duration::zero(), *lookAt - waited);
       const timespec lookTime = TimeSpec(look.value_or(Clock::duration::zero()));
       const int ready = ::ppoll(watched, 2, look ? &lookTime : nullptr, &continueLetThrough);
       const auto woke = Clock::now();
@@ -102,6 +103,7 @@ class DescriptorReader : public LineReader {
       if (ready == 0) {
         // Nothing came all through the wait, which lasted `look` at least.
         reading.FoundEmpty(waited + *look);
+        relay_.HandOver(woke);
         continue;
       }
       if (watched[1].revents != 0) return;
@@ -115,13 +117,17 @@ class DescriptorReader : public LineReader {
         const auto before = Clock::now();
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got > 0) {
-          reading.Read(before, Clock::now(), buffer, static_cast<std::size_t>(got),
-                       static_cast<std::size_t>(got) < sizeof buffer);
-          continue;
+          const bool emptied = static_cast<std::size_t>(got) < sizeof buffer;
+          reading.Read(before, Clock::now(), buffer, static_cast<std::size_t>(got), emptied);
+          if (!emptied) continue;
+          // A read that took less than it asked for found the line empty after its bytes; no other read is needed.
+          relay_.HandOver(Clock::now());
+          break;
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
           reading.FoundEmpty(before);
+          relay_.HandOver(Clock::now());
           break;
         }
         // End of the line or a real fault: stop rather than spin on it.

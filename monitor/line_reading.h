@@ -8,12 +8,15 @@
 // thread, in the order they were made.
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -68,16 +71,26 @@ class LineReading {
   Clock::time_point since_;
 };
 
-// A reporter for the reader's thread: each report is queued to `target` on
-// the thread of `context`, and dropped if `context` is gone by then.
+// A reporter for the reader's thread: reports are held, and handed to
+// `target` on the thread of `context` together, in the order they were made;
+// dropped if `context` is gone by then.
+//
+// Waking the window's thread costs more than what it does with a packet, and
+// the lamps change at most once per screen refresh: so reports are handed
+// over at most once per kHandEvery, a report after a quiet spell at once,
+// and none held longer than kLongestHold. The reader calls HandOver after
+// each read, and wakes by handOverBy() for what a read did not hand over.
 //
 // A line that brings packets faster than the window takes them (a program
 // pouring them into a pseudo-terminal) would otherwise queue reports without
-// end: with kMostWaiting not yet taken, the reader waits before it queues
+// end: with kMostWaiting not yet taken, the reader waits before it holds
 // another, and falls behind the line instead, which the framer then knows.
 class ReportRelay : public PacketFramer::Reporter {
  public:
+  using Clock = PacketFramer::Clock;
   static constexpr int kMostWaiting = 10000;
+  static constexpr std::chrono::milliseconds kHandEvery{16};
+  static constexpr std::chrono::milliseconds kLongestHold{24};
 
   ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost)
       : context_(context), target_(target), lost_(std::move(lost)) {}
@@ -85,23 +98,36 @@ class ReportRelay : public PacketFramer::Reporter {
   void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
   void Malformed(const PacketFramer::Dropped& dropped) override;
   void Unsure(const PacketFramer::Unsure& unsure) override;
-  // The line went away; nothing more will be read.
+  // The line went away; nothing more will be read. Handed over at once.
   void Lost(const QString& reason);
+
+  // Hands over what is held if kHandEvery has passed since the last time.
+  void HandOver(Clock::time_point now);
+  // The latest the reader is to call HandOver; empty while nothing is held.
+  std::optional<Clock::time_point> handOverBy() const;
 
   // While the context's thread waits for the reader to end it takes no
   // reports, so the reader must not wait for it then.
-  void StopWaiting(bool stop) { stopWaiting_ = stop; }
-  int waiting() const { return waiting_; }
+  void StopWaiting(bool stop);
+  // Reports held or handed over and not yet taken.
+  int waiting() const;
 
  private:
-  template <typename Call>
-  void Queue(Call call);
+  void Hold(std::function<void()> call);
+  void Send();
 
   QObject& context_;
   PacketFramer::Reporter& target_;
   std::function<void(const QString&)> lost_;
-  std::atomic<int> waiting_{0};
-  std::atomic<bool> stopWaiting_{false};
+  // The reader's thread alone.
+  std::vector<std::function<void()>> held_;
+  Clock::time_point handed_{};
+  // Shared with the context's thread.
+  mutable std::mutex mutex_;
+  std::condition_variable taken_;
+  int sent_ = 0;  // handed over, not yet taken
+  int heldCount_ = 0;
+  bool stopWaiting_ = false;
 };
 
 // A reader; destroying it stops its thread and waits for it.

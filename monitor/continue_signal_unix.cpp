@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <time.h>
 
 #include "monitor/continue_signal.h"
 
@@ -19,6 +20,17 @@ void KeepContinueForTheReader() {
   sigemptyset(&continues);
   sigaddset(&continues, SIGCONT);
   ::pthread_sigmask(SIG_BLOCK, &continues, nullptr);
+}
+
+bool TakeContinue() {
+  sigset_t waiting;
+  if (::sigpending(&waiting) != 0 || !sigismember(&waiting, SIGCONT)) return false;
+  sigset_t continues;
+  sigemptyset(&continues);
+  sigaddset(&continues, SIGCONT);
+  const timespec now{};
+  ::sigtimedwait(&continues, nullptr, &now);
+  return true;
 }
 
 }  // namespace monitor

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "device/port_messages.h"
+#include "monitor/line_kind.h"
 #include "monitor/line_reading.h"
 #include "monitor/monitor_messages.h"
 #include "monitor/prompt_wakeups.h"
@@ -54,7 +55,7 @@ class PortReader : public LineReader, private QThread {
               .toStdString());
       return;
     }
-    LineReading reading(relay_, kByteTime);
+    LineReading reading(relay_, TakesNoLineTime(device_.toStdString()) ? Clock::duration::zero() : kByteTime);
     QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
       const auto at = Clock::now();
       const QByteArray bytes = port.readAll();

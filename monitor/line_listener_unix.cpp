@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "monitor/continue_signal.h"
 #include "monitor/line_listener.h"
 #include "monitor/line_reading.h"
 #include "monitor/monitor_messages.h"
@@ -108,7 +109,9 @@ class DescriptorReader : public LineReader {
       }
       if (watched[1].revents != 0) return;
       ThreadWaits::Sample awake;
-      if (dated && waits.AfterWaking(awake) && awake.sleeps > asleep.sleeps) {
+      // Asked first: the stop it tells of may be what made it look asleep.
+      const bool stopped = TakeContinue();
+      if (dated && !stopped && waits.AfterWaking(awake) && awake.sleeps > asleep.sleeps) {
         // It slept, so the bytes came after it was woken, which was before
         // it ran again by the time it waited for a processor.
         reading.Woke(woke - (awake.waited - asleep.waited) - kWakeMargin);

@@ -158,11 +158,12 @@ TEST_F(LampsDemoTest, AKillOfTheScriptEndsBothQuietly) {
 }
 
 TEST_F(LampsDemoTest, AMonitorThatCrashesIsSaidAndTakesOrvanelleWithIt) {
-  ::kill(static_cast<pid_t>(monitor), SIGSEGV);
+  // An abort, which a sanitizer's build also leaves to the system, where it would catch a SIGSEGV.
+  ::kill(static_cast<pid_t>(monitor), SIGABRT);
   ASSERT_TRUE(demo->waitForFinished(10000)) << "the script did not end";
-  EXPECT_EQ(demo->exitCode(), 128 + SIGSEGV);
+  EXPECT_EQ(demo->exitCode(), 128 + SIGABRT);
   EXPECT_TRUE(demo->readAllStandardError().contains(
-      "run.sh: the lamp monitor ended unexpectedly (signal SEGV); Orvanelle, which played into it, ends with it\n"));
+      "run.sh: the lamp monitor ended unexpectedly (signal ABRT); Orvanelle, which played into it, ends with it\n"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return Ended(orvanelle); }, 10000)) << "Orvanelle plays on, orphaned";
 }
 

@@ -292,14 +292,16 @@ TEST(MonitorDumpTest, FramesWhatOrvanellePlaysThroughAJoinedPairOfTerminals) {
   QTemporaryDir dir;
   const QString played = dir.filePath(QStringLiteral("A")), listened = dir.filePath(QStringLiteral("B"));
   QProcess pair;
-  pair.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + played, QStringLiteral("pty,raw,echo=0,link=") + listened});
+  const QString end = QStringLiteral("pty,raw,echo=0,link=");
+  pair.start(socat, {end + played, end + listened});
   ASSERT_TRUE(pair.waitForStarted());
   ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(played) && QFileInfo::exists(listened); }, 5000));
 
   QProcess monitor;
   monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), listened});
   ASSERT_TRUE(monitor.waitForStarted());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), QFileInfo(listened).canonicalFilePath().toStdString()); }, 5000));
+  const std::string terminal = QFileInfo(listened).canonicalFilePath().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), terminal); }, 5000));
   const QString file = dir.filePath(QStringLiteral("two.seq"));
   std::ofstream(file.toStdString()) << kTwoFrames;
   qputenv("ORVANELLE_PORT", played.toLocal8Bit());

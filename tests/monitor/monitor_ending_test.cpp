@@ -125,7 +125,8 @@ class LampsDemoTest : public ::testing::Test {
     const QString build = QFileInfo(QStringLiteral(ORVANELLE_MONITOR_PROGRAM)).absolutePath();
     demo = StartProcess(QStringLiteral("bash"),
                         {QStringLiteral("-c"),
-                         QStringLiteral("set -euo pipefail; source \"$0\"/scripts/lamps_demo.sh; play_into_lamps \"$1\""),
+                         QStringLiteral("set -euo pipefail; source \"$0\"/scripts/lamps_demo.sh; "
+                                        "play_into_lamps \"$1\""),
                          QStringLiteral(ORVANELLE_SOURCE_DIR), build});
     ASSERT_TRUE(QTest::qWaitFor([&] { return demo->canReadLine(); }, 10000)) << "the demo did not start";
     const QByteArray said = demo->readLine();

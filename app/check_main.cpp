@@ -116,6 +116,7 @@ int main(int argc, char* argv[]) {
   // Delays are read, and figures shown, in the user's notation; characters
   // outside ASCII are shown as the user's encoding reads them.
   std::setlocale(LC_ALL, "");
+  FailWritesToAGoneReader();
   const std::string decimalSeparator = std::localeconv()->decimal_point;
 
   bool packets = false;

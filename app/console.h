@@ -14,6 +14,10 @@
 // The arguments after the program's name.
 std::vector<std::string> ProgramArguments(int argc, char* argv[]);
 
+// A reader gone from standard output (`orvanelle-check ... | head -1`) makes
+// a write fail, to be reported, rather than ending the program unsaid.
+void FailWritesToAGoneReader();
+
 // Writes `text` to standard output or standard error; false when it could
 // not all be written.
 bool WriteOut(std::string_view text);

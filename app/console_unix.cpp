@@ -1,8 +1,11 @@
+#include <csignal>
 #include <cstdio>
 
 #include "app/console.h"
 
 std::vector<std::string> ProgramArguments(int argc, char* argv[]) { return {argv + 1, argv + argc}; }
+
+void FailWritesToAGoneReader() { std::signal(SIGPIPE, SIG_IGN); }
 
 namespace {
 

@@ -52,5 +52,8 @@ std::vector<std::string> ProgramArguments(int, char*[]) {
   return arguments;
 }
 
+// A write to a pipe whose reader has gone fails here already.
+void FailWritesToAGoneReader() {}
+
 bool WriteOut(std::string_view text) { return Write(stdout, STD_OUTPUT_HANDLE, text); }
 bool WriteError(std::string_view text) { return Write(stderr, STD_ERROR_HANDLE, text); }

@@ -10,7 +10,9 @@
 // share of one core, beside the same program with the line quiet and beside
 // --dump at the same rate. The dump's lines are counted to show that every
 // packet was framed (or left unsure, where the machine held the reader up).
-// Exits 2 when the target is missed.
+// Targets: the window under 2 % of a core at the line's full rate and under
+// 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
+// missed.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,7 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPacketsPerSecond = 150;
-constexpr auto kRun = std::chrono::seconds(5);
+constexpr auto kRun = std::chrono::seconds(10);  // the figures come in 10 ms ticks
 
 double CpuSeconds(qint64 pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
       {"window, 150/s, all 96 blinking", false, Play::kBlink},
       {"--dump, 150/s, one lamp walking", true, Play::kWalk},
   };
-  double quiet = 0, busy = 0;
+  double quiet = 0, busy = 0, dumped = 0;
   for (const Scenario& s : scenarios) {
     const Result r = Run(s.dump, s.play);
     char framed[16] = "-", malformed[16] = "-", unsure[16] = "-";
@@ -149,10 +151,23 @@ int main(int argc, char** argv) {
     std::printf("%-36s %8d %8s %10s %8s %12.2f\n", s.name, r.sent, framed, malformed, unsure, r.cpuPercent);
     if (s.play == Play::kNothing) quiet = r.cpuPercent;
     if (s.play != Play::kNothing && !s.dump) busy = std::max(busy, r.cpuPercent);
+    if (s.dump) dumped = r.cpuPercent;
   }
-  std::printf(
-      "Target: the window at 150 packets/s well under 5%% of a core: at most %.2f%% (%.2f%% above the quiet "
-      "line), %s\n",
-      busy, busy - quiet, busy < 5.0 ? "met" : "MISSED");
-  return busy < 5.0 ? 0 : 2;
+  struct Target {
+    const char* what;
+    double percent;
+    double limit;
+  };
+  const Target targets[] = {
+      {"the window on a quiet line", quiet, 0.5},
+      {"the window at 150 packets/s", busy, 2.0},
+      {"--dump at 150 packets/s", dumped, 2.0},
+  };
+  bool met = true;
+  for (const Target& t : targets) {
+    std::printf("Target: %s under %.1f%% of a core: %.2f%%, %s\n", t.what, t.limit, t.percent,
+                t.percent < t.limit ? "met" : "MISSED");
+    met = met && t.percent < t.limit;
+  }
+  return met ? 0 : 2;
 }

@@ -36,13 +36,14 @@ LampPanel::LampPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   repaintGap_.setSingleShot(true);
-  repaintGap_.setInterval(kRepaintGap);
-  connect(&repaintGap_, &QTimer::timeout, this, [this] {
-    if (waiting_.isEmpty()) return;
-    update(waiting_);
-    waiting_ = QRect();
-    repaintGap_.start();
-  });
+  connect(&repaintGap_, &QTimer::timeout, this, &LampPanel::RepaintWaiting);
+}
+
+void LampPanel::RepaintWaiting() {
+  // Painted now: asked for later, the repaint would cost a wake-up of its own.
+  repaint(waiting_);
+  waiting_ = QRect();
+  lastAsked_.start();
 }
 
 void LampPanel::setFrame(const FrameData& data) {
@@ -56,9 +57,11 @@ void LampPanel::setFrame(const FrameData& data) {
     }
   }
   if (repaintGap_.isActive()) return;
-  update(waiting_);
-  waiting_ = QRect();
-  repaintGap_.start();
+  // At once (once the frames that came with this one are set too) if the gap
+  // is over, or at its end; the timer runs only while lamps wait, so it adds
+  // no wake-up of its own after a repaint.
+  const qint64 since = lastAsked_.isValid() ? lastAsked_.elapsed() : kRepaintGap;
+  repaintGap_.start(static_cast<int>(since >= kRepaintGap ? 0 : kRepaintGap - since));
 }
 
 bool LampPanel::isLit(int row, int column) const { return (data_[ByteOf(row, column)] >> BitOf(column)) & 1; }

@@ -4,10 +4,11 @@
 // 4r), lit for 1 and dark for 0, with a small gap after every 8 lamps as the
 // dots in a sequence file have it.
 //
-// The frame arrives through setFrame, which asks for a repaint of the lamps
-// that change (the rectangle round them), at most once per screen refresh (kRepaintGap):
-// lamps that change sooner wait for the end of that gap and are then painted
-// as they are by then. All drawing is in paintEvent, and every
+// The frame arrives through setFrame, and the lamps that change (the
+// rectangle round them) are repainted at most once per screen refresh
+// (kRepaintGap): frames set together are painted once, as the last of them
+// has it, and lamps that change sooner wait for the end of that gap and are
+// then painted as they are by then. All drawing is in paintEvent, and every
 // position is worked out from the widget's size at the time. A lit and a dark
 // lamp are drawn once per lamp size and then copied into place, so a frame
 // costs a few small copies rather than 96 round shapes.
@@ -16,6 +17,7 @@
 #include <cstdint>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
@@ -67,8 +69,11 @@ class LampPanel : public QWidget {
   void drawSprites(int size);
 
   FrameData data_{};
-  QRect waiting_;       // round the changed lamps not yet asked for
-  QTimer repaintGap_;   // running: a repaint was just asked for
+  void RepaintWaiting();
+
+  QRect waiting_;               // round the changed lamps not yet asked for
+  QElapsedTimer lastAsked_;     // since the last repaint was asked for
+  QTimer repaintGap_;           // running: lamps wait for the gap's end
   QPixmap lit_, dark_;  // one lamp each, spriteSize() square
 };
 

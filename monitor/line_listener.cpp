@@ -1,7 +1,6 @@
 #include "monitor/line_listener.h"
 
 #include <future>
-#include <thread>
 
 #include <QMetaObject>
 #include <QSerialPort>
@@ -9,6 +8,7 @@
 #include <QTimer>
 
 #include "device/port_messages.h"
+#include "monitor/line_kind.h"
 #include "monitor/line_reading.h"
 #include "monitor/monitor_messages.h"
 #include "monitor/prompt_wakeups.h"
@@ -55,11 +55,12 @@ class PortReader : public LineReader, private QThread {
               .toStdString());
       return;
     }
-    LineReading reading(relay_, kByteTime);
+    LineReading reading(relay_, TakesNoLineTime(device_.toStdString()) ? Clock::duration::zero() : kByteTime);
     QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
       const auto at = Clock::now();
       const QByteArray bytes = port.readAll();
       if (!bytes.isEmpty()) reading.Handed(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      relay_.HandOver(Clock::now());
     });
     QTimer look;
     look.setTimerType(Qt::PreciseTimer);
@@ -68,6 +69,7 @@ class PortReader : public LineReader, private QThread {
       const auto before = Clock::now();
       // Bytes that are there are read and handed over (readyRead) before this returns.
       if (!port.waitForReadyRead(0)) reading.FoundEmpty(before);
+      relay_.HandOver(Clock::now());
     });
     QObject::connect(&port, &QSerialPort::errorOccurred, &port, [&](QSerialPort::SerialPortError fault) {
       // An adapter unplugged, or a line hung up, can read as nothing at all
@@ -92,33 +94,82 @@ class PortReader : public LineReader, private QThread {
 
 }  // namespace
 
-template <typename Call>
-void ReportRelay::Queue(Call call) {
-  while (waiting_ >= kMostWaiting && !stopWaiting_) std::this_thread::sleep_for(kLookEvery);
-  ++waiting_;
+void ReportRelay::Hold(std::function<void()> call) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (sent_ + heldCount_ >= kMostWaiting) {
+      lock.unlock();
+      Send();
+      lock.lock();
+      taken_.wait(lock, [this] { return sent_ + heldCount_ < kMostWaiting || stopWaiting_; });
+    }
+    ++heldCount_;
+  }
+  held_.push_back(std::move(call));
+}
+
+void ReportRelay::HandOver(Clock::time_point now) {
+  if (!held_.empty() && now - handed_ >= kHandEvery) {
+    Send();
+    handed_ = now;
+  }
+}
+
+std::optional<ReportRelay::Clock::time_point> ReportRelay::handOverBy() const {
+  if (held_.empty()) return std::nullopt;
+  return handed_ + kLongestHold;
+}
+
+void ReportRelay::Send() {
+  if (held_.empty()) return;
+  const int count = static_cast<int>(held_.size());
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    heldCount_ -= count;
+    sent_ += count;
+  }
   QMetaObject::invokeMethod(
       &context_,
-      [this, call = std::move(call)] {
-        --waiting_;
-        call();
+      [this, calls = std::move(held_)] {
+        for (const auto& call : calls) call();
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          sent_ -= static_cast<int>(calls.size());
+        }
+        taken_.notify_all();
       },
       Qt::QueuedConnection);
+  held_.clear();
+}
+
+void ReportRelay::StopWaiting(bool stop) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopWaiting_ = stop;
+  }
+  taken_.notify_all();
+}
+
+int ReportRelay::waiting() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return sent_ + heldCount_;
 }
 
 void ReportRelay::Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) {
-  Queue([&target = target_, at, packet] { target.Packet(at, packet); });
+  Hold([&target = target_, at, packet] { target.Packet(at, packet); });
 }
 
 void ReportRelay::Malformed(const PacketFramer::Dropped& dropped) {
-  Queue([&target = target_, dropped] { target.Malformed(dropped); });
+  Hold([&target = target_, dropped] { target.Malformed(dropped); });
 }
 
 void ReportRelay::Unsure(const PacketFramer::Unsure& unsure) {
-  Queue([&target = target_, unsure] { target.Unsure(unsure); });
+  Hold([&target = target_, unsure] { target.Unsure(unsure); });
 }
 
 void ReportRelay::Lost(const QString& reason) {
-  Queue([&lost = lost_, reason] { lost(reason); });
+  Hold([&lost = lost_, reason] { lost(reason); });
+  Send();
 }
 
 LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)

@@ -4,11 +4,13 @@
 // this object's thread, in the order they were made.
 //
 // The line is read on a thread of its own (see line_reading.h): a
-// pseudo-terminal's descriptor by poll() and read(), a real port through a
-// QSerialPort living in that thread. Either looks at the line every
-// kLookEvery while it is quiet, so the framer knows when each read's bytes can
-// have come, notices a packet cut short at the end of a burst without waiting
-// for the next one, and can tell a held-up read from a prompt one.
+// pseudo-terminal's descriptor by ppoll() and read(), a real port through a
+// QSerialPort living in that thread. The framer is told when each read's
+// bytes can have come, so that it can tell a held-up read from a prompt one,
+// and notices a packet cut short at the end of a burst without waiting for
+// the next one: the port's reader looks at the line every kLookEvery while it
+// is quiet; the terminal's reader sleeps, and dates its wake-ups by the
+// system's record of its waits (thread_waits.h).
 
 #include <memory>
 #include <string>

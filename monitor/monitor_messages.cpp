@@ -51,6 +51,13 @@ std::string CannotStartOrvanelleMessage(const std::string& program, const std::s
 
 std::string OrvanelleCrashedMessage() { return "Orvanelle ended unexpectedly; the monitor goes on listening"; }
 
+std::string ProgramSays(const std::string& words) { return kProgram + words; }
+
+std::string NoTerminalForOrvanelleMessage() {
+  return kProgram + "--with-orvanelle needs a pseudo-terminal of the monitor's own, made on Linux only; "
+         "start Orvanelle with ORVANELLE_PORT naming the other end of the port the monitor listens on";
+}
+
 std::string OrvanellePlayingMessage(const std::string& device) {
   return "Orvanelle is playing into " + text::ShownName(device) + "; closing either closes both";
 }

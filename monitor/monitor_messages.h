@@ -25,6 +25,10 @@ std::string CannotWriteDumpMessage(const std::string& reason);
 std::string OrvanelleMissingMessage(const std::string& program);
 std::string CannotStartOrvanelleMessage(const std::string& program, const std::string& reason);
 std::string OrvanelleCrashedMessage();
+// The window's words on standard error too, in the program's form.
+std::string ProgramSays(const std::string& words);
+// --with-orvanelle where the monitor makes no terminal of its own (Windows).
+std::string NoTerminalForOrvanelleMessage();
 std::string OrvanellePlayingMessage(const std::string& device);
 
 // Why bytes were reported as unsure rather than framed, wherever they are shown.

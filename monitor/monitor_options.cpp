@@ -8,6 +8,8 @@ std::variant<MonitorOptions, ShowHelp, UsageError> ParseMonitorOptions(const std
     if (argument == "--help" || argument == "-h") return ShowHelp{};
     if (argument == "--dump") {
       options.dump = true;
+    } else if (argument == "--with-orvanelle") {
+      options.withOrvanelle = true;
     } else if (!argument.empty() && argument[0] == '-') {
       return UsageError{"unknown option " + argument};
     } else if (!options.device.empty()) {
@@ -16,11 +18,15 @@ std::variant<MonitorOptions, ShowHelp, UsageError> ParseMonitorOptions(const std
       options.device = argument;
     }
   }
+  if (options.withOrvanelle && (options.dump || !options.device.empty())) {
+    return UsageError{"--with-orvanelle starts Orvanelle into the window's own terminal: no --dump, no DEVICE"};
+  }
   return options;
 }
 
 std::string MonitorUsage() {
   return "usage: orvanelle-monitor [--dump] [DEVICE]\n"
+         "       orvanelle-monitor --with-orvanelle\n"
          "Shows the 96 lamps as the light controller would light them, decoded from the serial line.\n"
          "\n"
          "  DEVICE   a serial port to listen on at 19200 8N1 (/dev/ttyUSB1, COM4); without it the\n"
@@ -30,6 +36,8 @@ std::string MonitorUsage() {
          "           starting with \"malformed\" for bytes that cannot be framed, and one starting\n"
          "           with \"unsure\" for bytes read together after a hold-up, where a gap may hide;\n"
          "           exits 1 if stdout cannot take a line\n"
+         "  --with-orvanelle  start Orvanelle playing into the monitor's own terminal, as the\n"
+         "           window's \"Start Orvanelle here\" does; closing either closes both\n"
          "  --help   this text\n";
 }
 

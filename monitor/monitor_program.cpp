@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "monitor/continue_signal.h"
 #include "monitor/dump_printer.h"
 #include "monitor/line_listener.h"
 #include "monitor/monitor_messages.h"
@@ -17,6 +18,7 @@
 #include "monitor/monitor_window.h"
 #include "monitor/own_line.h"
 #include "monitor/standard_output.h"
+#include "ui/termination_signals.h"
 
 namespace monitor {
 namespace {
@@ -55,6 +57,7 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
   if (window) {
     window->setListeningOn(QString::fromStdString(device), ownTerminal && ownLine.madeHere());
     window->show();
+    if (options.withOrvanelle) window->startOrvanelle();
   }
   QObject::connect(&listener, &LineListener::lost, [device, window](const QString& reason) {
     Tell(LostDeviceMessage(device, reason.toStdString()), window);
@@ -66,6 +69,7 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
 }  // namespace
 
 int RunMonitor(int argc, char* argv[]) {
+  KeepContinueForTheReader();
   const auto parsed = ParseMonitorOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<ShowHelp>(parsed)) {
     std::fputs(MonitorUsage().c_str(), stdout);
@@ -87,9 +91,22 @@ int RunMonitor(int argc, char* argv[]) {
     });
     return Listen(options, printer, nullptr, [&printer](const std::string& device) { return printer.Print(device); });
   }
+  if (options.withOrvanelle && !OwnLine::madeHere()) {
+    PrintError(NoTerminalForOrvanelleMessage());
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle lamps"));
+  // Before anything is printed: a standard output or error whose reader has
+  // gone loses the words, not the window.
+  TerminationSignals termination;
   MonitorWindow window;
+  // Asked to end by the system, the monitor closes as its close button closes
+  // it, ending the Orvanelle it started, and exits as a shell reports it.
+  QObject::connect(&termination, &TerminationSignals::received, &window, [&window](int signal) {
+    window.close();
+    QApplication::exit(128 + signal);
+  });
   return Listen(options, window, &window, [](const std::string& device) {
     // Read by whoever started the monitor, if anyone; the window says it too.
     std::printf("%s\n", device.c_str());

@@ -1,6 +1,7 @@
 #include "monitor/monitor_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -47,13 +48,14 @@ MonitorWindow::MonitorWindow(QWidget* parent)
   figures->addLayout(start, 4, 0, 1, 3);
   startOrvanelleButton->setObjectName(QStringLiteral("startOrvanelleButton"));
   startOrvanelleButton->hide();
-  connect(startOrvanelleButton, &QPushButton::clicked, this, &MonitorWindow::StartOrvanelle);
+  connect(startOrvanelleButton, &QPushButton::clicked, this, &MonitorWindow::startOrvanelle);
   connect(orvanelle, &OrvanelleLauncher::ended, this, [this](bool asked, QProcess::ExitStatus status, int) {
     if (asked) return;
     if (status == QProcess::NormalExit) {
       close();
       return;
     }
+    std::fprintf(stderr, "%s\n", ProgramSays(OrvanelleCrashedMessage()).c_str());
     orvanelleLabel->setText(QString::fromStdString(OrvanelleCrashedMessage()));
     startOrvanelleButton->setEnabled(true);
   });
@@ -88,9 +90,10 @@ void MonitorWindow::setListeningOn(const QString& device, bool ownTerminal) {
   startOrvanelleButton->setVisible(ownTerminal);
 }
 
-void MonitorWindow::StartOrvanelle() {
+void MonitorWindow::startOrvanelle() {
   QString error;
   if (!orvanelle->Start(device_, error)) {
+    std::fprintf(stderr, "%s\n", ProgramSays(error.toStdString()).c_str());
     orvanelleLabel->setText(error);
     return;
   }

@@ -4,7 +4,8 @@
 // second, malformed packets, and runs of bytes left unframed as unsure.
 //
 // It is the framer's reporter, and changes only when a packet or a run of
-// bytes is reported: the lamps at once, the figures at most ten times a second
+// bytes is reported (the reports come together, at most once per screen
+// refresh; see ReportRelay): the lamps at once, the figures at most ten times a second
 // (the latest figures shown when the tenth of a second is up), which is as
 // fast as anyone reads them. A second after the last packet the rate is shown
 // falling to 0.
@@ -13,7 +14,7 @@
 // into it. The two then close together, as ./run.sh has them: closing
 // Orvanelle closes the monitor, and closing the monitor closes Orvanelle. An
 // Orvanelle that crashes, or cannot be started, leaves the monitor open,
-// saying so.
+// saying so, on standard error too.
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,8 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
   // Names the device the monitor listens on; for its own pseudo-terminal,
   // with how to point Orvanelle at it, and the button that does.
   void setListeningOn(const QString& device, bool ownTerminal);
+  // What "Start Orvanelle here" does.
+  void startOrvanelle();
 
   void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
   void Malformed(const PacketFramer::Dropped& dropped) override;
@@ -56,7 +59,6 @@ class MonitorWindow : public QWidget, public PacketFramer::Reporter {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void StartOrvanelle();
   void RefreshFigures();
   void ShowFigures();
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include "monitor/ends_with_monitor.h"
 #include "monitor/monitor_messages.h"
 
 namespace monitor {
@@ -19,6 +20,7 @@ OrvanelleLauncher::OrvanelleLauncher(QObject* parent)
     : QObject(parent), program_(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orvanelle"))) {
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
   process_.setStandardInputFile(QProcess::nullDevice());
+  EndWithThisProcess(process_);
   connect(&process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
     emit ended(stopping_, status, exitCode);
   });

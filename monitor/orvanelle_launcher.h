@@ -6,7 +6,8 @@
 //
 // Stop(), and destroying this, ask Orvanelle to end as the system does at a
 // logout, so it closes its window and releases the port; only if it has not
-// ended within a few seconds is it killed.
+// ended within a few seconds is it killed. A monitor that ends without either
+// takes Orvanelle with it (see ends_with_monitor.h).
 
 #include <QObject>
 #include <QProcess>

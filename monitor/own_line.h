@@ -28,7 +28,7 @@ class OwnLine {
   bool Start(LineListener& listener, bool withWindow, std::string& device, std::string& error);
 
   // True when Orvanelle has to be told where the line is (ORVANELLE_PORT).
-  bool madeHere() const;
+  static bool madeHere();
 
  private:
   struct State;

@@ -23,6 +23,6 @@ bool OwnLine::Start(LineListener& listener, bool, std::string& device, std::stri
   return true;
 }
 
-bool OwnLine::madeHere() const { return true; }
+bool OwnLine::madeHere() { return true; }
 
 }  // namespace monitor

@@ -55,6 +55,6 @@ bool OwnLine::Start(LineListener& listener, bool withWindow, std::string& device
   return true;
 }
 
-bool OwnLine::madeHere() const { return false; }
+bool OwnLine::madeHere() { return false; }
 
 }  // namespace monitor

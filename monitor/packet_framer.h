@@ -101,6 +101,9 @@ class PacketFramer {
   bool pending() const {
     return state_ == State::kInPacket || state_ == State::kDropping || state_ == State::kUnsure;
   }
+  // While pending(), the first time at which Idle ends what waits, the line
+  // being quiet until then.
+  Clock::time_point gapEndsAt() const { return last_ + kIdleGap; }
 
  private:
   enum class State { kNotYetIdle, kIdle, kInStep, kInPacket, kDropping, kUnsure };

@@ -9,9 +9,10 @@ ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
 )
-# The tests, the benchmarks, the fuzzer and the package checks on top.
+# The tests, the benchmarks, the fuzzer and the package checks on top (socat
+# joins two pseudo-terminals, as a virtual null-modem does).
 ORVANELLE_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
   desktop-file-utils dpkg-dev file lintian
 )
 

@@ -1,6 +1,7 @@
 // orvanelle-check run as a script would run it: a real process on real files,
 // its output and exit status read back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -53,13 +55,34 @@ class CheckProgramTest : public ::testing::Test {
     return Finish(Start(args, to), to);
   }
 
-  // The checker started, not yet waited for.
+  // The same with standard output a pipe whose reader has gone, as after
+  // `orvanelle-check ... | head -1`; SIGPIPE as a shell leaves it.
+  Outcome CheckIntoClosedPipe(const std::vector<std::string>& args) {
+    Outcome run = Finish(Spawn(args, [] {
+      int ends[2];
+      if (pipe(ends) != 0) return false;
+      close(ends[0]);
+      signal(SIGPIPE, SIG_DFL);
+      return dup2(ends[1], STDOUT_FILENO) == STDOUT_FILENO;
+    }));
+    run.out.clear();
+    return run;
+  }
+
+  // The checker started with its output to `to` (a file in the folder unless
+  // named), not yet waited for.
   pid_t Start(const std::vector<std::string>& args, const fs::path& to = {}) {
-    const fs::path out = to.empty() ? dir_ / "stdout" : to, err = dir_ / "stderr";
+    const fs::path out = to.empty() ? dir_ / "stdout" : to;
+    return Spawn(args, [out] { return freopen(out.c_str(), "w", stdout) != nullptr; });
+  }
+
+  // `setUpOutput` gives the child its standard output.
+  pid_t Spawn(const std::vector<std::string>& args, const std::function<bool()>& setUpOutput) {
+    const fs::path err = dir_ / "stderr";
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.c_str()) != 0) std::_Exit(127);
-      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) std::_Exit(127);
+      if (!setUpOutput() || !freopen(err.c_str(), "w", stderr)) std::_Exit(127);
       setenv("LC_ALL", "C.UTF-8", 1);
       std::vector<char*> argv = {const_cast<char*>(ORVANELLE_CHECK_PROGRAM)};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -107,7 +130,8 @@ TEST_F(CheckProgramTest, AGoodFileGetsItsFramesAndLoopAndOptionallyItsPackets) {
             "chase.seq: frame 2: 250 ms: 01070000000000000000000000\n");
 }
 
-// A report cut short by a full disk must not pass for a clean one.
+// A report cut short by a full disk, or by a reader that has gone, must not
+// pass for a clean one.
 TEST_F(CheckProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
   Write("chase.seq", kGood);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"chase.seq"},
@@ -117,6 +141,9 @@ TEST_F(CheckProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
     const Outcome full = Check(args, "/dev/full");
     EXPECT_EQ(full.status, 3);
     EXPECT_EQ(full.err, "orvanelle-check: cannot write the output: " + std::string(std::strerror(ENOSPC)) + "\n");
+    const Outcome gone = CheckIntoClosedPipe(args);
+    EXPECT_EQ(gone.status, 3) << "the checker did not exit by itself";
+    EXPECT_EQ(gone.err, "orvanelle-check: cannot write the output: " + std::string(std::strerror(EPIPE)) + "\n");
   }
 }
 

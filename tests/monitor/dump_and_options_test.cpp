@@ -81,14 +81,20 @@ TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {
     bool dump;
     std::string device;
     std::string error;  // empty when the arguments are good
+    bool withOrvanelle = false;
   };
+  const std::string ownTerminalOnly =
+      "--with-orvanelle starts Orvanelle into the window's own terminal: no --dump, no DEVICE";
   const Case cases[] = {
       {{}, false, "", ""},
       {{"--dump"}, true, "", ""},
       {{"/dev/ttyUSB1"}, false, "/dev/ttyUSB1", ""},
       {{"COM4", "--dump"}, true, "COM4", ""},
+      {{"--with-orvanelle"}, false, "", "", true},
       {{"--dmup"}, false, "", "unknown option --dmup"},
       {{"/dev/ttyUSB1", "/dev/ttyUSB2"}, false, "", "one device at most, not both /dev/ttyUSB1 and /dev/ttyUSB2"},
+      {{"--with-orvanelle", "--dump"}, false, "", ownTerminalOnly},
+      {{"/dev/ttyUSB1", "--with-orvanelle"}, false, "", ownTerminalOnly},
   };
   for (const Case& c : cases) {
     const auto parsed = monitor::ParseMonitorOptions(c.arguments);
@@ -96,6 +102,7 @@ TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {
       ASSERT_TRUE(std::holds_alternative<monitor::MonitorOptions>(parsed)) << c.device;
       EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).dump, c.dump);
       EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).device, c.device);
+      EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).withOrvanelle, c.withOrvanelle);
     } else {
       ASSERT_TRUE(std::holds_alternative<monitor::UsageError>(parsed)) << c.error;
       EXPECT_EQ(std::get<monitor::UsageError>(parsed).message, c.error);

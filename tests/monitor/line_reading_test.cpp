@@ -40,7 +40,13 @@ TEST(ReportRelayTest, AReaderOutpacingTheWindowWaitsForIt) {
       packet[1] = static_cast<std::uint8_t>(i);
       packet[2] = static_cast<std::uint8_t>(i >> 8);
       relay.Packet({}, packet);
+      relay.HandOver(std::chrono::steady_clock::now());
       ++sent;
+    }
+    // As a reader does on a line gone quiet: it wakes for what is still held.
+    while (const auto by = relay.handOverBy()) {
+      std::this_thread::sleep_until(*by);
+      relay.HandOver(std::chrono::steady_clock::now());
     }
   });
   // The window's thread busy: nothing is taken.
@@ -54,8 +60,38 @@ TEST(ReportRelayTest, AReaderOutpacingTheWindowWaitsForIt) {
 
   while (sent < kSent || relay.waiting() > 0) QCoreApplication::processEvents();
   reader.join();
+
   ASSERT_EQ(window.numbers.size(), static_cast<std::size_t>(kSent));
   for (int i = 0; i < kSent; ++i) ASSERT_EQ(window.numbers[static_cast<std::size_t>(i)], i & 0xFFFF);
+}
+
+// A report after a quiet spell reaches the window at once; those that follow
+// soon after wait, and come together, so a busy line wakes the window's
+// thread once per screen refresh rather than once per packet.
+TEST(ReportRelayTest, HandsReportsOverAtOnceAfterAQuietSpellThenTogether) {
+  using Clock = ReportRelay::Clock;
+  QObject context;
+  Recorder window;
+  ReportRelay relay(context, window, [](const QString&) {});
+  const auto Send = [&](int number, Clock::time_point at) {
+    sequence::FramePacket packet{};
+    packet[1] = static_cast<std::uint8_t>(number);
+    relay.Packet(at, packet);
+    relay.HandOver(at);
+    QCoreApplication::processEvents();
+  };
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(relay.handOverBy().has_value());
+  Send(1, start);
+  EXPECT_EQ(window.numbers, std::vector<int>{1}) << "the first report waited";
+  for (int i = 2; i <= 4; ++i) Send(i, start + std::chrono::milliseconds(5 * (i - 1)));
+  EXPECT_EQ(window.numbers, std::vector<int>{1}) << "reports soon after the first were not held";
+  EXPECT_EQ(relay.handOverBy(), start + ReportRelay::kLongestHold);
+  EXPECT_EQ(relay.waiting(), 3);
+  Send(5, start + ReportRelay::kHandEvery);
+  EXPECT_EQ(window.numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(relay.handOverBy().has_value());
+  EXPECT_EQ(relay.waiting(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // monitor's words when it cannot open its line or loses it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <string>
 #include <variant>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +65,7 @@ class Monitor {
   }
 
   QString path() const { return path_; }
+  qint64 processId() const { return process_.processId(); }
 
   // Waits until `count` lines have come after the path.
   QStringList WaitForLines(int count) {
@@ -163,6 +167,58 @@ TEST(MonitorDumpTest, ShowsEveryPacketOrvanellePlaysInOrderAtTheFramesPace) {
   EXPECT_TRUE(monitor.errors().isEmpty());
 }
 
+// The reader sleeps on a quiet line and dates its waking by the system's
+// record of its waits, which a stop does not touch. Bytes that came apart
+// while the monitor was stopped (Ctrl+Z, SIGSTOP) are read together after
+// it: a packet's two halves with a gap between them are unsure, never a
+// packet; a packet alone before and after is framed.
+TEST(MonitorDumpTest, BytesThatCameApartWhileTheMonitorWasStoppedAreNoPacket) {
+  Monitor monitor;
+  const int line = ::open(monitor.path().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(line, 0);
+  const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame, 0x80, 0, 0, 0, 0, 0x01};
+  const auto send = [&](std::size_t from, std::size_t to) {
+    ASSERT_EQ(::write(line, packet + from, to - from), static_cast<ssize_t>(to - from));
+  };
+  const auto stopped = [&] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(monitor.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+  };
+  constexpr int kStops = 5;
+  QTest::qWait(20);
+  for (int i = 0; i < kStops; ++i) {
+    send(0, sizeof packet);
+    QTest::qWait(20);
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGSTOP);
+    ASSERT_TRUE(QTest::qWaitFor(stopped, 2000));
+    send(0, 6);
+    QTest::qWait(10);
+    send(6, sizeof packet);
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGCONT);
+    QTest::qWait(30);
+  }
+  send(0, sizeof packet);
+  ::close(line);
+  const QStringList lines = monitor.WaitForLines(2 * kStops + 1);
+  ASSERT_EQ(lines.size(), 2 * kStops + 1);
+  const std::string hex = monitor::PacketLine(0, sequence::FramePacket{1, 0x80, 0, 0, 0, 0, 0x01}).substr(2);
+  int framed = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].toStdString());
+    const bool unsure = lines[i].startsWith(QStringLiteral("unsure "));
+    if (unsure) {
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 2, 4).toStdString(), "13 bytes " + hex + ":");
+    } else {
+      EXPECT_EQ(i % 2, 0) << "bytes that came apart were framed as a packet";
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 1).toStdString(), hex);
+      ++framed;
+    }
+  }
+  EXPECT_GE(framed, kStops - 1) << "a packet alone is framed, but for a rare hold-up";
+}
+
 // The port messages are Orvanelle's own, never the toolkit's.
 TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
   // A running Orvanelle holds this one.
@@ -204,9 +260,10 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
 }
 
 // A named port is read through the serial port library, on a thread of its
-// own. A real line carries a byte every 0.52 ms, so 13 bytes handed over at
-// once after a pause may hide a gap among them: unsure, not a packet.
-TEST(MonitorDumpTest, ANamedPortHandingOverABurstAfterAPauseIsUnsure) {
+// own. A pseudo-terminal by name (the end of a pair, a virtual null-modem)
+// takes no line time: a packet it hands over whole, on its own, is framed,
+// where a real line's 13 bytes handed over at once might hide a gap.
+TEST(MonitorDumpTest, ANamedPseudoTerminalFramesAPacketHandedOverWhole) {
   monitor::PseudoTerminal line;
   std::string error;
   ASSERT_TRUE(line.Create(error)) << error;
@@ -217,14 +274,72 @@ TEST(MonitorDumpTest, ANamedPortHandingOverABurstAfterAPauseIsUnsure) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), line.path()); }, 5000));
   QTest::qWait(20);
 
-  const std::uint8_t packet[sequence::kPacketSize] = {sequence::kStartOfFrame, 0x80};
-  ASSERT_EQ(::write(line.master(), packet, sizeof packet), static_cast<ssize_t>(sizeof packet));
+  const sequence::FramePacket packet = {sequence::kStartOfFrame, 0x80};
+  ASSERT_EQ(::write(line.master(), packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.canReadLine(); }, 5000));
-  EXPECT_EQ(QString::fromLocal8Bit(monitor.readLine()).section(QLatin1Char(' '), 2).trimmed().toStdString(),
-            "13 bytes 01800000000000000000000000: " + monitor::UnsureText());
+  EXPECT_EQ(QString::fromLocal8Bit(monitor.readLine()).toStdString(), monitor::PacketLine(0, packet) + "\n");
   monitor.kill();
   monitor.waitForFinished();
   EXPECT_TRUE(monitor.readAllStandardError().isEmpty());
+}
+
+// Orvanelle playing into one end of a pair of pseudo-terminals that socat
+// joins, the monitor listening on the other by name: every packet framed,
+// in order, at the frames' pace; unsure only where the machine held a read up.
+TEST(MonitorDumpTest, FramesWhatOrvanellePlaysThroughAJoinedPairOfTerminals) {
+  const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+  if (socat.isEmpty()) GTEST_SKIP() << "socat is not installed (scripts/setup.sh installs it for the tests)";
+  QTemporaryDir dir;
+  const QString played = dir.filePath(QStringLiteral("A")), listened = dir.filePath(QStringLiteral("B"));
+  QProcess pair;
+  const QString end = QStringLiteral("pty,raw,echo=0,link=");
+  pair.start(socat, {end + played, end + listened});
+  ASSERT_TRUE(pair.waitForStarted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(played) && QFileInfo::exists(listened); }, 5000));
+
+  QProcess monitor;
+  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), listened});
+  ASSERT_TRUE(monitor.waitForStarted());
+  const std::string terminal = QFileInfo(listened).canonicalFilePath().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), terminal); }, 5000));
+  const QString file = dir.filePath(QStringLiteral("two.seq"));
+  std::ofstream(file.toStdString()) << kTwoFrames;
+  qputenv("ORVANELLE_PORT", played.toLocal8Bit());
+
+  constexpr int kPlayed = 8;
+  QStringList lines;
+  {
+    MessageBoxAnswerer answerer;
+    auto window = std::make_unique<frmMain>();
+    window->show();
+    window->LoadSequence(file);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          while (monitor.canReadLine()) lines << QString::fromLocal8Bit(monitor.readLine()).trimmed();
+          return lines.size() >= kPlayed;
+        },
+        10000))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(answerer.boxes().isEmpty());
+  }
+  const Played two = Encode(kTwoFrames);
+  int framed = 0;
+  for (int i = 0; i < kPlayed; ++i) {
+    SCOPED_TRACE(lines[i].toStdString());
+    const std::string expected = two.packets[static_cast<std::size_t>(i) % two.packets.size()];
+    if (lines[i].startsWith(QStringLiteral("unsure"))) {
+      EXPECT_EQ(lines[i].section(QLatin1Char(' '), 2, 4).toStdString(), "13 bytes " + expected + ":");
+      continue;
+    }
+    EXPECT_EQ(lines[i].section(QLatin1Char(' '), 1).toStdString(), expected) << "packet " << i;
+    ++framed;
+  }
+  EXPECT_GE(framed, kPlayed - 2) << "framed as they came, but for a rare hold-up";
+  monitor.kill();
+  monitor.waitForFinished();
+  EXPECT_TRUE(monitor.readAllStandardError().isEmpty());
+  pair.terminate();
+  pair.waitForFinished();
 }
 
 // A line that goes away ends the monitor with status 1 and one whole line on

@@ -158,6 +158,16 @@ TEST(PacketFramerTest, FramesByIdleGapsAndReportsWhatCannotBeFramed) {
        {{10, {}}, {20, Of(kA)}, {30, {}}},
        {Unsure(20 - 12 * 0.521, Of(kA))},
        std::chrono::microseconds(521)},
+      // A named pseudo-terminal, or a virtual null-modem pair, takes no line time: what arrives together came so.
+      {"a line taking no time hands over each packet whole, on its own, at the show's pace",
+       {{10, {}}, {20, Of(kA), 0.5}, {30, Of(kOnes), 0.5}, {40, Of(kB), 0.5}, {50, {}}},
+       {Packet(20, kA), Packet(30, kOnes), Packet(40, kB)}},
+      {"the same line read late: two packets and the gap between them, read together",
+       {{20, Join({Of(kA), Of(kB)}), 15}, {40, {}}},
+       {Unsure(20, Join({Of(kA), Of(kB)}))}},
+      {"the same line read late, a packet's halves with a gap between them",
+       {{5, {}}, {20, Of(kA), 15}, {40, {}}},
+       {Unsure(20, Of(kA))}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

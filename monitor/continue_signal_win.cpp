@@ -1,0 +1,7 @@
+#include "monitor/continue_signal.h"
+
+namespace monitor {
+
+void KeepContinueForTheReader() {}
+
+}  // namespace monitor

@@ -1,0 +1,9 @@
+#include "monitor/line_kind.h"
+
+namespace monitor {
+
+// Windows names a virtual null-modem's ports as it names real ones, and says
+// nothing of how they carry bytes: every port is taken at the line's speed.
+bool TakesNoLineTime(const std::string&) { return false; }
+
+}  // namespace monitor

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include "app/parent_console.h"
 #include "app/toolkit_messages.h"
@@ -21,7 +22,10 @@ int main(int argc, char* argv[]) {
     QApplication::exit(128 + signal);
   });
   window.show();
+  // Started from the event loop, so that a signal arriving while the start
+  // asks a question ends the program, not only the question.
   const QStringList arguments = QApplication::arguments();
-  window.start(arguments.size() > 1 ? arguments.at(1) : QString());
+  const QString path = arguments.size() > 1 ? arguments.at(1) : QString();
+  QTimer::singleShot(0, &window, [&window, path] { window.start(path); });
   return QApplication::exec();
 }

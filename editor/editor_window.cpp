@@ -320,6 +320,7 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
   grid_->framesChanged(0);
   grid_->lampNamesChanged();
   player_->setDocument(document_);
+  loopAction_->setChecked(false);  // the loop was the old show's
   if (!path_.isEmpty()) watcher_.removePath(path_);
   path_ = path;
   recovery_.setShow(path_);
@@ -337,13 +338,12 @@ void EditorWindow::offerRecovery(const QString& copyPath) {
   QMessageBox box(QMessageBox::Question, kWindowTitle, FromUtf8(RecoveryQuestion(Utf8(shownName()))),
                   QMessageBox::NoButton, this);
   QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
-  box.addButton(QMessageBox::Discard);
+  QPushButton* discard = box.addButton(QMessageBox::Discard);
   box.setDefaultButton(restore);
   box.exec();
-  if (box.clickedButton() != restore) {
-    RecoveryFile::discard(copyPath);
-    return;
-  }
+  // A box closed unanswered (the program asked to end meanwhile) keeps the copy for next time.
+  if (box.clickedButton() == discard) RecoveryFile::discard(copyPath);
+  if (box.clickedButton() != restore) return;
   const ReadResult read = ReadShowFile(copyPath);
   if (!read.read) {
     report(read.message);

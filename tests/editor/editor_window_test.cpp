@@ -141,26 +141,29 @@ TEST_F(EditorWindowTest, RemovingFramesNeverTakesTheLastOne) {
 
 TEST_F(EditorWindowTest, AClickAndADragAreOneStepEachAndAPatternCoversTheSelection) {
   auto window = Open(File(QStringLiteral("many.seq"), Frames(300)));
-  QWidget* viewport = window->grid()->viewport();
-  const QPoint middle = viewport->rect().center();
+  editor::GridView* grid = window->grid();
+  QWidget* viewport = grid->viewport();
 
-  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, middle);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, grid->cellRect({4, 9}).center());
+  EXPECT_EQ(window->document().lamp(4, 9), 1);
   EXPECT_EQ(LitCount(window->document()), 1u);
   EXPECT_EQ(window->undoStack()->count(), 1);
 
-  // A drag along a row, starting below the clicked cell, lights every cell it crosses.
-  const QPoint start = middle + QPoint(0, 40);
+  // A drag along lamp 21 from frame 11 to frame 21, a few moves per cell.
+  const QPoint start = grid->cellRect({10, 20}).center();
+  const QPoint end = grid->cellRect({20, 20}).center();
   QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
   for (int step = 1; step <= 40; ++step) {
-    QMouseEvent move(QEvent::MouseMove, start + QPoint(step * 5, 0), viewport->mapToGlobal(start + QPoint(step * 5, 0)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint at = start + (end - start) * step / 40;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
   }
-  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start + QPoint(200, 0));
-  const std::size_t dragged = LitCount(window->document()) - 1;
-  EXPECT_GT(dragged, 2u);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+  for (std::size_t frame = 10; frame <= 20; ++frame) EXPECT_EQ(window->document().lamp(frame, 20), 1) << frame;
+  EXPECT_EQ(LitCount(window->document()), 12u);
   EXPECT_EQ(window->undoStack()->count(), 2) << "the drag is one step";
-  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Paint %1 lamps").arg(dragged)));
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Paint 11 lamps")))
+      << window->undoStack()->undoText().toStdString();
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(LitCount(window->document()), 1u);
   Key(Qt::Key_Z, Qt::ControlModifier);

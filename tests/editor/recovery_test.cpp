@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -15,19 +16,34 @@ const std::string kShow = "# kept\n@100\n0\n0\n0\n\n@200\n0\n0\n0\n";
 
 QStringList CopiesIn(const QString& folder) { return QDir(folder).entryList({QStringLiteral("*.seq")}, QDir::Files); }
 
+// True once the process `pid` handles SIGTERM itself, as the editor does from
+// before its window opens.
+bool CatchesTermination(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
 class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() { KeepRecoveryCopiesIn(dir); }
 
-  // An editor on `path` (a new show when empty) that made one edit, kept
-  // its copy, and was killed.
-  void EditAndKill(const QString& path) {
-    QProcess child;
+  void SetUpChild(QProcess& child) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  }
+
+  // An editor on `path` (a new show when empty) that made one edit, kept
+  // its copy, and was killed.
+  void EditAndKill(const QString& path) {
+    QProcess child;
+    SetUpChild(child);
     child.start(QStringLiteral(ORVANELLE_RECOVERY_CHILD), path.isEmpty() ? QStringList() : QStringList{path});
     ASSERT_TRUE(child.waitForStarted(5000));
     QByteArray said;
@@ -88,6 +104,36 @@ TEST_F(RecoveryTest, WorkOfAKilledEditorIsOfferedBackWithRestoreFirstAndItsCopyG
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(CopiesIn(editor::RecoveryFile::folder()).isEmpty());
   }
+}
+
+TEST_F(RecoveryTest, EndedByTheSystemTheEditorKeepsUnsavedWorkWithoutAsking) {
+  const QString path = WriteBytes(dir.filePath(QStringLiteral("ending.seq")), kShow);
+  auto window = OpenEditor(path);
+  PressKey(*window, Qt::Key_1);
+  window->closeForSystem();  // before the copy's timer: no box may come
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
+  EXPECT_EQ(ReadBytes(path), kShow);
+}
+
+TEST_F(RecoveryTest, TheProgramEndedWhileItOffersWorkBackKeepsTheWorkForNextTime) {
+  const QString path = WriteBytes(dir.filePath(QStringLiteral("kept.seq")), kShow);
+  EditAndKill(path);
+  const QStringList copies = CopiesIn(editor::RecoveryFile::folder());
+  ASSERT_EQ(copies.size(), 1);
+  const QString copy = QDir(editor::RecoveryFile::folder()).filePath(copies.front());
+  const std::string kept = ReadBytes(copy);
+
+  QProcess editor;
+  SetUpChild(editor);
+  editor.start(QStringLiteral(ORVANELLE_EDITOR_PROGRAM), {path});
+  ASSERT_TRUE(editor.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesTermination(editor.processId()); }, 10000));
+  ::kill(static_cast<pid_t>(editor.processId()), SIGTERM);
+  ASSERT_TRUE(editor.waitForFinished(5000));
+  EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(editor.exitCode(), 128 + SIGTERM);
+  EXPECT_EQ(ReadBytes(copy), kept);
 }
 
 }  // namespace

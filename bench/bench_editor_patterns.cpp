@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   }
   const double copy = Median(copies);
   std::printf("%-34s %8.2f ms\n\n", "copying every frame out", copy);
-  std::printf("%-34s %10s %10s %10s   %s\n", "pattern", "apply ms", "undo ms", "redo ms", "under 50 ms / apply against the copy");
+  std::printf("%-34s %10s %10s %10s   %s\n", "pattern", "apply ms", "undo ms", "redo ms",
+              "under 50 ms / apply against the copy");
 
   for (const char* name : {"actionPatternInvert", "actionPatternAlternate", "actionPatternMirror", "actionLight"}) {
     QAction* action = window.findChild<QAction*>(QString::fromLatin1(name));

@@ -51,7 +51,8 @@ std::vector<FrameContent> Painted(const ShowDocument& document, const std::vecto
   std::vector<FrameContent> frames;
   frames.reserve(last - first + 1);
   for (std::size_t frame = first; frame <= last; ++frame) frames.push_back(document.frame(frame));
-  for (const PaintCommand::Cell& cell : cells) frames[cell.frame - first].lamps[static_cast<std::size_t>(cell.lamp)] = value;
+  for (const PaintCommand::Cell& cell : cells)
+    frames[cell.frame - first].lamps[static_cast<std::size_t>(cell.lamp)] = value;
   return frames;
 }
 
@@ -77,8 +78,9 @@ FrameContent WithDelay(FrameContent frame, std::int32_t delayMs) {
 PaintCommand::PaintCommand(EditTarget& target, int stroke, const std::vector<Cell>& cells, std::uint8_t value)
     : ReplaceFramesCommand(PaintStepName(cells.size()), target, FirstFrame(cells),
                            cells.empty() ? 0 : LastFrame(cells) - FirstFrame(cells) + 1,
-                           cells.empty() ? std::vector<FrameContent>{}
-                                         : Painted(*target.document, cells, FirstFrame(cells), LastFrame(cells), value)),
+                           cells.empty()
+                               ? std::vector<FrameContent>{}
+                               : Painted(*target.document, cells, FirstFrame(cells), LastFrame(cells), value)),
       stroke_(stroke),
       lamps_(cells.size()) {}
 

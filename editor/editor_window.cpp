@@ -1,45 +1,30 @@
+// The window's making: its parts, menus, toolbar and lamp panel, the
+// preview's controls and how the window speaks to the user.
 #include "editor/editor_window.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <limits>
-#include <utility>
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
-#include <QDir>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
+#include <utility>
 
 #include "editor/editor_messages.h"
-#include "editor/lamp_clipboard.h"
 #include "editor/pattern_dialogs.h"
+#include "editor/qt_text.h"
 #include "editor/show_player.h"
 #include "monitor/lamp_panel.h"
 
 namespace editor {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-const QString kWindowTitle = QString::fromUtf8(kWindowName);
-
-// Every lamp of every frame of `rect`, lamp 1 first.
-std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
+const QString kWindowTitle = FromUtf8(kWindowName);
 
 }  // namespace
 
@@ -103,8 +88,8 @@ EditorWindow::~EditorWindow() {
   delete grid_;
 }
 
-QAction* EditorWindow::addAction(QMenu* menu, const QString& name, const char* objectName,
-                                 const QKeySequence& shortcut, std::function<void()> triggered) {
+QAction* EditorWindow::addAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
+                                 std::function<void()> triggered) {
   auto* action = new QAction(name, this);
   action->setObjectName(QString::fromLatin1(objectName));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -226,8 +211,8 @@ void EditorWindow::buildActions() {
   viewMenu_ = view;
 
   QMenu* play = menuBar()->addMenu(QStringLiteral("P&lay"));
-  playAction_ = addAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space),
-                          [this] { playOrStop(); });
+  playAction_ =
+      addAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
   loopAction_ = addAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
   loopAction_->setCheckable(true);
   play->addSeparator();
@@ -235,17 +220,16 @@ void EditorWindow::buildActions() {
   const std::pair<QString, int> speedChoices[] = {
       {QStringLiteral("Speed 1×"), 1}, {QStringLiteral("Speed ½×"), 2}, {QStringLiteral("Speed ¼×"), 4}};
   for (const auto& [name, slowdown] : speedChoices) {
-    QAction* speed = addAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] {
-      player_->setSlowdown(slowdown);
-    });
+    QAction* speed =
+        addAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] { player_->setSlowdown(slowdown); });
     speed->setObjectName(QStringLiteral("actionSpeed%1").arg(slowdown));
     speed->setCheckable(true);
     speed->setChecked(slowdown == 1);
     speeds->addAction(speed);
   }
   play->addSeparator();
-  sendAction_ = addAction(play, QStringLiteral("&Send to the controller"), "actionSend",
-                          QKeySequence(Qt::CTRL | Qt::Key_L), {});
+  sendAction_ =
+      addAction(play, QStringLiteral("&Send to the controller"), "actionSend", QKeySequence(Qt::CTRL | Qt::Key_L), {});
   sendAction_->setCheckable(true);
   connect(sendAction_, &QAction::toggled, this, &EditorWindow::sendingToggled);
 }
@@ -282,378 +266,6 @@ void EditorWindow::buildPreview() {
     sendAction_->setChecked(false);
     showControllerState(message);
   });
-}
-
-// Files.
-
-void EditorWindow::start(const QString& path) {
-  if (!path.isEmpty()) {
-    openFile(path);
-    return;
-  }
-  const std::optional<QString> left = RecoveryFile::leftUntitled();
-  if (left) offerRecovery(*left);
-}
-
-bool EditorWindow::openFile(const QString& path) {
-  const ReadResult read = ReadShowFile(path);
-  if (!read.read) {
-    report(read.message);
-    return false;
-  }
-  const QFileInfo file(path);
-  auto opened = ShowDocument::Open(read.bytes, {Utf8(file.fileName()), decimalSeparator()});
-  if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
-    report(error->message);
-    return false;
-  }
-  adopt(std::move(std::get<ShowDocument>(opened)), file.absoluteFilePath());
-  if (const std::optional<QString> left = RecoveryFile::leftFor(path_)) offerRecovery(*left);
-  return true;
-}
-
-void EditorWindow::adopt(ShowDocument document, const QString& path) {
-  player_->stop();
-  undo_.clear();
-  document_ = std::move(document);
-  grid_->setDocument(&document_);
-  grid_->framesChanged(0);
-  grid_->lampNamesChanged();
-  player_->setDocument(document_);
-  loopAction_->setChecked(false);  // the loop was the old show's
-  if (!path_.isEmpty()) watcher_.removePath(path_);
-  path_ = path;
-  recovery_.setShow(path_);
-  changedOnDisk_ = false;
-  if (!path_.isEmpty()) {
-    stamp_ = StampOf(path_);
-    watch(path_);
-  } else {
-    stamp_ = {};
-  }
-  changedStateShown();
-}
-
-void EditorWindow::offerRecovery(const QString& copyPath) {
-  QMessageBox box(QMessageBox::Question, kWindowTitle, FromUtf8(RecoveryQuestion(Utf8(shownName()))),
-                  QMessageBox::NoButton, this);
-  QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QMessageBox::Discard);
-  box.setDefaultButton(restore);
-  box.exec();
-  // A box closed unanswered (the program asked to end meanwhile) keeps the copy for next time.
-  if (box.clickedButton() == discard) RecoveryFile::discard(copyPath);
-  if (box.clickedButton() != restore) return;
-  const ReadResult read = ReadShowFile(copyPath);
-  if (!read.read) {
-    report(read.message);
-    return;
-  }
-  auto opened = ShowDocument::Open(read.bytes, {Utf8(shownName()), decimalSeparator()});
-  if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
-    report(error->message);
-    return;
-  }
-  adopt(std::move(std::get<ShowDocument>(opened)), path_);
-  // Restored work is unsaved work, though no step has been taken yet.
-  undo_.resetClean();
-  changedStateShown();
-  writeRecovery();
-  if (copyPath != recovery_.path()) RecoveryFile::discard(copyPath);
-}
-
-void EditorWindow::newShow() {
-  if (!keepOrDropWork()) return;
-  adopt(ShowDocument(), {});
-}
-
-void EditorWindow::openShow() {
-  if (!keepOrDropWork()) return;
-  const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).path();
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start,
-                                                    QString::fromUtf8(kFileFilter));
-  if (!path.isEmpty()) openFile(path);
-}
-
-bool EditorWindow::save() {
-  if (path_.isEmpty()) return saveAs();
-  return saveTo(path_);
-}
-
-bool EditorWindow::saveAs() {
-  const QString suggested = path_.isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : path_;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
-                                                    QString::fromUtf8(kFileFilter));
-  if (path.isEmpty()) return false;
-  return saveTo(QFileInfo(path).absoluteFilePath());
-}
-
-bool EditorWindow::saveTo(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  const FileStamp onDisk = StampOf(path);
-  if (path == path_ && onDisk.exists && (changedOnDisk_ || onDisk != stamp_)) {
-    if (ask(OverwriteChangedQuestion(Utf8(name)), QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) !=
-        QMessageBox::Yes) {
-      return false;
-    }
-  }
-  const std::string failure = SaveShowFile(path, document_.Save());
-  if (!failure.empty()) {
-    report(CannotSaveMessage(Utf8(name), failure));
-    return false;
-  }
-  document_.MarkSaved();
-  // The copy of the work as it was named goes with the unsaved state.
-  undo_.setClean();
-  recovery_.remove();
-  if (path_ != path) {
-    if (!path_.isEmpty()) watcher_.removePath(path_);
-    path_ = path;
-    recovery_.setShow(path_);
-    recovery_.remove();
-  }
-  stamp_ = StampOf(path_);
-  changedOnDisk_ = false;
-  watch(path_);
-  changedStateShown();
-  return true;
-}
-
-bool EditorWindow::keepOrDropWork() {
-  if (!hasUnsavedChanges()) return true;
-  switch (ask(UnsavedChangesQuestion(Utf8(shownName())), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-              QMessageBox::Save)) {
-    case QMessageBox::Save:
-      return save();
-    case QMessageBox::Discard:
-      recoveryTimer_.stop();
-      recovery_.remove();
-      return true;
-    default:
-      return false;
-  }
-}
-
-void EditorWindow::writeRecovery() {
-  if (!hasUnsavedChanges()) return;
-  const std::string failure = recovery_.write(document_.Save());
-  if (failure.empty()) return;
-  const std::string message = CannotWriteRecoveryMessage(failure);
-  std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
-  std::fflush(stderr);
-  statusBar()->showMessage(FromUtf8(message));
-}
-
-void EditorWindow::watch(const QString& path) {
-  // A file replaced by a save (its own or another program's) is a new file to watch.
-  watcher_.removePath(path);
-  if (QFileInfo::exists(path)) watcher_.addPath(path);
-}
-
-void EditorWindow::fileChangedOnDisk() {
-  if (path_.isEmpty() || askingAboutDisk_) return;
-  watch(path_);
-  const FileStamp now = StampOf(path_);
-  if (now == stamp_) return;  // this window's own save
-  stamp_ = now;
-  // A file taken away leaves nothing to overwrite: the next save writes it again.
-  if (!now.exists) return;
-  askingAboutDisk_ = true;
-  const std::string name = Utf8(shownName());
-  if (!hasUnsavedChanges()) {
-    if (ask(ChangedOnDiskReloadQuestion(name), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-        QMessageBox::Yes) {
-      askingAboutDisk_ = false;
-      if (openFile(path_)) return;
-    }
-    changedOnDisk_ = true;
-  } else {
-    changedOnDisk_ = true;
-    report(ChangedOnDiskUnsavedMessage(name));
-  }
-  askingAboutDisk_ = false;
-}
-
-void EditorWindow::changedStateShown() {
-  setWindowTitle(kWindowTitle + QString::fromUtf8(" \u2014 ") + shownName() + QStringLiteral("[*]"));
-  setWindowModified(hasUnsavedChanges());
-}
-
-void EditorWindow::closeEvent(QCloseEvent* event) {
-  if (closingForSystem_) {
-    recoveryTimer_.stop();
-    writeRecovery();
-  } else if (!keepOrDropWork()) {
-    event->ignore();
-    return;
-  }
-  player_->stop();
-  player_->setSendingToController(false);
-  event->accept();
-}
-
-void EditorWindow::closeForSystem() {
-  closingForSystem_ = true;
-  close();
-}
-
-// Edits.
-
-void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
-
-void EditorWindow::applyToTarget(const std::string& name,
-                                 const std::function<void(std::vector<Lamps>&, LampRange)>& pattern) {
-  const GridRect rect = grid_->target();
-  if (rect.empty()) return;
-  std::vector<FrameContent> frames;
-  frames.reserve(rect.frameCount);
-  std::vector<Lamps> lamps;
-  lamps.reserve(rect.frameCount);
-  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-    frames.push_back(document_.frame(frame));
-    lamps.push_back(frames.back().lamps);
-  }
-  pattern(lamps, {rect.firstLamp, rect.lampCount});
-  bool changed = false;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (frames[i].lamps != lamps[i]) {
-      frames[i].lamps = lamps[i];
-      changed = true;
-    }
-  }
-  if (!changed) return;  // no step that does nothing
-  push(new ReplaceFramesCommand(name, target_, rect.firstFrame, rect.frameCount, std::move(frames)));
-}
-
-void EditorWindow::light(std::uint8_t value) {
-  const std::size_t cells = CellCount(grid_->target());
-  if (value != 0) {
-    applyToTarget(LightStepName(cells), LightAll);
-  } else {
-    applyToTarget(DarkenStepName(cells), DarkenAll);
-  }
-}
-
-void EditorWindow::insertFrame() {
-  const GridCell cursor = grid_->cursor();
-  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0,
-                                {document_.frame(cursor.frame)}));
-  grid_->setCursor({cursor.frame + 1, cursor.lamp});
-}
-
-void EditorWindow::removeFrames() {
-  const GridRect frames = grid_->targetFrames();
-  if (frames.frameCount >= document_.frameCount()) {
-    statusBar()->showMessage(FromUtf8(KeepOneFrameText()), 5000);
-    return;
-  }
-  grid_->setSelection({});
-  push(new ReplaceFramesCommand(RemoveFramesStepName(frames.frameCount), target_, frames.firstFrame,
-                                frames.frameCount, {}));
-}
-
-void EditorWindow::setDelay() {
-  const GridRect rect = grid_->targetFrames();
-  bool ok = false;
-  const int delayMs = QInputDialog::getInt(this, QStringLiteral("Set delay"),
-                                           rect.frameCount == 1
-                                               ? QStringLiteral("Delay of frame %1 in milliseconds:").arg(rect.firstFrame + 1)
-                                               : QStringLiteral("Delay of the %1 selected frames in milliseconds:")
-                                                     .arg(rect.frameCount),
-                                           document_.delay(rect.firstFrame), 0, std::numeric_limits<std::int32_t>::max(),
-                                           1, &ok);
-  if (!ok) return;
-  std::vector<FrameContent> frames;
-  frames.reserve(rect.frameCount);
-  bool changed = false;
-  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-    frames.push_back(document_.frame(frame));
-    changed = changed || frames.back().delayMs != delayMs;
-    frames.back().delayMs = delayMs;
-  }
-  if (!changed) return;
-  push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
-                                std::move(frames)));
-}
-
-void EditorWindow::repeatFrames() {
-  const GridRect rect = grid_->targetFrames();
-  const std::optional<int> times = AskRepeats(this);
-  if (!times) return;
-  std::vector<FrameContent> copies;
-  copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
-  for (int time = 0; time < *times; ++time) {
-    for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-      copies.push_back(document_.frame(frame));
-    }
-  }
-  push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount,
-                                0, std::move(copies)));
-}
-
-void EditorWindow::askLampName(int lamp) {
-  if (lamp < 0 || lamp >= kLamps) return;
-  const auto& names = document_.lampNames();
-  const auto known = names.find(lamp);
-  const QString current = known == names.end() ? QString() : FromUtf8(known->second);
-  bool ok = false;
-  // A name is one line of the file: line breaks and tabs become blanks.
-  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"),
-                                             QStringLiteral("Name of lamp %1 (empty: no name):").arg(lamp + 1),
-                                             QLineEdit::Normal, current, &ok)
-                           .simplified();
-  if (!ok || name == current) return;
-  push(new LampNameCommand(target_, lamp, Utf8(name)));
-}
-
-void EditorWindow::copy() {
-  const GridRect rect = grid_->target();
-  if (rect.empty()) return;
-  QApplication::clipboard()->setMimeData(CopiedData(document_, rect));
-}
-
-// Cut darkens what it copied and keeps the frames: removing frames changes
-// the show's timing, which Remove frames does when it is meant.
-void EditorWindow::cut() {
-  const GridRect rect = grid_->target();
-  if (rect.empty()) return;
-  copy();
-  applyToTarget(CutStepName(CellCount(rect)), DarkenAll);
-}
-
-void EditorWindow::paste() {
-  const QMimeData* data = QApplication::clipboard()->mimeData();
-  const GridCell cursor = grid_->cursor();
-  if (data == nullptr) {
-    statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
-    return;
-  }
-  if (const std::optional<LampBlock> block = BlockFrom(*data)) {
-    // The block's corner at the cursor; what would fall past the show's last
-    // frame or its last lamp is left out.
-    const std::size_t frameCount = std::min(block->frameCount, document_.frameCount() - cursor.frame);
-    const int lampCount = std::min(block->lampCount, kLamps - cursor.lamp);
-    std::vector<FrameContent> frames;
-    frames.reserve(frameCount);
-    for (std::size_t frame = 0; frame < frameCount; ++frame) {
-      frames.push_back(document_.frame(cursor.frame + frame));
-      for (int lamp = 0; lamp < lampCount; ++lamp) {
-        frames.back().lamps[static_cast<std::size_t>(cursor.lamp + lamp)] =
-            block->digits[frame * static_cast<std::size_t>(block->lampCount) + static_cast<std::size_t>(lamp)];
-      }
-    }
-    push(new ReplaceFramesCommand(PasteLampsStepName(frameCount * static_cast<std::size_t>(lampCount)), target_,
-                                  cursor.frame, frameCount, std::move(frames)));
-    return;
-  }
-  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
-  if (!frames || frames->empty()) {
-    statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
-    return;
-  }
-  const std::size_t count = frames->size();
-  push(new ReplaceFramesCommand(PasteStepName(count), target_, cursor.frame + 1, 0, std::move(*frames)));
-  grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }
 
 // Preview and output.
@@ -706,8 +318,6 @@ QString EditorWindow::shownName() const {
   return path_.isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(path_).fileName();
 }
 
-std::string EditorWindow::decimalSeparator() const {
-  return QLocale().decimalPoint().toLocal8Bit().toStdString();
-}
+std::string EditorWindow::decimalSeparator() const { return QLocale().decimalPoint().toLocal8Bit().toStdString(); }
 
 }  // namespace editor

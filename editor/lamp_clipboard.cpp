@@ -10,7 +10,8 @@ namespace {
 
 // "LAMPS FRAMES\n", then one line of digits per frame.
 QByteArray BlockBytes(const ShowDocument& document, GridRect rect) {
-  QByteArray bytes = QByteArray::number(rect.lampCount) + ' ' + QByteArray::number(static_cast<qulonglong>(rect.frameCount)) + '\n';
+  QByteArray bytes =
+      QByteArray::number(rect.lampCount) + ' ' + QByteArray::number(static_cast<qulonglong>(rect.frameCount)) + '\n';
   bytes.reserve(bytes.size() + static_cast<qsizetype>(rect.frameCount) * (rect.lampCount + 1));
   for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
     for (int lamp = rect.firstLamp; lamp < rect.firstLamp + rect.lampCount; ++lamp) {

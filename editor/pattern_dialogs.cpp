@@ -1,13 +1,12 @@
 #include "editor/pattern_dialogs.h"
 
-#include <limits>
-
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QSpinBox>
+#include <limits>
 
 namespace editor {
 namespace {
@@ -88,9 +87,9 @@ std::optional<ScatterSettings> AskScatter(QWidget* parent) {
 
 std::optional<int> AskPlaces(QWidget* parent, const char* title) {
   bool ok = false;
-  const int places = QInputDialog::getInt(parent, QString::fromUtf8(title),
-                                          QStringLiteral("Places (negative: towards lamp 1):"), lastPlaces,
-                                          -(kLamps - 1), kLamps - 1, 1, &ok);
+  const int places =
+      QInputDialog::getInt(parent, QString::fromUtf8(title), QStringLiteral("Places (negative: towards lamp 1):"),
+                           lastPlaces, -(kLamps - 1), kLamps - 1, 1, &ok);
   if (!ok) return std::nullopt;
   lastPlaces = places;
   return places;
@@ -99,8 +98,8 @@ std::optional<int> AskPlaces(QWidget* parent, const char* title) {
 std::optional<int> AskRepeats(QWidget* parent) {
   bool ok = false;
   const int times = QInputDialog::getInt(parent, QStringLiteral("Repeat frames"),
-                                         QStringLiteral("Times to repeat the selected frames after them:"),
-                                         lastRepeats, 1, 1000, 1, &ok);
+                                         QStringLiteral("Times to repeat the selected frames after them:"), lastRepeats,
+                                         1, 1000, 1, &ok);
   if (!ok) return std::nullopt;
   lastRepeats = times;
   return times;

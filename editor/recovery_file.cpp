@@ -1,7 +1,5 @@
 #include "editor/recovery_file.h"
 
-#include "editor/show_file.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -9,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "editor/show_file.h"
 
 namespace editor {
 namespace {
@@ -51,7 +51,8 @@ void RecoveryFile::setShow(const QString& showPath) {
 }
 
 std::string RecoveryFile::write(const std::string& bytes) {
-  if (!QDir().mkpath(folder())) return "the folder " + QDir::toNativeSeparators(folder()).toStdString() + " cannot be made";
+  if (!QDir().mkpath(folder()))
+    return "the folder " + QDir::toNativeSeparators(folder()).toStdString() + " cannot be made";
   if (QFileInfo(path_).fileName().startsWith(kUntitledPrefix) && !untitledLock_) {
     untitledLock_ = std::make_unique<QLockFile>(LockPathOf(path_));
     untitledLock_->setStaleLockTime(0);
@@ -71,8 +72,8 @@ std::optional<QString> RecoveryFile::leftFor(const QString& showPath) {
 }
 
 std::optional<QString> RecoveryFile::leftUntitled() {
-  const QFileInfoList copies = QDir(folder()).entryInfoList({kUntitledPrefix + QStringLiteral("*") + kSuffix},
-                                                            QDir::Files, QDir::Time);
+  const QFileInfoList copies =
+      QDir(folder()).entryInfoList({kUntitledPrefix + QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Time);
   for (const QFileInfo& copy : copies) {
     if (copy.absoluteFilePath() == UntitledCopyPath()) continue;
     // The lock is free once the editor that held it has ended, however it ended.

@@ -2,10 +2,9 @@
 // A show's file on disk: read whole, saved atomically, and stamped so that a
 // change made by another program is noticed.
 
+#include <QString>
 #include <cstdint>
 #include <string>
-
-#include <QString>
 
 namespace editor {
 

@@ -3,13 +3,7 @@
 // program opens it, files of the test's own, and an answerer that answers
 // the window's boxes as a user would, one answer per box, noting each.
 
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <variant>
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <variant>
 
 #include "editor/editor_window.h"
 
@@ -101,8 +101,12 @@ class BoxAnswerer : public QObject {
   void then(QMessageBox::StandardButton button) { answers_.push_back(button); }
   void then(const QString& buttonText) { answers_.push_back(buttonText); }
   // The next input box takes this number or text and is accepted.
-  void thenEnter(int value) { inputs_.push_back([value](QInputDialog& box) { box.setIntValue(value); }); }
-  void thenEnter(const QString& text) { inputs_.push_back([text](QInputDialog& box) { box.setTextValue(text); }); }
+  void thenEnter(int value) {
+    inputs_.push_back([value](QInputDialog& box) { box.setIntValue(value); });
+  }
+  void thenEnter(const QString& text) {
+    inputs_.push_back([text](QInputDialog& box) { box.setTextValue(text); });
+  }
 
   const QList<Seen>& seen() const { return seen_; }
   bool waitForBoxes(int count, int timeoutMs = 5000) const {

@@ -4,8 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <string>
-
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
@@ -13,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <string>
 
 #include "editor/frame_text.h"
 #include "editor/show_player.h"
@@ -107,8 +106,9 @@ TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedByt
   EXPECT_TRUE(Unsaved(*window));
 
   Key(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(ReadBytes(path), "# two frames\r\n@100 \n1\n0\n0\n\n" + HouseFrame(200, "00100000.00000000.00000000.00000000") +
-                                 "-- end --\n" + HouseFrame(250, "00100000.00000000.00000000.00000000") + "\n");
+  EXPECT_EQ(ReadBytes(path), "# two frames\r\n@100 \n1\n0\n0\n\n" +
+                                 HouseFrame(200, "00100000.00000000.00000000.00000000") + "-- end --\n" +
+                                 HouseFrame(250, "00100000.00000000.00000000.00000000") + "\n");
   EXPECT_FALSE(window->isWindowModified());
 
   for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
@@ -258,8 +258,8 @@ TEST_F(EditorWindowTest, ARefusedFileIsRefusedInThePlayersWordsAndTheOpenShowSta
 TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscardClosesAndDropsTheCopy) {
   auto window = Open(File(QStringLiteral("show.seq"), kOddShow));
   Key(Qt::Key_1);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); },
-                              EditorWindow::kRecoveryDelayMs + 3000))
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); }, EditorWindow::kRecoveryDelayMs + 3000))
       << "no recovery copy of the unsaved work";
   EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
 
@@ -309,7 +309,8 @@ TEST_F(EditorWindowTest, AFileChangedOnDiskIsOfferedAgainOrGuardedFromBeingOverw
 }
 
 TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
-  auto window = Open(File(QStringLiteral("clip.seq"), "@100\n10000000\n0\n0\n\n@200\n01000000\n0\n0\n\n@300\n0\n0\n0\n"));
+  auto window =
+      Open(File(QStringLiteral("clip.seq"), "@100\n10000000\n0\n0\n\n@200\n01000000\n0\n0\n\n@300\n0\n0\n0\n"));
   // Lamps 1-2 of frames 1-2.
   Key(Qt::Key_Right, Qt::ShiftModifier);
   Key(Qt::Key_Down, Qt::ShiftModifier);
@@ -331,8 +332,8 @@ TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
   EXPECT_EQ(window->document().lamp(2, 95), 0);
 
   // Frames typed in a text editor go in after the cursor's frame.
-  QApplication::clipboard()->setText(QString::fromStdString("@40\n11000000\n0\n0\n\n@50\n" + std::string(kDark) + kDark +
-                                                            "10000000.0.0.0\n"));
+  QApplication::clipboard()->setText(
+      QString::fromStdString("@40\n11000000\n0\n0\n\n@50\n" + std::string(kDark) + kDark + "10000000.0.0.0\n"));
   window->grid()->setCursor({0, 0});
   Key(Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(window->document().frameCount(), 5u);

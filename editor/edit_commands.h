@@ -76,6 +76,8 @@ class DragDelayCommand : public ReplaceFramesCommand {
 
   int id() const override { return 2; }
   bool mergeWith(const QUndoCommand* other) override;
+  // True while a move of `frame`'s edge would still merge into this step.
+  bool continuedBy(std::size_t frame) const { return !finished_ && frame == frame_; }
 
  private:
   std::size_t frame_;

@@ -50,7 +50,14 @@ EditorWindow::EditorWindow(QWidget* parent)
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
           });
   connect(grid_, &GridView::delayDragged, this, [this](std::size_t frame, std::int32_t delayMs, bool finished) {
-    if (frame >= document_.frameCount() || document_.delay(frame) == delayMs) return;
+    if (frame >= document_.frameCount()) return;
+    if (document_.delay(frame) == delayMs) {
+      // Nothing to change, but a release still ends the drag's step, so the
+      // next drag is a step of its own.
+      const auto* top =
+          undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
+      if (!finished || top == nullptr || !top->continuedBy(frame)) return;
+    }
     push(new DragDelayCommand(target_, frame, delayMs, finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);

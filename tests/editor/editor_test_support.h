@@ -27,16 +27,24 @@
 
 #include "editor/editor_window.h"
 
-// Chooses `path` in the next file dialog, once it shows, and notes the filters it offered.
-inline void ChooseInNextFileDialog(const QString& path, QStringList* filters = nullptr) {
+// What a file dialog offered before the test chose in it.
+struct FileDialogOffer {
+  QStringList filters;
+  QString chosenFilter;  // the one it offered first
+  QString suggested;     // the file it had chosen, if any
+};
+
+// Chooses `path` in the next file dialog, once it shows, noting what it offered.
+inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, filters] {
+  QObject::connect(poll, &QTimer::timeout, [poll, path, offer] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
     poll->stop();
     poll->deleteLater();
-    if (filters != nullptr) *filters = dialog->nameFilters() << dialog->selectedNameFilter();
+    if (offer != nullptr)
+      *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
     dialog->selectFile(path);
     QMetaObject::invokeMethod(dialog, "accept");
   });

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <map>
 #include <string>
 
 #include "editor/frame_text.h"
@@ -169,6 +170,28 @@ TEST_F(EditorWindowTest, AClickAndADragAreOneStepEachAndAPatternCoversTheSelecti
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(LitCount(window->document()), 0u);
 
+  // In the time layout, two drags of frame 3's right edge: a step each.
+  MenuAction(*window, QStringLiteral("View"), QStringLiteral("Time"))->trigger();
+  grid->setCursor({2, 0});  // scrolled into view
+  for (int drag = 1; drag <= 2; ++drag) {
+    const QRect column = grid->columnHeaderRect(2);
+    const QPoint grab(column.right(), column.center().y());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(viewport, grab + QPoint(20, 0));
+    QTest::mouseMove(viewport, grab + QPoint(40, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, grab + QPoint(40, 0));
+    EXPECT_EQ(window->undoStack()->count(), drag);
+    EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Drag delay of frame 3")))
+        << window->undoStack()->undoText().toStdString();
+  }
+  EXPECT_GT(window->document().delay(2), 100);
+  EXPECT_EQ(window->document().delay(1), 100);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_GT(window->document().delay(2), 100);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window->document().delay(2), 100);
+  MenuAction(*window, QStringLiteral("View"), QStringLiteral("Frames"))->trigger();
+
   // Frames 1-3, lamps 1-4 selected by keys, inverted from the menu.
   window->grid()->setCursor({0, 0});
   Key(Qt::Key_Right, Qt::ShiftModifier);
@@ -235,24 +258,38 @@ TEST_F(EditorWindowTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysUnsaved) {
   }
 }
 
-TEST_F(EditorWindowTest, ARefusedFileIsRefusedInThePlayersWordsAndTheOpenShowStays) {
+TEST_F(EditorWindowTest, AFileThatCannotBeOpenedIsRefusedInThePlayersWordsAndTheOpenShowStays) {
   const QString good = File(QStringLiteral("good.seq"), kOddShow);
-  const QString bad = File(QStringLiteral("bad.seq"), "# fine so far\n@100\n1x\n0\n0\n");
   auto window = Open(good);
-  QStringList filters;
-  ChooseInNextFileDialog(bad, &filters);
+  const auto showStays = [&] {
+    EXPECT_EQ(window->filePath(), QFileInfo(good).absoluteFilePath());
+    EXPECT_EQ(window->document().frameCount(), 2u);
+    EXPECT_EQ(window->document().delay(1), 200);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("good.seq")));
+  };
+
+  // Chosen with File > Open.
+  const QString bad = File(QStringLiteral("bad.seq"), "# fine so far\n@100\n1x\n0\n0\n");
+  FileDialogOffer offer;
+  ChooseInNextFileDialog(bad, &offer);
   answerer.then(QMessageBox::Ok);
   Key(Qt::Key_O, Qt::ControlModifier);
   ASSERT_TRUE(answerer.waitForBoxes(1));
-  EXPECT_EQ(answerer.seen().front().text.toStdString(), sequence::LoadSequenceFile(bad.toStdString(), ".").message);
-  EXPECT_TRUE(filters.contains(QStringLiteral("Sequence files (*.seq)")));
-  EXPECT_TRUE(filters.contains(QStringLiteral("All files (*)")));
-  EXPECT_EQ(filters.back(), QStringLiteral("Sequence files (*.seq)")) << "offered first";
+  EXPECT_EQ(answerer.seen().back().text.toStdString(), sequence::LoadSequenceFile(bad.toStdString(), ".").message);
+  EXPECT_EQ(offer.filters, QStringList({QStringLiteral("Sequence files (*.seq)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(offer.chosenFilter, QStringLiteral("Sequence files (*.seq)"));
+  showStays();
 
-  EXPECT_EQ(window->filePath(), QFileInfo(good).absoluteFilePath());
-  EXPECT_EQ(window->document().frameCount(), 2u);
-  EXPECT_EQ(window->document().delay(1), 200);
-  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("good.seq")));
+  // Named as on the command line: what the dialog would not offer.
+  for (const QString& path : {dir.filePath(QStringLiteral("missing.seq")), dir.path()}) {
+    SCOPED_TRACE(path.toStdString());
+    const int before = answerer.seen().size();
+    answerer.then(QMessageBox::Ok);
+    EXPECT_FALSE(window->openFile(path));
+    ASSERT_TRUE(answerer.waitForBoxes(before + 1));
+    EXPECT_EQ(answerer.seen().back().text.toStdString(), sequence::LoadSequenceFile(path.toStdString(), ".").message);
+    showStays();
+  }
 }
 
 TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscardClosesAndDropsTheCopy) {
@@ -351,12 +388,23 @@ TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
 
 TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
   auto window = Open(File(QStringLiteral("named.seq"), kOddShow));
+  // From the menu, for the cursor's lamp; a name is one line.
   Key(Qt::Key_Down);
   answerer.thenEnter(QStringLiteral("porch\nleft"));
   MenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Lamp name…"))->trigger();
   ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.seen().back().text, QStringLiteral("Name of lamp 2 (empty: no name):"));
   ASSERT_EQ(window->document().lampNames().count(1), 1u);
   EXPECT_EQ(window->document().lampNames().at(1), "porch left");
+
+  // By a double-click on a row's label.
+  answerer.thenEnter(QStringLiteral("gate"));
+  QTest::mouseDClick(window->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                     window->grid()->labelRect(16).center());
+  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_EQ(window->document().lampNames(), (std::map<int, std::string>{{1, "porch left"}, {16, "gate"}}));
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(window->document().lampNames().empty());
   EXPECT_FALSE(window->isWindowModified());

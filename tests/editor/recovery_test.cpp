@@ -97,8 +97,12 @@ TEST_F(RecoveryTest, WorkOfAKilledEditorIsOfferedBackWithRestoreFirstAndItsCopyG
     EXPECT_TRUE(window->isWindowModified());
 
     const QString saved = c.titled ? path : dir.filePath(QStringLiteral("saved.seq"));
-    if (!c.titled) ChooseInNextFileDialog(saved);
+    FileDialogOffer offer;
+    if (!c.titled) ChooseInNextFileDialog(saved, &offer);
     PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+    if (!c.titled) {
+      EXPECT_EQ(QFileInfo(offer.suggested).fileName(), QStringLiteral("show.seq"));
+    }
     EXPECT_EQ(ReadBytes(saved), window->document().Save());
     EXPECT_NE(ReadBytes(saved), kShow);
     EXPECT_FALSE(window->isWindowModified());

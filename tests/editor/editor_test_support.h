@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -115,12 +116,14 @@ class BoxAnswerer : public QObject {
   void thenEnter(const QString& text) {
     inputs_.push_back([text](QInputDialog& box) { box.setTextValue(text); });
   }
+  // The next box of the window's own is filled in by `fill` and accepted.
+  void thenFill(std::function<void(QDialog&)> fill) { fills_.push_back(std::move(fill)); }
 
   const QList<Seen>& seen() const { return seen_; }
   bool waitForBoxes(int count, int timeoutMs = 5000) const {
     return QTest::qWaitFor([&] { return seen_.size() >= count; }, timeoutMs);
   }
-  bool allAnswered() const { return answers_.empty() && inputs_.empty(); }
+  bool allAnswered() const { return answers_.empty() && inputs_.empty() && fills_.empty(); }
 
  private:
   using Answer = std::variant<QMessageBox::StandardButton, QString>;
@@ -160,11 +163,23 @@ class BoxAnswerer : public QObject {
       inputs_.front()(*input);
       inputs_.pop_front();
       input->accept();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal);
+               dialog != nullptr && dialog->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) {
+      seen_.append({dialog->windowTitle(), {}});
+      if (fills_.empty()) {
+        ADD_FAILURE() << "a box came unasked for: " << dialog->windowTitle().toStdString();
+        dialog->reject();
+        return;
+      }
+      fills_.front()(*dialog);
+      fills_.pop_front();
+      dialog->accept();
     }
   }
 
   QTimer poll_;
   std::deque<Answer> answers_;
   std::deque<std::function<void(QInputDialog&)>> inputs_;
+  std::deque<std::function<void(QDialog&)>> fills_;
   QList<Seen> seen_;
 };

@@ -6,16 +6,21 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "editor/frame_text.h"
+#include "editor/lamp_patterns.h"
 #include "editor/show_player.h"
+#include "monitor/lamp_panel.h"
 #include "sequence/sequence_file.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/support/controller_terminal.h"
@@ -207,6 +212,21 @@ TEST_F(EditorWindowTest, AClickAndADragAreOneStepEachAndAPatternCoversTheSelecti
   }
   EXPECT_EQ(LitCount(window->document()), 12u);
   EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Invert over 3 frames")));
+
+  // A chase with the settings its box was given, over the same lamps.
+  std::vector<editor::Lamps> chased;
+  for (std::size_t frame = 0; frame < 3; ++frame) chased.push_back(window->document().frame(frame).lamps);
+  editor::Chase(chased, {0, 4}, 2, editor::ChaseDirection::kBackward);
+  answerer.thenFill([](QDialog& box) {
+    box.findChild<QSpinBox*>(QStringLiteral("run"))->setValue(2);
+    auto* direction = box.findChild<QComboBox*>(QStringLiteral("direction"));
+    direction->setCurrentIndex(direction->findData(static_cast<int>(editor::ChaseDirection::kBackward)));
+  });
+  MenuAction(*window, QStringLiteral("Patterns"), QStringLiteral("Chase…"))->trigger();
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  for (std::size_t frame = 0; frame < 3; ++frame) EXPECT_EQ(window->document().frame(frame).lamps, chased[frame]);
+  EXPECT_EQ(window->document().frame(3).lamps, editor::Lamps{});
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Chase over 3 frames")));
 }
 
 TEST_F(EditorWindowTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysUnsaved) {
@@ -408,6 +428,38 @@ TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(window->document().lampNames().empty());
   EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayheadOnTheGrid) {
+  // Four short frames, each lighting a lamp of its own.
+  auto window = Open(File(QStringLiteral("loop.seq"),
+                          "@20\n10000000\n0\n0\n\n@20\n01000000\n0\n0\n\n"
+                          "@20\n00100000\n0\n0\n\n@20\n00010000\n0\n0\n"));
+  auto* player = window->findChild<editor::ShowPlayer*>();
+  auto* panel = window->findChild<monitor::LampPanel*>(QStringLiteral("lampPanel"));
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::size_t> shown;
+  QObject::connect(player, &editor::ShowPlayer::frameShown, [&](std::size_t frame, const auto&) {
+    shown.push_back(frame);
+    EXPECT_EQ(window->grid()->playhead(), frame);
+  });
+
+  // Frames 2 and 3 looped.
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Loop selection"))->trigger();
+  Key(Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 6; }, 3000));
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_FALSE(window->grid()->playhead().has_value());
+  for (const std::size_t frame : shown) EXPECT_TRUE(frame == 1 || frame == 2) << frame;
+  const sequence::EncodedFrame last = window->document().encoded(shown.back());
+  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), last.packet.begin() + 1));
+
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Speed ¼×"))->trigger();
+  EXPECT_EQ(player->slowdown(), 4);
 }
 
 TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePlayerSays) {

@@ -7,17 +7,18 @@
 //
 //   bench_editor_patterns [repetitions]   (default 9; the median is reported)
 
-#include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "bench/sequence_text.h"
 #include "editor/editor_window.h"

@@ -7,11 +7,12 @@
 // moves the mouse made: the pieces of one stroke (or one drag) merge into
 // the step before them.
 
-#include <QUndoCommand>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <QUndoCommand>
 
 #include "editor/show_document.h"
 

@@ -2,6 +2,9 @@
 // preview's controls and how the window speaks to the user.
 #include "editor/editor_window.h"
 
+#include <cstdio>
+#include <utility>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
@@ -12,8 +15,6 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
-#include <cstdio>
-#include <utility>
 
 #include "editor/editor_messages.h"
 #include "editor/pattern_dialogs.h"

@@ -7,17 +7,18 @@
 // dropping it, copies it to a recovery file soon after each edit, and
 // notices another program changing the file.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
 #include <QUndoStack>
-#include <cstddef>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "editor/edit_commands.h"
 #include "editor/grid_view.h"

@@ -1,16 +1,18 @@
 // The window's edits: each made an undoable step over what the grid
 // targets, and the clipboard.
+#include "editor/editor_window.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QStatusBar>
-#include <algorithm>
-#include <limits>
-#include <utility>
 
 #include "editor/editor_messages.h"
-#include "editor/editor_window.h"
 #include "editor/lamp_clipboard.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"

@@ -1,15 +1,17 @@
 // The window's files: opening, saving, the questions before work is
 // dropped, the recovery copy and the file changed by another program.
+#include "editor/editor_window.h"
+
+#include <cstdio>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
-#include <cstdio>
 
 #include "editor/editor_messages.h"
-#include "editor/editor_window.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
 

@@ -1,12 +1,13 @@
 #include "editor/pattern_dialogs.h"
 
+#include <limits>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QSpinBox>
-#include <limits>
 
 namespace editor {
 namespace {

@@ -9,11 +9,12 @@
 // lock beside its copy, so a later start offers only copies whose editor has
 // ended.
 
-#include <QLockFile>
-#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <QLockFile>
+#include <QString>
 
 namespace editor {
 

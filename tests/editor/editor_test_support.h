@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <variant>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,13 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <deque>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <variant>
 
 #include "editor/editor_window.h"
 

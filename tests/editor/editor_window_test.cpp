@@ -4,6 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,9 +17,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <algorithm>
-#include <map>
-#include <string>
 
 #include "editor/frame_text.h"
 #include "editor/lamp_patterns.h"

@@ -2,11 +2,12 @@
 // one), one edit made through the window's own action, and the recovery copy
 // written. It says "kept" on standard output once the copy is there, then
 // waits to be killed.
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-#include <cstdio>
 
 #include "editor/editor_window.h"
 

@@ -47,6 +47,15 @@ std::string OverwriteChangedQuestion(std::string_view fileName) {
 
 std::string KeepOneFrameText() { return "a show keeps at least one frame; select fewer frames to remove"; }
 std::string NothingToPasteText() { return "the clipboard holds no lamps and no frames to paste"; }
+std::string TooManyFramesText(std::size_t most) {
+  return "that would make the show longer than " + std::to_string(most) + " frames; repeat fewer frames or fewer times";
+}
+
+std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
+  if (frames == 1) return "Delay of frame " + std::to_string(firstFrame) + " in milliseconds:";
+  return "Delay of the " + std::to_string(frames) + " selected frames in milliseconds:";
+}
+std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(lamp) + " (empty: no name):"; }
 
 std::string SendingText() { return "Sending to the controller"; }
 std::string NotSendingText() { return "Not sending to the controller"; }

@@ -36,6 +36,11 @@ std::string OverwriteChangedQuestion(std::string_view fileName);
 // Edits that cannot be made, in the status bar.
 std::string KeepOneFrameText();
 std::string NothingToPasteText();
+std::string TooManyFramesText(std::size_t most);
+
+// What the boxes that take a value ask.
+std::string DelayPrompt(std::size_t firstFrame, std::size_t frames);  // frame from 1
+std::string LampNamePrompt(int lamp);                                 // lamp from 1
 
 // The live output's state in the status bar.
 std::string SendingText();

@@ -1,24 +1,26 @@
 // The window's edits: each made an undoable step over what the grid
 // targets, and the clipboard.
-#include "editor/editor_window.h"
-
-#include <algorithm>
-#include <limits>
-#include <utility>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QStatusBar>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/editor_window.h"
 #include "editor/lamp_clipboard.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 
 namespace editor {
 namespace {
+
+// Repeating frames stops at a show of two million frames (some 200 MB of
+// frames, before the undo step's copies), not at the memory running out.
+constexpr std::size_t kMostFrames = 2000000;
 
 // Every lamp of every frame of `rect`.
 std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
@@ -81,9 +83,7 @@ void EditorWindow::setDelay() {
   const GridRect rect = grid_->targetFrames();
   bool ok = false;
   const int delayMs = QInputDialog::getInt(
-      this, QStringLiteral("Set delay"),
-      rect.frameCount == 1 ? QStringLiteral("Delay of frame %1 in milliseconds:").arg(rect.firstFrame + 1)
-                           : QStringLiteral("Delay of the %1 selected frames in milliseconds:").arg(rect.frameCount),
+      this, QStringLiteral("Set delay"), FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
       document_.delay(rect.firstFrame), 0, std::numeric_limits<std::int32_t>::max(), 1, &ok);
   if (!ok) return;
   std::vector<FrameContent> frames;
@@ -103,6 +103,10 @@ void EditorWindow::repeatFrames() {
   const GridRect rect = grid_->targetFrames();
   const std::optional<int> times = AskRepeats(this);
   if (!times) return;
+  if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
+    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 5000);
+    return;
+  }
   std::vector<FrameContent> copies;
   copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
   for (int time = 0; time < *times; ++time) {
@@ -121,8 +125,7 @@ void EditorWindow::askLampName(int lamp) {
   const QString current = known == names.end() ? QString() : FromUtf8(known->second);
   bool ok = false;
   // A name is one line of the file: line breaks and tabs become blanks.
-  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"),
-                                             QStringLiteral("Name of lamp %1 (empty: no name):").arg(lamp + 1),
+  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"), FromUtf8(LampNamePrompt(lamp + 1)),
                                              QLineEdit::Normal, current, &ok)
                            .simplified();
   if (!ok || name == current) return;

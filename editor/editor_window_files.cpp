@@ -3,6 +3,7 @@
 #include "editor/editor_window.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -27,13 +28,13 @@ void EditorWindow::start(const QString& path) {
 }
 
 bool EditorWindow::openFile(const QString& path) {
-  const ReadResult read = ReadShowFile(path);
+  ReadResult read = ReadShowFile(path);
   if (!read.read) {
     report(read.message);
     return false;
   }
   const QFileInfo file(path);
-  auto opened = ShowDocument::Open(read.bytes, {Utf8(file.fileName()), decimalSeparator()});
+  auto opened = ShowDocument::Open(std::move(read.bytes), {Utf8(file.fileName()), decimalSeparator()});
   if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
     report(error->message);
     return false;
@@ -75,12 +76,12 @@ void EditorWindow::offerRecovery(const QString& copyPath) {
   // A box closed unanswered (the program asked to end meanwhile) keeps the copy for next time.
   if (box.clickedButton() == discard) RecoveryFile::discard(copyPath);
   if (box.clickedButton() != restore) return;
-  const ReadResult read = ReadShowFile(copyPath);
+  ReadResult read = ReadShowFile(copyPath);
   if (!read.read) {
     report(read.message);
     return;
   }
-  auto opened = ShowDocument::Open(read.bytes, {Utf8(shownName()), decimalSeparator()});
+  auto opened = ShowDocument::Open(std::move(read.bytes), {Utf8(shownName()), decimalSeparator()});
   if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
     report(error->message);
     return;

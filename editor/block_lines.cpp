@@ -30,12 +30,17 @@ std::array<LineSpan, 4> BlockLines(std::string_view bytes, std::size_t headerAt,
   return lines;
 }
 
+bool EndsItsLine(std::string_view text) {
+  const std::size_t last = text.find_last_not_of('\r');
+  return last == std::string_view::npos || text[last] == '\n';
+}
+
 int LineFeedsOwed(std::string_view bytes, std::size_t from, std::size_t to) {
   const std::string_view tail = bytes.substr(from, to - from);
   const std::size_t first = tail.find('\n');
   if (first == std::string_view::npos) return 2;
   if (tail.find('\n', first + 1) == std::string_view::npos) return 1;
-  return tail.back() == '\n' ? 0 : 1;
+  return EndsItsLine(tail) ? 0 : 1;
 }
 
 std::string_view LinesAfterSeparator(std::string_view bytes, const LineSpan& thirdDataLine, std::size_t tailEnd) {

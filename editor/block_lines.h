@@ -27,6 +27,10 @@ LineSpan LineAt(std::string_view bytes, std::size_t at, std::size_t limit);
 // `headerAt`, none reaching past `limit` (where the block's bytes end).
 std::array<LineSpan, 4> BlockLines(std::string_view bytes, std::size_t headerAt, std::size_t limit);
 
+// Whether text that follows `text` starts a line of its own: the player
+// drops every CR, so CRs at the end count for nothing.
+bool EndsItsLine(std::string_view text);
+
 // How many LFs must be written after the tail `bytes[from, to)` (from the
 // end of the third data line's digits) before another frame or a line of
 // text may follow: the third data line must end, and a separator line must

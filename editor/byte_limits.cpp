@@ -1,5 +1,6 @@
 #include "editor/byte_limits.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,10 @@ int GroupValue(const Lamps& lamps, std::size_t group) {
 
 bool Playable(const FrameContent& frame) {
   if (frame.delayMs < 0) return false;
+  // Almost every frame is 0 and 1 only, which always fits.
+  std::uint8_t highest = 0;
+  for (const std::uint8_t lamp : frame.lamps) highest = std::max(highest, lamp);
+  if (highest <= 1) return true;
   for (std::size_t group = 0; group < sequence::kDataBytes; ++group) {
     bool weighted = false;
     for (std::size_t i = group * kGroup; i < (group + 1) * kGroup; ++i) {

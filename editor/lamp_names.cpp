@@ -19,7 +19,8 @@ struct NameLine {
   std::string name;
 };
 
-// A file's first line may start with a byte-order mark, which is not part of it.
+// A file's first line may start with a byte-order mark, which is not part
+// of the line for the player: it is not a comment, nor a header.
 std::size_t TextStart(std::string_view top) {
   return top.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
@@ -89,22 +90,31 @@ std::string WithLampName(std::string_view top, int lamp, std::string_view name) 
     if (line.lamp != lamp) continue;
     out.append(top.substr(copied, line.span.begin - copied));
     copied = line.span.end;
-    if (line.span.begin == 0) out.append(top.substr(0, TextStart(top)));
-    if (written) continue;
-    out.append(LineText(lamp, clean)).append(top.substr(line.span.contentEnd, line.span.end - line.span.contentEnd));
+    const std::string_view ending = top.substr(line.span.contentEnd, line.span.end - line.span.contentEnd);
+    // A byte-order mark stays where it is, on a line of its own if need be:
+    // before the next line it would hide that line's header from the player.
+    const std::size_t mark = line.span.begin == 0 ? TextStart(top) : 0;
+    if (written) {
+      if (mark > 0) out.append(top.substr(0, mark)).append(ending);
+      continue;
+    }
+    out.append(top.substr(0, mark)).append(LineText(lamp, clean)).append(ending);
     written = true;
   }
   out.append(top.substr(copied));
   if (written) return out;
 
-  // A new line: after the last name line, or at the very top.
-  const LineSpan after = lines.empty() ? LineSpan{} : lines.back().span;
-  const LineSpan like = lines.empty() ? LineAt(top, 0, top.size()) : after;
+  // A new line: after the last name line, or at the very top; after the
+  // first line when that starts with a byte-order mark, for the same reason.
+  const bool marked = TextStart(top) > 0;
+  const bool afterLine = !lines.empty() || marked;
+  const LineSpan after = lines.empty() ? LineAt(top, 0, top.size()) : lines.back().span;
+  const LineSpan like = afterLine ? after : LineAt(top, 0, top.size());
   const bool crLf = like.lineFeed && like.end >= 2 && top[like.end - 2] == '\r';
   const std::string_view ending = crLf ? "\r\n" : "\n";
-  const std::size_t at = lines.empty() ? TextStart(top) : after.end;
+  const std::size_t at = afterLine ? after.end : 0;
   std::string line = LineText(lamp, clean);
-  if (!lines.empty() && !after.lineFeed) {
+  if (afterLine && !after.lineFeed) {
     line.insert(0, ending);  // the last name line ended the file: the new one does now
   } else {
     line.append(ending);

@@ -17,8 +17,9 @@ std::map<int, std::string> ReadLampNames(std::string_view top);
 
 // `top` with the lamp's name line written, changed or, for an empty name,
 // taken away; later lines naming the same lamp go. A new line goes after the
-// last name line, or at the very top, ending as that line does. CR and LF
-// in the name are dropped: a name is one line.
+// last name line, or at the very top (after the first line, if the file
+// starts with a byte-order mark), ending as the line before it does. CR and
+// LF in the name are dropped: a name is one line.
 std::string WithLampName(std::string_view top, int lamp, std::string_view name);
 
 }  // namespace editor

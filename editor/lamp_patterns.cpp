@@ -76,6 +76,21 @@ void Invert(std::vector<Lamps>& frames, LampRange range) {
   }
 }
 
+// Lights, in each frame, the lamps from `start(j)` for `length(j)` lamps of
+// the range, going round past its end; the rest of the range goes dark.
+template <typename Start, typename Length>
+void LightRuns(std::vector<Lamps>& frames, LampRange range, Start start, Length length) {
+  range = Clamped(range);
+  if (range.count == 0) return;
+  for (std::size_t j = 0; j < frames.size(); ++j) {
+    std::uint8_t* lamps = frames[j].data() + range.first;
+    std::fill(lamps, lamps + range.count, std::uint8_t{0});
+    const int from = start(j);
+    const int lit = length(j);
+    for (int r = 0, k = from; r < lit; ++r, k = k + 1 == range.count ? 0 : k + 1) lamps[k] = 1;
+  }
+}
+
 // The run goes round: lamps that pass the range's end come in at its start,
 // so a chase loops seamlessly every `count` frames. Bouncing, the run stays
 // inside the range and turns at each end without showing the end twice.
@@ -83,22 +98,23 @@ void Chase(std::vector<Lamps>& frames, LampRange range, int run, ChaseDirection 
   const int count = Clamped(range).count;
   if (count == 0) return;
   run = std::clamp(run, 0, count);
-  Paint(frames, range, [&](std::size_t j, int k) {
-    switch (direction) {
-      case ChaseDirection::kForward:
-        return Modulo(static_cast<long long>(k) - static_cast<long long>(j), count) < run;
-      case ChaseDirection::kBackward:
-        return Modulo(static_cast<long long>(count - 1 - k) - static_cast<long long>(j), count) < run;
-      case ChaseDirection::kBounce: {
-        const int travel = count - run;
-        if (travel == 0) return true;
+  const int travel = count - run;
+  LightRuns(
+      frames, range,
+      [&](std::size_t j) {
+        switch (direction) {
+          case ChaseDirection::kForward:
+            return Modulo(static_cast<long long>(j), count);
+          case ChaseDirection::kBackward:
+            return Modulo(static_cast<long long>(count - run) - static_cast<long long>(j), count);
+          case ChaseDirection::kBounce:
+            break;
+        }
+        if (travel == 0) return 0;
         const int step = Modulo(static_cast<long long>(j), 2 * travel);
-        const int start = step <= travel ? step : 2 * travel - step;
-        return k >= start && k < start + run;
-      }
-    }
-    return false;
-  });
+        return step <= travel ? step : 2 * travel - step;
+      },
+      [&](std::size_t) { return run; });
 }
 
 // Frame j lights j + 1 lamps and the fill starts again once all are lit;
@@ -106,16 +122,13 @@ void Chase(std::vector<Lamps>& frames, LampRange range, int run, ChaseDirection 
 void Fill(std::vector<Lamps>& frames, LampRange range, ChaseDirection direction) {
   const int count = Clamped(range).count;
   if (count == 0) return;
-  Paint(frames, range, [&](std::size_t j, int k) {
-    int lit = 0;
-    if (direction == ChaseDirection::kBounce) {
-      const int step = Modulo(static_cast<long long>(j), 2 * count);
-      lit = step < count ? step + 1 : 2 * count - 1 - step;
-    } else {
-      lit = Modulo(static_cast<long long>(j), count) + 1;
-    }
-    return direction == ChaseDirection::kBackward ? k >= count - lit : k < lit;
-  });
+  const auto lit = [&](std::size_t j) {
+    if (direction != ChaseDirection::kBounce) return Modulo(static_cast<long long>(j), count) + 1;
+    const int step = Modulo(static_cast<long long>(j), 2 * count);
+    return step < count ? step + 1 : 2 * count - 1 - step;
+  };
+  LightRuns(
+      frames, range, [&](std::size_t j) { return direction == ChaseDirection::kBackward ? count - lit(j) : 0; }, lit);
 }
 
 // The first lamp of the range is lit in the first frame.

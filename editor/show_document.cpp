@@ -10,106 +10,59 @@
 #include "editor/frame_lamps.h"
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
+#include "editor/show_document_state.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 
 namespace editor {
-namespace show_parts {
-
-// One file's bytes as opened or saved, never changed afterwards, and where
-// the blocks of its frames lie in them. A frame nobody has edited is only a
-// block number here, read from these bytes when it is asked for.
-struct Source {
-  std::string bytes;
-  std::vector<std::uint32_t> headerAt;
-  // Where the block's lines end: the next header, or the end of the file.
-  // A save that had to end a block's last line before what followed it
-  // (see `owed`) does not count those LFs in the block.
-  std::vector<std::uint32_t> tailEnd;
-  // The LFs the block's tail needs before anything may follow it (block_lines.h).
-  std::vector<std::uint8_t> owed;
-  std::vector<sequence::EncodedFrame> encoded;
-};
-
-// One frame of the show as it now stands.
-struct Entry {
-  const Source* source = nullptr;  // null for a frame made here
-  std::uint32_t block = 0;
-  // The dark frame a file without frames is shown as: not written while
-  // it is the show's only frame and still dark, as the file has none (a
-  // save that wrote it, beside other frames, keeps it so).
-  bool placeholder = false;
-  std::shared_ptr<const FrameContent> content;  // set once edited, and for a frame made here
-  // Lines of frames taken out after this one, written after its own tail.
-  std::shared_ptr<const std::string> carried;
-};
-
-// Where a save put a frame, for the saved bytes to become a source.
-struct Placed {
-  std::uint32_t headerAt;
-  std::uint32_t tailEnd;
-  std::uint8_t owed;
-};
-
-}  // namespace show_parts
-
-using show_parts::Entry;
-using show_parts::Placed;
-using show_parts::Source;
-
-struct ShowDocument::State {
-  std::string decimalSeparator = ".";
-  // Every source an entry refers to; a snapshot keeps its own alive.
-  std::vector<std::shared_ptr<const Source>> sources;
-  std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
-  std::map<int, std::string> names;
-  std::vector<Entry> entries;
-  std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
-
-  std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
-  std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }
-
-  FrameContent OriginalOf(const Entry& e) const {
-    const sequence::EncodedFrame& encoded = e.source->encoded[e.block];
-    return {encoded.delayMs, LampsOfBlock(e.source->bytes, HeaderAt(e), TailEnd(e), encoded.packet)};
-  }
-  FrameContent ContentOf(const Entry& e) const { return e.content ? *e.content : OriginalOf(e); }
-  std::int32_t DelayOf(const Entry& e) const {
-    return e.content ? e.content->delayMs : e.source->encoded[e.block].delayMs;
-  }
-  sequence::EncodedFrame EncodedOf(const Entry& e) const;
-
-  void CountStartsFrom(std::size_t index);
-  void KeepSources(const std::vector<std::shared_ptr<const Source>>& kept);
-  std::string RestOf(const Entry& e) const;
-  void Write(std::string& out, std::vector<Placed>* placed) const;
-};
-
-struct ShowDocument::Snapshot::Data {
-  std::size_t begin = 0;
-  std::size_t count = 0;                                  // the entries the edit left at `begin`
-  std::vector<Entry> entries;                             // what they took the place of
-  std::optional<std::shared_ptr<const std::string>> top;  // when the edit changed it
-  std::optional<std::map<int, std::string>> names;
-  std::vector<std::shared_ptr<const Source>> sources;
-};
-
 namespace {
 
-std::shared_ptr<const FrameContent> NewContent(FrameContent content) {
-  return std::make_shared<const FrameContent>(std::move(content));
+// The frames one edit brings, kept together: each entry shares the block
+// they came in, so a pattern over a long show costs one allocation.
+using Contents = std::shared_ptr<std::vector<FrameContent>>;
+std::shared_ptr<const FrameContent> ContentIn(const Contents& contents, std::size_t i) {
+  return std::shared_ptr<const FrameContent>(contents, &(*contents)[i]);
 }
 
 Entry MadeHere(FrameContent content) {
   Entry entry;
-  entry.content = NewContent(std::move(content));
+  entry.content = std::make_shared<const FrameContent>(std::move(content));
   return entry;
+}
+
+// The text before the first frame, made sure not to start the file with a
+// line the player takes for a sign that the whole file is not plain text: a
+// UTF-16 one, with a zero byte in every other place, or, in a file of that
+// one line, a CR before the end, which reads as lines ended in CR alone.
+// Lines moved to the top, or a name line taken away, can bring up such a
+// line that stood further down; an empty line before it keeps the file
+// playable.
+std::shared_ptr<const std::string> NewTop(std::string top) {
+  const std::size_t lineFeed = top.find('\n');
+  std::string first = top.substr(0, lineFeed);
+  if (lineFeed != std::string::npos) first.push_back('\n');
+  const auto parsed = sequence::ParseSequence(std::move(first), {});
+  if (const auto* error = std::get_if<sequence::LoadError>(&parsed); error != nullptr && error->line == 0) {
+    top.insert(0, "\n");
+  }
+  return std::make_shared<const std::string>(std::move(top));
+}
+
+// Whether every CR in the bytes stands at the end of a line, right before
+// its LF (or the end of the file), as in a file with CR LF line ends.
+bool OnlyLinesEndInCarriageReturns(std::string_view bytes) {
+  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', cr)) {
+    cr = bytes.find_first_not_of('\r', cr);
+    if (cr == std::string_view::npos) return true;
+    if (bytes[cr] != '\n') return false;
+  }
+  return true;
 }
 
 // Text that follows other text on lines of its own.
 void AppendLines(std::string& text, std::string_view more) {
   if (more.empty()) return;
-  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  if (!EndsItsLine(text)) text.push_back('\n');
   text.append(more);
 }
 
@@ -133,6 +86,28 @@ void ShowDocument::State::CountStartsFrom(std::size_t index) {
   for (std::size_t i = index; i < entries.size(); ++i) starts[i + 1] = starts[i] + DelayOf(entries[i]);
 }
 
+void ShowDocument::State::Splice(std::size_t begin, std::size_t count, std::vector<Entry>& entering) {
+  if (count == entering.size()) {
+    // As many go as come: they change places, and the start times change
+    // only from the first delay that differs.
+    std::size_t changed = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& place = entries[begin + i];
+      if (changed == entries.size() && DelayOf(place) != DelayOf(entering[i])) changed = begin + i;
+      std::swap(place, entering[i]);
+    }
+    CountStartsFrom(changed);
+    return;
+  }
+  std::vector<Entry> leaving(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(begin)),
+                             std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(begin + count)));
+  const auto at = entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(begin),
+                                entries.begin() + static_cast<std::ptrdiff_t>(begin + count));
+  entries.insert(at, std::make_move_iterator(entering.begin()), std::make_move_iterator(entering.end()));
+  entering = std::move(leaving);
+  CountStartsFrom(begin);
+}
+
 void ShowDocument::State::KeepSources(const std::vector<std::shared_ptr<const Source>>& kept) {
   for (const auto& source : kept) {
     if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
@@ -149,81 +124,6 @@ std::string ShowDocument::State::RestOf(const Entry& e) const {
   return rest;
 }
 
-// The whole file: the text before the first frame, then each frame, an
-// untouched one as its bytes, an edited one in the house form within its
-// lines' own ends, a new one in the house form with an empty separator line.
-// Before anything follows a block, the LFs it still owes are written, so the
-// player reads every frame where it stands.
-void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) const {
-  const bool onlyPlaceholder =
-      entries.size() == 1 && entries.front().placeholder && ContentOf(entries.front()) == FrameContent{};
-  std::size_t size = top->size();
-  if (!onlyPlaceholder) {
-    for (const Entry& e : entries) {
-      size += e.source ? TailEnd(e) - HeaderAt(e) : 0;
-      size += e.content ? 4 * 36 + 16 : 2;
-      size += e.carried ? e.carried->size() + 1 : 0;
-    }
-  }
-  out.clear();
-  out.reserve(size);
-  out.append(*top);
-  int owed = !top->empty() && top->back() != '\n' ? 1 : 0;
-  // Untouched frames that follow each other in one source go out in one piece.
-  std::string_view pending;
-  const auto flush = [&] {
-    out.append(pending);
-    pending = {};
-  };
-  const auto settle = [&] {
-    if (owed == 0) return;
-    flush();
-    out.append(static_cast<std::size_t>(owed), '\n');
-    owed = 0;
-  };
-  if (onlyPlaceholder) return;
-  for (const Entry& e : entries) {
-    settle();
-    const std::size_t at = out.size() + pending.size();
-    if (e.source != nullptr && !e.content) {
-      const std::string_view bytes(e.source->bytes);
-      const std::string_view block = bytes.substr(HeaderAt(e), TailEnd(e) - HeaderAt(e));
-      if (!pending.empty() && pending.data() + pending.size() == block.data()) {
-        pending = std::string_view(pending.data(), pending.size() + block.size());
-      } else {
-        flush();
-        pending = block;
-      }
-      owed = e.source->owed[e.block];
-    } else if (e.source != nullptr) {
-      flush();
-      const std::string_view bytes(e.source->bytes);
-      const std::array<LineSpan, 4> lines = BlockLines(bytes, HeaderAt(e), TailEnd(e));
-      for (int k = 0; k < 4; ++k) {
-        AppendHouseLine(out, *e.content, k);
-        out.append(bytes.substr(lines[k].contentEnd, lines[k].end - lines[k].contentEnd));
-      }
-      out.append(bytes.substr(lines[3].end, TailEnd(e) - lines[3].end));
-      owed = e.source->owed[e.block];
-    } else {
-      flush();
-      out.append(HouseForm(*e.content)).push_back('\n');
-      owed = 0;
-    }
-    if (e.carried && !e.carried->empty()) {
-      settle();
-      flush();
-      out.append(*e.carried);
-      owed = out.back() == '\n' ? 0 : 1;
-    }
-    if (placed != nullptr) {
-      placed->push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(out.size() + pending.size()),
-                         static_cast<std::uint8_t>(owed)});
-    }
-  }
-  flush();
-}
-
 ShowDocument::ShowDocument() : state_(std::make_unique<State>()) {
   state_->entries.push_back(MadeHere(FrameContent{}));
   state_->CountStartsFrom(0);
@@ -235,10 +135,16 @@ ShowDocument& ShowDocument::operator=(ShowDocument&&) noexcept = default;
 
 std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string bytes,
                                                                    const sequence::ParseOptions& options) {
-  auto parsed = sequence::ParseSequence(bytes, options);
+  // The parser reads the bytes where they are and gives each header's
+  // place in them. It writes into a line only to drop a CR inside it; a file
+  // with such a line is read from a copy, whose places are the same.
+  std::string copy;
+  if (!OnlyLinesEndInCarriageReturns(bytes)) copy = bytes;
+  char* const text = copy.empty() ? bytes.data() : copy.data();
+  auto parsed = sequence::ParseSequenceInPlace(text, bytes.size(), options);
+  copy = std::string();
   if (auto* error = std::get_if<sequence::LoadError>(&parsed)) return std::move(*error);
   sequence::Sequence& read = std::get<sequence::Sequence>(parsed);
-  read.text = std::string();  // the bytes themselves are kept instead
 
   ShowDocument document;
   State& state = *document.state_;
@@ -259,20 +165,8 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   }
 
   auto source = std::make_shared<Source>();
-  // The parser's places are in the text without CRs; removing CRs keeps
-  // every LF, so each header is found in the bytes by counting the CRs
-  // before it, all in one pass.
   std::vector<std::uint32_t>& headerAt = read.places;
   headerAt.erase(headerAt.begin());
-  std::size_t crs = 0;
-  std::size_t nextCr = bytes.find('\r');
-  for (std::uint32_t& place : headerAt) {
-    while (nextCr != std::string::npos && nextCr <= place + crs) {
-      ++crs;
-      nextCr = bytes.find('\r', nextCr + 1);
-    }
-    place = static_cast<std::uint32_t>(place + crs);
-  }
   source->tailEnd.resize(blocks);
   for (std::size_t k = 0; k + 1 < blocks; ++k) source->tailEnd[k] = headerAt[k + 1];
   source->tailEnd[blocks - 1] = static_cast<std::uint32_t>(bytes.size());
@@ -332,10 +226,11 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
   // The frames that keep their place take their new content; one set to
   // what it holds stays as it is, and one set back to what its file holds
   // is untouched again.
+  const Contents contents = std::make_shared<std::vector<FrameContent>>(std::move(inserted));
   for (std::size_t i = 0; i < kept; ++i) {
     Entry e = s.entries[first + i];
     const FrameContent before = s.ContentOf(e);
-    FrameContent wanted = std::move(inserted[i]);
+    FrameContent& wanted = (*contents)[i];
     if (!Playable(wanted)) {
       const sequence::EncodedFrame shown = s.EncodedOf(e);
       wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
@@ -344,15 +239,17 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
       if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
         e.content = nullptr;
       } else {
-        e.content = NewContent(std::move(wanted));
+        e.content = ContentIn(contents, i);
       }
     }
     replacement.push_back(std::move(e));
   }
-  for (std::size_t i = kept; i < inserted.size(); ++i) {
-    FrameContent wanted = std::move(inserted[i]);
+  for (std::size_t i = kept; i < contents->size(); ++i) {
+    FrameContent& wanted = (*contents)[i];
     if (!Playable(wanted)) wanted = WithinByteLimits(std::move(wanted), nullptr, nullptr);
-    replacement.push_back(MadeHere(std::move(wanted)));
+    Entry e;
+    e.content = ContentIn(contents, i);
+    replacement.push_back(std::move(e));
   }
   if (s.entries.size() - removeCount + replacement.size() == 0) replacement.push_back(MadeHere(FrameContent{}));
 
@@ -380,19 +277,15 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
       data->names = s.names;
       std::string top = *s.top;
       AppendLines(top, rest);
-      s.top = std::make_shared<const std::string>(std::move(top));
+      s.top = NewTop(std::move(top));
       s.names = ReadLampNames(*s.top);
     }
   }
 
   data->begin = begin;
   data->count = replacement.size();
-  const auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(begin);
-  const auto to = s.entries.begin() + static_cast<std::ptrdiff_t>(first + removeCount);
-  data->entries.assign(std::make_move_iterator(from), std::make_move_iterator(to));
-  const auto at = s.entries.erase(from, to);
-  s.entries.insert(at, std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
-  s.CountStartsFrom(begin);
+  s.Splice(begin, first + removeCount - begin, replacement);
+  data->entries = std::move(replacement);
   return Snapshot{std::move(data)};
 }
 
@@ -400,18 +293,12 @@ void ShowDocument::Restore(Snapshot snapshot) {
   if (!snapshot.data) return;
   State& s = *state_;
   Snapshot::Data& data = *snapshot.data;
-  const bool alone = snapshot.data.use_count() == 1;
-  const auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(data.begin);
-  const auto at = s.entries.erase(from, from + static_cast<std::ptrdiff_t>(data.count));
-  if (alone) {
-    s.entries.insert(at, std::make_move_iterator(data.entries.begin()), std::make_move_iterator(data.entries.end()));
-  } else {
-    s.entries.insert(at, data.entries.begin(), data.entries.end());
-  }
+  // A snapshot nobody else holds gives its entries up; a shared one is copied.
+  std::vector<Entry> entries = snapshot.data.use_count() == 1 ? std::move(data.entries) : data.entries;
+  s.Splice(data.begin, data.count, entries);
   if (data.top) s.top = *data.top;
   if (data.names) s.names = *data.names;
   s.KeepSources(data.sources);
-  s.CountStartsFrom(data.begin);
 }
 
 const std::map<int, std::string>& ShowDocument::lampNames() const { return state_->names; }
@@ -424,7 +311,7 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
   data->top = s.top;
   data->names = s.names;
-  s.top = std::make_shared<const std::string>(WithLampName(*s.top, lamp, name));
+  s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
 }

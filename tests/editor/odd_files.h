@@ -38,7 +38,11 @@ inline std::vector<OddFile> OddFiles() {
                                   "\r\n" + s + "\n\r\n# tail\r\n"},
       {"CR LF everywhere", "# lamp 3: tree\r\n@100\r\n" + s + "\r\n" + d + "\r\n" + l + "\r\n\r\n@20\r\n" + l + "\r\n" +
                                l + "\r\n" + d + "\r\n\r\n"},
+      {"CRs before headers",
+       "# top\n\r@100\n" + s + "\n" + d + "\n" + d + "\n\n\r\r@50\n" + l + "\n" + l + "\n" + d + "\n\n\r"},
       {"a CR inside a data line", "@100\n1000\r0000.01000000.00100000.00010001\n" + d + "\n" + d + "\n\n"},
+      // Dotted as the house form is, but one group is seven digits and a CR.
+      {"a CR inside a group", "@100\n1000\r001.01000000.00100000.00010001\n" + d + "\n" + d + "\n\n"},
       {"weight digits", "@100\n02000000.00300000.00000009.00000090\n" + d + "\n" + s + "\n\n@50\n" + l + "\n" + l +
                             "\n00000002.00000000.00000000.00000000\n\n"},
       {"no final newline", "@100\n" + s + "\n" + d + "\n" + d + "\n\n# last words"},

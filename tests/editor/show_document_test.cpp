@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/frame_text.h"
 #include "sequence/sequence_parser.h"
 #include "tests/editor/odd_files.h"
 
@@ -61,8 +62,15 @@ std::vector<std::string> Comments(const std::string& bytes) {
   return comments;
 }
 
-// The document sends what the player would send from the saved bytes, and
-// its start times add its delays up.
+// What the player sends for the frame written in the house form.
+sequence::EncodedFrame HouseFormPlays(const FrameContent& frame) {
+  const std::vector<sequence::EncodedFrame> played = Played(HouseForm(frame));
+  return played.empty() ? sequence::EncodedFrame{} : played.front();
+}
+
+// The document sends what the player would send from the saved bytes, each
+// frame's lamps send the same written out again, and its start times add
+// its delays up.
 void ExpectPlaysAsSaved(const ShowDocument& document) {
   const std::vector<sequence::EncodedFrame> played = Played(document.Save());
   if (!played.empty()) {
@@ -76,6 +84,7 @@ void ExpectPlaysAsSaved(const ShowDocument& document) {
       EXPECT_EQ(sent.delayMs, played[i].delayMs);
       EXPECT_EQ(sent.packet, played[i].packet);
     }
+    EXPECT_EQ(HouseFormPlays(document.frame(i)).packet, sent.packet);
     EXPECT_EQ(document.delay(i), sent.delayMs);
     EXPECT_EQ(document.startMs(i), start);
     start += document.delay(i);
@@ -355,6 +364,31 @@ TEST(ShowDocumentEdits, RemovingAFrameGivesTheLinesAfterItsSeparatorToTheFrameBe
   EXPECT_EQ(document.Save(), "# one\n# two\nwords\n@300\n" + s + "\n" + s + "\n" + s + "\n");
 }
 
+// The player takes a first line with a zero byte in every other place for
+// a sign of UTF-16 and refuses the file; such a line further down is only
+// ignored. Brought up to the top, it is kept below an empty line, and so is
+// a line with a CR inside that would be a file's only line.
+TEST(ShowDocumentEdits, NeverBringsUpAFirstLineThatMakesThePlayerRefuseTheFile) {
+  const std::string d = testing_files::kDark;
+  const std::string wide("\0a\0b", 4);
+  const std::string second = "@200\n" + d + "\n" + d + "\n" + d + "\n";
+  ShowDocument document = OpenOrFail("@100\n" + d + "\n" + d + "\n" + d + "\n\n" + wide + "\n" + second);
+  document.Replace(0, 1, {});
+  EXPECT_EQ(document.Save(), "\n" + wide + "\n" + second);
+  ExpectPlaysAsSaved(document);
+
+  document = OpenOrFail("# lamp 1: a\n" + wide + "\n" + second);
+  document.SetLampName(0, "");
+  EXPECT_EQ(document.Save(), "\n" + wide + "\n" + second);
+  ExpectPlaysAsSaved(document);
+
+  // A file of one line with a CR inside reads as lines ended in CR alone.
+  document = OpenOrFail("# lamp 1: a\nwords\rmore");
+  document.SetLampName(0, "");
+  EXPECT_EQ(document.Save(), "\nwords\rmore");
+  ExpectPlaysAsSaved(document);
+}
+
 // Lighting a lamp beside a weight digit must not make a group the player
 // refuses.
 TEST(ShowDocumentEdits, KeepsEveryGroupWithinAByte) {
@@ -422,7 +456,10 @@ TEST(ShowDocumentNames, AreWrittenAsCommentLinesThatUndoByteForByte) {
        "# show\r\n# lamp 2: b\r\n# lamp 5: e\r\n# x\r\n"},
       {"a name changes in its line", "# lamp 2: b\r\n# x\n", 1, "new\r\nname", "# lamp 2: newname\r\n# x\n"},
       {"an empty name takes its lines away", "# lamp 2: b\n# lamp 3: c\n# lamp 2: again\n", 1, "", "# lamp 3: c\n"},
-      {"after a byte-order mark", "\xEF\xBB\xBF# show\n", 0, "a", "\xEF\xBB\xBF# lamp 1: a\n# show\n"},
+      // Below a line that starts with a byte-order mark, so that no line
+      // takes its place there and is read as the mark hides it.
+      {"after the line of a byte-order mark", "\xEF\xBB\xBF# show\n", 0, "a", "\xEF\xBB\xBF# show\n# lamp 1: a\n"},
+      {"the mark stays when its line goes", "\xEF\xBB\xBF# lamp 1: a\n", 0, "", "\xEF\xBB\xBF\n"},
   };
   const std::string frame = "@100\n" + testing_files::kDark + "\n\n\n\n";
   for (const Case& c : cases) {

@@ -3,8 +3,9 @@
 // columns, where most frames are on screen) and in the time layout; a
 // scroll by one screen and its paint; and a paint stroke, each mouse move
 // made an edit in the document as the window makes it, then painted. A
-// 10-frame show is painted beside it: the big show should cost what the
-// small one does, since only what is on screen is read.
+// show of one screenful of frames is painted beside it: the big show should
+// cost what that one does, since only what is on screen is read. A 10-frame
+// show fills a tenth of the screen, so it paints faster than either.
 //
 // Every lamp of the made-up show is lit or dark at random, so lit runs are
 // as short as they get: the slowest show to paint.
@@ -12,18 +13,20 @@
 //   bench_editor_grid [repetitions] [picture.png]   (default 30; the median is reported;
 //                                                    the picture is the opening screen)
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QScrollBar>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
 
 #include "bench/sequence_text.h"
 #include "editor/grid_view.h"
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
   editor::ShowDocument big = MakeShow(100000);
   std::printf("made and opened a show of %zu frames in %.0f ms\n", big.frameCount(),
               static_cast<double>(opening.nsecsElapsed()) / 1e6);
-  editor::ShowDocument small = MakeShow(10);
+  editor::ShowDocument tiny = MakeShow(10);
 
   editor::GridView view;
   view.resize(1920, 1080);
@@ -97,14 +100,24 @@ int main(int argc, char** argv) {
   QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   std::printf("viewport %d x %d, median of %d\n\n", image.width(), image.height(), repetitions);
 
-  view.setDocument(&small);
-  const double smallPaint = Time(repetitions, [&] { PaintInto(view, image); });
   view.setDocument(&big);
-  const double bigPaint = Time(repetitions, [&] { PaintInto(view, image); });
+  editor::ShowDocument screenful = MakeShow(view.visibleCells().frameCount);
+  // Side by side: the three shows take turns, so a busy moment of the machine falls on all of them.
+  std::vector<double> tinyTimes, screenfulTimes, bigTimes;
+  for (int i = 0; i < repetitions; ++i) {
+    for (auto [show, times] :
+         {std::pair{&tiny, &tinyTimes}, std::pair{&screenful, &screenfulTimes}, std::pair{&big, &bigTimes}}) {
+      view.setDocument(show);
+      times->push_back(Time(1, [&] { PaintInto(view, image); }));
+    }
+  }
+  const double tinyPaint = Median(tinyTimes), screenfulPaint = Median(screenfulTimes), bigPaint = Median(bigTimes);
   if (picture) image.save(QString::fromLocal8Bit(picture));
-  std::printf("%-52s %8.3f ms\n", "full paint, frames layout, 10 frames", smallPaint);
+  std::printf("%-52s %8.3f ms\n", "full paint, frames layout, 10 frames", tinyPaint);
+  std::printf("%-52s %8.3f ms   (%zu frames)\n", "full paint, frames layout, one screenful", screenfulPaint,
+              screenful.frameCount());
   Row("full paint, frames layout, 100,000 frames", bigPaint);
-  std::printf("%-52s %8.2fx\n\n", "  100,000 frames against 10", bigPaint / smallPaint);
+  std::printf("%-52s %8.2fx\n\n", "  100,000 frames against one screenful", bigPaint / screenfulPaint);
 
   QScrollBar* across = view.horizontalScrollBar();
   across->setValue(across->maximum() / 2);

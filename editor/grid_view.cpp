@@ -1,5 +1,12 @@
 #include "editor/grid_view.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_set>
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLocale>
@@ -7,14 +14,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
-#include <string>
-#include <unordered_set>
 
 #include "editor/grid_geometry.h"
 #include "monitor/lamp_panel.h"
@@ -39,6 +42,7 @@ constexpr int kEdgeGrab = 4;         // pixels either side of a column's right e
 constexpr int kSeparatedColumn = 6;  // columns this wide get a line between them
 constexpr int kSeparatedRow = 8;     // and rows this tall
 constexpr int kLabelNameCharacters = 12;
+constexpr int kAutoScrollMs = 30;  // while a drag holds the pointer past the grid's left or right edge
 
 // The grid's own words.
 const char* const kFrameCaption = "frame";
@@ -138,7 +142,16 @@ struct GridView::Impl {
   int stroke = 0;
   std::uint8_t strokeValue = 0;
   std::unordered_set<std::uint64_t> strokeCells;
-  QPoint lastPoint;
+  // Where a stroke last was, in the grid's own pixels (x from the first
+  // frame's left edge, y from the first lamp's top), so that it goes on
+  // without holes while the grid scrolls under the pointer.
+  struct ContentPoint {
+    std::int64_t x = 0;
+    int y = 0;
+  };
+  ContentPoint lastContent;
+  QPoint pointer;  // the pointer's last place in the viewport while a drag goes on
+  QTimer autoScroll;
   GridCell pressCell;  // a Shift+drag spans from here once it leaves this cell
   bool leftPressCell = false;
   std::size_t delayFrame = 0;
@@ -149,23 +162,25 @@ struct GridView::Impl {
   std::size_t frameCount() const { return document ? document->frameCount() : 0; }
 
   // The sizes the font sets, measured when it changes.
-  int lineHeight_ = 0, ascent_ = 0, numberWidth_ = 0, labelWidth_ = 0, characterWidth_ = 0, digitWidth_ = 0;
+  struct FontSizes {
+    int line = 0, ascent = 0, digit = 0, character = 0, number = 0, label = 0;
+  } sizes;
   void measureFont() {
     const QFontMetrics metrics = view->fontMetrics();
-    lineHeight_ = metrics.height();
-    ascent_ = metrics.ascent();
-    digitWidth_ = DigitWidth(metrics);
-    numberWidth_ = metrics.horizontalAdvance(QStringLiteral("96")) + 8;
-    characterWidth_ = metrics.averageCharWidth();
-    labelWidth_ = numberWidth_ + characterWidth_ * kLabelNameCharacters;
+    sizes.line = metrics.height();
+    sizes.ascent = metrics.ascent();
+    sizes.digit = DigitWidth(metrics);
+    sizes.character = metrics.averageCharWidth();
+    sizes.number = metrics.horizontalAdvance(QStringLiteral("96")) + 8;
+    sizes.label = sizes.number + sizes.character * kLabelNameCharacters;
   }
 
   // Geometry, from the viewport's size and the scroll position.
-  int lineHeight() const { return lineHeight_; }
+  int lineHeight() const { return sizes.line; }
   int rulerHeight() const { return layout == Layout::kTime ? lineHeight() + 6 : 0; }
   int headerHeight() const { return rulerHeight() + 3 * lineHeight() + kMarkHeight + 2; }
-  int numberWidth() const { return numberWidth_; }
-  int labelWidth() const { return labelWidth_; }
+  int numberWidth() const { return sizes.number; }
+  int labelWidth() const { return sizes.label; }
   QRect gridArea() const {
     const QSize size = view->viewport()->size();
     return QRect(labelWidth(), headerHeight(), std::max(0, size.width() - labelWidth()),
@@ -209,7 +224,12 @@ struct GridView::Impl {
   void setCursorCell(GridCell cell);
 
   // Mouse strokes.
-  void paintAlong(QPoint from, QPoint to);
+  ContentPoint toContent(QPoint point) const { return {contentX(point.x()), point.y() - headerHeight() + scrollY()}; }
+  // The cell at a point of the grid that is on screen now.
+  std::optional<GridCell> shownCellAt(const FrameColumns& columns, const LampRows& rows, ContentPoint point) const;
+  void paintAlong(ContentPoint from, ContentPoint to);
+  void dragTo(QPoint point);
+  void scrollWhileDragging();
 
   QString markText(std::size_t frame, std::int32_t delayMs) const;
 
@@ -430,20 +450,62 @@ void GridView::Impl::moveCursor(GridCell cell, bool extend) {
 
 // Mouse strokes -------------------------------------------------------------
 
+std::optional<GridCell> GridView::Impl::shownCellAt(const FrameColumns& columns, const LampRows& rows,
+                                                    ContentPoint point) const {
+  const QRect area = gridArea();
+  if (point.x < scrollX || point.x >= scrollX + area.width() || point.x >= columns.totalWidth()) return std::nullopt;
+  if (point.y < scrollY() || point.y >= scrollY() + area.height()) return std::nullopt;
+  const std::optional<int> lamp = rows.lampAt(point.y);
+  if (!lamp) return std::nullopt;
+  return GridCell{columns.frameAt(point.x), *lamp};
+}
+
 // Every cell the pointer crossed from `from` to `to`, a pixel at a time, so
 // a fast drag that moved many cells between two events leaves no holes.
-void GridView::Impl::paintAlong(QPoint from, QPoint to) {
+void GridView::Impl::paintAlong(ContentPoint from, ContentPoint to) {
   const FrameColumns columns = this->columns();
   const LampRows rows = this->rows();
   std::vector<GridCell> cells;
-  const int steps = std::max({std::abs(to.x() - from.x()), std::abs(to.y() - from.y()), 1});
-  for (int step = 1; step <= steps; ++step) {
-    const QPoint point(from.x() + (to.x() - from.x()) * step / steps, from.y() + (to.y() - from.y()) * step / steps);
-    const std::optional<GridCell> cell = cellAt(columns, rows, point);
+  const std::int64_t dx = to.x - from.x, dy = to.y - from.y;
+  const std::int64_t steps = std::max<std::int64_t>({std::llabs(dx), std::llabs(dy), 1});
+  for (std::int64_t step = 1; step <= steps; ++step) {
+    const ContentPoint point{from.x + dx * step / steps, static_cast<int>(from.y + dy * step / steps)};
+    const std::optional<GridCell> cell = shownCellAt(columns, rows, point);
     if (cell && strokeCells.insert(CellKey(*cell)).second) cells.push_back(*cell);
   }
-  if (const std::optional<GridCell> last = cellAt(columns, rows, to)) setCursorCell(*last);
+  if (const std::optional<GridCell> last = shownCellAt(columns, rows, to)) setCursorCell(*last);
   if (!cells.empty()) emit view->cellsPainted(stroke, cells, strokeValue);
+}
+
+void GridView::Impl::dragTo(QPoint point) {
+  pointer = point;
+  const QRect area = gridArea();
+  const bool past = point.x() < area.left() || point.x() > area.right();
+  if (past && !autoScroll.isActive()) autoScroll.start();
+  if (!past) autoScroll.stop();
+  // Past the left or right edge the stroke goes on along the edge, as the grid scrolls.
+  const QPoint inside(std::clamp(point.x(), area.left(), std::max(area.left(), area.right())), point.y());
+  if (drag == Drag::kPaint) {
+    const ContentPoint to = toContent(inside);
+    paintAlong(lastContent, to);
+    lastContent = to;
+  } else if (drag == Drag::kSelect) {
+    const GridCell cell = nearestCell(columns(), rows(), inside);
+    if (!leftPressCell && cell == pressCell) return;
+    // Dragged: the rectangle is the one the pointer drew.
+    leftPressCell = true;
+    anchor = pressCell;
+    moveCursor(cell, true);
+  }
+}
+
+void GridView::Impl::scrollWhileDragging() {
+  if (drag != Drag::kPaint && drag != Drag::kSelect) return autoScroll.stop();
+  const QRect area = gridArea();
+  const int past = pointer.x() < area.left() ? pointer.x() - area.left() : std::max(0, pointer.x() - area.right());
+  const int most = std::max(1, area.width() / 4);
+  setScrollX(scrollX + std::clamp(past, -most, most));
+  dragTo(pointer);
 }
 
 QString GridView::Impl::markText(std::size_t frame, std::int32_t delayMs) const {
@@ -498,7 +560,7 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
   };
   std::vector<Digit> digits;
   const bool digitsFit = rowHeight >= LampRows::kSmallestRow + 2;
-  const int digitWidth = digitWidth_ * (rowHeight - 1) / std::max(1, lineHeight_) + 2;
+  const int digitWidth = sizes.digit * (rowHeight - 1) / std::max(1, sizes.line) + 2;
   auto closeRun = [&](int lamp, int at) {
     const int y = viewY(rows.top(lamp));
     (runKind[lamp] == 1 ? lit : weighted).push_back(QRect(runStart[lamp], y, at - runStart[lamp], rowHeight));
@@ -546,7 +608,19 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
     font.setPixelSize(rowHeight - 1);
     painter.setFont(font);
     painter.setPen(LampPanel::backgroundColour());
-    for (const Digit& digit : digits) painter.drawText(digit.place, Qt::AlignCenter, QString(QLatin1Char(digit.digit)));
+    // Each digit laid out once a paint, however many cells show it.
+    std::array<QStaticText, 10> shapes;
+    for (const Digit& digit : digits) {
+      QStaticText& shape = shapes[static_cast<std::size_t>(digit.digit - '0')];
+      if (shape.text().isEmpty()) {
+        shape.setText(QString(QLatin1Char(digit.digit)));
+        shape.prepare(QTransform(), font);
+      }
+      const QSizeF size = shape.size();
+      painter.drawStaticText(
+          QPointF(digit.place.center().x() + 1 - size.width() / 2, digit.place.center().y() + 1 - size.height() / 2),
+          shape);
+    }
   }
   painter.restore();
 }
@@ -603,7 +677,7 @@ void GridView::Impl::paintHeader(QPainter& painter, const FrameColumns& columns,
   // In the frames layout, labels every few frames when columns are narrower than the text.
   const int textWidth =
       std::max({QString::number(columns.count()).size(), TimeText(document->lengthMs()).size(), qsizetype{5}}) *
-          digitWidth_ +
+          sizes.digit +
       6;
   const std::size_t step = layout == Layout::kFrames ? LabelStep(columnWidth, textWidth) : 1;
 
@@ -617,11 +691,13 @@ void GridView::Impl::paintHeader(QPainter& painter, const FrameColumns& columns,
       painter.fillRect(QRect(x, markTop, nextX - x, kMarkHeight), IsHolding(delay) ? HoldingColour() : ShortColour());
     }
     if ((frame + 1) % step != 0) continue;
-    const int width = layout == Layout::kFrames ? static_cast<int>(step) * columnWidth : nextX - x;
+    // A time-layout column wider than the screen keeps its words on screen.
+    const int textX = layout == Layout::kTime ? std::max(x, labelWidth()) : x;
+    const int width = layout == Layout::kFrames ? static_cast<int>(step) * columnWidth : nextX - textX;
     const QString texts[] = {QString::number(frame + 1), QString::number(delay), TimeText(document->startMs(frame))};
     for (int row = 0; row < 3; ++row) {
-      if (texts[row].size() * digitWidth_ + 4 > width) continue;
-      painter.drawText(QPoint(x + 2, lines + row * line + ascent_), texts[row]);
+      if (texts[row].size() * sizes.digit + 4 > width) continue;
+      painter.drawText(QPoint(textX + 2, lines + row * line + sizes.ascent), texts[row]);
     }
     if (step > 1) painter.drawLine(x, lines, x, lines + 3 * line - 1);
   }
@@ -632,10 +708,10 @@ void GridView::Impl::paintRuler(QPainter& painter, const FrameColumns& columns) 
   if (columns.count() == 0) return;
   const QRect area = gridArea();
   const int height = rulerHeight();
-  const int labelWidth = static_cast<int>(TimeText(document->lengthMs()).size()) * digitWidth_ + 12;
+  const int textWidth = static_cast<int>(TimeText(document->lengthMs()).size()) * sizes.digit + 12;
   std::int64_t step = kRulerSteps[std::size(kRulerSteps) - 1];
   for (std::int64_t candidate : kRulerSteps) {
-    if (static_cast<double>(candidate) * pixelsPerMs >= labelWidth) {
+    if (static_cast<double>(candidate) * pixelsPerMs >= textWidth) {
       step = candidate;
       break;
     }
@@ -651,7 +727,7 @@ void GridView::Impl::paintRuler(QPainter& painter, const FrameColumns& columns) 
     const bool major = ms % step == 0;
     ticks.emplace_back(x, major ? height / 3 : height * 2 / 3, x, height - 1);
     if (major) {
-      painter.drawText(QPoint(x + 3, (height - 2 - lineHeight_) / 2 + ascent_), TimeText(ms));
+      painter.drawText(QPoint(x + 3, (height - 2 - sizes.line) / 2 + sizes.ascent), TimeText(ms));
     }
   }
   painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
@@ -694,7 +770,7 @@ void GridView::Impl::paintCorner(QPainter& painter) const {
   painter.setPen(TextColour());
   const int line = lineHeight();
   const int top = rulerHeight();
-  const int right = numberWidth() + 4 * characterWidth_;
+  const int right = numberWidth() + 4 * sizes.character;
   if (layout == Layout::kTime) {
     painter.drawText(QRect(0, 0, right, top), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(kTimeCaption));
   }
@@ -714,6 +790,8 @@ GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent), impl_(std::ma
   viewport()->setMouseTracking(true);  // the resize pointer over a column's edge
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  impl_->autoScroll.setInterval(kAutoScrollMs);
+  connect(&impl_->autoScroll, &QTimer::timeout, this, [this] { impl_->scrollWhileDragging(); });
 }
 
 GridView::~GridView() = default;
@@ -721,6 +799,7 @@ GridView::~GridView() = default;
 void GridView::setDocument(const ShowDocument* document) {
   impl_->document = document;
   impl_->drag = Impl::Drag::kNone;
+  impl_->autoScroll.stop();
   impl_->playhead.reset();
   impl_->scrollX = 0;
   verticalScrollBar()->setValue(0);
@@ -845,17 +924,19 @@ void GridView::changeEvent(QEvent* event) {
   impl_->syncBars();
 }
 
-void GridView::scrollContentsBy(int, int) {
-  if (impl_->settingBars) return;
+void GridView::scrollContentsBy(int dx, int) {
+  // Nothing is moved: the header and the labels stay put, so the next paint draws everything where it now is.
+  viewport()->update();
+  if (impl_->settingBars || dx == 0) return;
   const QScrollBar* across = horizontalScrollBar();
   const std::int64_t range = impl_->maxScrollX(impl_->columns());
   impl_->scrollX =
       across->value() == across->maximum() ? range : static_cast<std::int64_t>(across->value()) * impl_->scrollUnit;
-  viewport()->update();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !impl_->document) return QAbstractScrollArea::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  if (!impl_->document) return;
   const QPoint point = event->position().toPoint();
   const FrameColumns columns = impl_->columns();
   const LampRows rows = impl_->rows();
@@ -873,6 +954,7 @@ void GridView::mousePressEvent(QMouseEvent* event) {
     impl_->drag = Impl::Drag::kSelect;
     impl_->pressCell = *cell;
     impl_->leftPressCell = false;
+    impl_->pointer = point;
     impl_->moveCursor(*cell, true);
     return;
   }
@@ -880,7 +962,8 @@ void GridView::mousePressEvent(QMouseEvent* event) {
   impl_->stroke += 1;
   impl_->strokeValue = impl_->document->lamp(cell->frame, cell->lamp) == 0 ? 1 : 0;
   impl_->strokeCells = {CellKey(*cell)};
-  impl_->lastPoint = point;
+  impl_->lastContent = impl_->toContent(point);
+  impl_->pointer = point;
   impl_->moveCursor(*cell, false);
   emit cellsPainted(impl_->stroke, {*cell}, impl_->strokeValue);
 }
@@ -889,7 +972,10 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const bool held = event->buttons() & Qt::LeftButton;
   if (!held || impl_->drag == Impl::Drag::kNone || !impl_->document) {
-    impl_->drag = held ? impl_->drag : Impl::Drag::kNone;
+    if (!held) {
+      impl_->drag = Impl::Drag::kNone;
+      impl_->autoScroll.stop();
+    }
     if (impl_->edgeAt(impl_->columns(), point)) {
       viewport()->setCursor(Qt::SizeHorCursor);
     } else {
@@ -899,18 +985,9 @@ void GridView::mouseMoveEvent(QMouseEvent* event) {
   }
   switch (impl_->drag) {
     case Impl::Drag::kPaint:
-      impl_->paintAlong(impl_->lastPoint, point);
-      impl_->lastPoint = point;
+    case Impl::Drag::kSelect:
+      impl_->dragTo(point);
       break;
-    case Impl::Drag::kSelect: {
-      const GridCell cell = impl_->nearestCell(impl_->columns(), impl_->rows(), point);
-      if (!impl_->leftPressCell && cell == impl_->pressCell) break;
-      // Dragged: the rectangle is the one the pointer drew.
-      impl_->leftPressCell = true;
-      impl_->anchor = impl_->pressCell;
-      impl_->moveCursor(cell, true);
-      break;
-    }
     case Impl::Drag::kDelay: {
       const std::int32_t delay =
           impl_->columns().delayForRight(impl_->delayFrame, impl_->contentX(point.x()) + impl_->grabOffset);
@@ -929,6 +1006,7 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
   const Impl::Drag drag = impl_->drag;
   impl_->drag = Impl::Drag::kNone;
+  impl_->autoScroll.stop();
   impl_->strokeCells.clear();
   if (drag == Impl::Drag::kDelay) emit delayDragged(impl_->delayFrame, impl_->draggedDelay, true);
 }

@@ -14,13 +14,14 @@
 // selection, and asks for edits through its signals. The window turns those
 // into undoable commands and tells the view what changed.
 
-#include <QAbstractScrollArea>
-#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <QAbstractScrollArea>
+#include <QRect>
 
 #include "editor/show_document.h"
 

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -11,13 +19,6 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <ostream>
-#include <set>
-#include <utility>
-#include <vector>
 
 #include "monitor/lamp_panel.h"
 #include "sequence/load_messages.h"
@@ -230,8 +231,31 @@ TEST_F(GridViewTest, ADragPaintsTheFirstCellsValueWithoutHoles) {
   EXPECT_EQ(*lampsCrossed.begin(), 10);
 }
 
+// Held past the right edge, the grid scrolls and the stroke goes on along
+// the edge, every frame it passes painted.
+TEST_F(GridViewTest, ADragPastTheEdgeScrollsAndPaintsOn) {
+  Open(Frames(2000));
+  const std::size_t start = view_.visibleCells().frameCount - 2;
+  QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, At({start, 30}));
+  QTest::mouseMove(Port(), QPoint(Port()->width() + 40, At({start, 30}).y()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view_.visibleCells().firstFrame > start + 20; }));
+  QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(Port()->width() + 40, At({start, 30}).y()));
+  const GridRect shown = view_.visibleCells();
+  QTest::qWait(100);
+  EXPECT_EQ(view_.visibleCells().firstFrame, shown.firstFrame) << "scrolling stops with the drag";
+
+  std::vector<GridCell> cells;
+  for (const Painted& p : painted_) {
+    EXPECT_EQ(p.stroke, painted_[0].stroke);
+    cells.insert(cells.end(), p.cells.begin(), p.cells.end());
+  }
+  ASSERT_FALSE(cells.empty());
+  for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], (GridCell{start + i, 30}));
+  EXPECT_GE(cells.back().frame, shown.firstFrame + shown.frameCount - 2);
+}
+
 TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
-  Open(Frames(20));
+  Open(Frames(400));
   Keys({Qt::Key_Right, Qt::Key_Down});
   // Shift+click: from the cursor to the cell, nothing painted.
   QTest::mouseClick(Port(), Qt::LeftButton, Qt::ShiftModifier, At({5, 8}));
@@ -252,6 +276,15 @@ TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
   EXPECT_EQ(selection.firstLamp, 25);
   EXPECT_EQ(selection.lampCount, 6);
   EXPECT_EQ(view_.cursor(), (GridCell{8, 25}));
+
+  // Past the right edge the grid scrolls and the rectangle grows with it.
+  const std::size_t shown = view_.visibleCells().frameCount;
+  QTest::mousePress(Port(), Qt::LeftButton, Qt::ShiftModifier, At({2, 3}));
+  QTest::mouseMove(Port(), QPoint(Port()->width() + 20, At({2, 3}).y()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view_.selection().frameCount > shown + 10; }));
+  QTest::mouseRelease(Port(), Qt::LeftButton, Qt::ShiftModifier, QPoint(Port()->width() + 20, At({2, 3}).y()));
+  EXPECT_EQ(view_.selection().firstFrame, 2u);
+  EXPECT_EQ(view_.selection().lampCount, 1);
   EXPECT_TRUE(painted_.empty());
 }
 
@@ -264,6 +297,40 @@ TEST_F(GridViewTest, DoubleClickingARowsLabelAsksForItsName) {
   // On a cell a double click is two clicks, not a name.
   QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, At({1, 41}));
   EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(GridViewTest, ALampsNameShowsInItsRowsLabel) {
+  Open(Frames(5));
+  view_.resize(900, 1000);  // rows tall enough to label each one
+  QApplication::processEvents();
+  const QRect named = view_.labelRect(17), other = view_.labelRect(18);
+  // Right of the lamp numbers, where a name goes.
+  auto nameArea = [](const QRect& label) { return label.adjusted(label.width() / 3, 0, 0, 0); };
+  const QImage before = Picture();
+  document_.SetLampName(17, "porch left");
+  view_.lampNamesChanged();
+  const QImage after = Picture();
+  EXPECT_NE(before.copy(nameArea(named)), after.copy(nameArea(named)));
+  EXPECT_EQ(before.copy(nameArea(other)), after.copy(nameArea(other)));
+}
+
+TEST_F(GridViewTest, WithoutADocumentItPaintsAndTakesInputQuietly) {
+  QSignalSpy painted(&view_, &GridView::cellsPainted);
+  QSignalSpy named(&view_, &GridView::lampNameRequested);
+  for (GridView::Layout layout : {GridView::Layout::kTime, GridView::Layout::kFrames}) {
+    view_.setLayout(layout);
+    view_.zoomIn();
+    view_.zoomOut();
+    Keys({Qt::Key_Right, Qt::Key_Down, Qt::Key_End});
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Port()->rect().center());
+    QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(5, Port()->height() / 2));
+    view_.selectAll();
+    (void)Picture();
+  }
+  EXPECT_TRUE(view_.visibleCells().empty());
+  EXPECT_TRUE(view_.selection().empty());
+  EXPECT_EQ(painted.count(), 0);
+  EXPECT_EQ(named.count(), 0);
 }
 
 TEST_F(GridViewTest, DraggingAColumnsRightEdgeSetsItsDelayInTheTimeLayout) {
@@ -279,6 +346,11 @@ TEST_F(GridViewTest, DraggingAColumnsRightEdgeSetsItsDelayInTheTimeLayout) {
   const QRect column = view_.columnHeaderRect(2);
   const int before = column.width();
   const QPoint grab(column.right(), column.center().y());
+  // The pointer says where an edge can be taken.
+  QTest::mouseMove(Port(), grab);
+  EXPECT_EQ(Port()->cursor().shape(), Qt::SizeHorCursor);
+  QTest::mouseMove(Port(), column.center());
+  EXPECT_EQ(Port()->cursor().shape(), Qt::ArrowCursor);
   QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, grab);
   QTest::mouseMove(Port(), grab + QPoint(20, 0));
   QTest::mouseMove(Port(), grab + QPoint(40, 0));

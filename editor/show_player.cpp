@@ -1,11 +1,12 @@
 #include "editor/show_player.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <optional>
+
+#include <QTimer>
 
 #include "device/playback_clock.h"
 #include "device/serial_link.h"
@@ -59,7 +60,7 @@ struct ShowPlayer::Impl {
     std::size_t first, end;
   };
   Range Round(std::size_t count) const {
-    if (looping && loopFirst < count) return {loopFirst, std::min(count, loopFirst + loopCount)};
+    if (looping && loopFirst < count) return {loopFirst, loopCount < count - loopFirst ? loopFirst + loopCount : count};
     return {0, count};
   }
   bool InLoop(std::size_t frame) const { return loopCount > 0 && frame >= loopFirst && frame - loopFirst < loopCount; }

@@ -1,11 +1,13 @@
 // The live output, with a pseudo-terminal as the controller's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <memory>
 
 #include "device/serial_link.h"
 #include "editor/show_player.h"
@@ -101,6 +103,28 @@ TEST_F(ShowPlayerControllerTest, SendsExactlyWhatThePlayerSendsForTheSameFileInS
   }
   EXPECT_LT(Percentile(afterShown, 0.5), 3.0);
   EXPECT_EQ(controller.packetCount(), shown.all().size()) << "a frame shown was not sent, or one sent twice";
+}
+
+TEST_F(ShowPlayerControllerTest, TurnedOnWhilePlayingItSendsFromTheNextFrameShownOn) {
+  const ShowDocument document = Document(Numbered({10, 10, 10}));
+  ShowPlayer player(document);
+  ShownFrames shown(player);
+  std::size_t shownBefore = 0;
+  shown.onShown = [&](const ShownFrames::Shown&) {
+    if (shown.all().size() != 4) return;
+    shownBefore = shown.all().size();
+    EXPECT_TRUE(player.setSendingToController(true)) << player.controllerMessage().toStdString();
+  };
+  player.play(0);
+  ASSERT_TRUE(RunUntil([&] { return controller.packetCount() >= 6; }, 3000));
+  player.stop();
+
+  const auto arrivals = controller.arrivals();
+  ASSERT_GE(shown.all().size(), shownBefore + arrivals.size());
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    const auto& lamps = shown.all()[shownBefore + i].lamps;
+    EXPECT_TRUE(std::equal(lamps.begin(), lamps.end(), arrivals[i].packet.begin() + 1)) << "packet " << i;
+  }
 }
 
 TEST_F(ShowPlayerControllerTest, PacketsLeaveAfterTheirFramesDelaysDoubledAtHalfSpeed) {

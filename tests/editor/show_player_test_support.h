@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +13,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
 
 #include "editor/show_document.h"
 #include "editor/show_player.h"
@@ -73,7 +74,7 @@ inline ShowDocument Document(const std::vector<FrameText>& frames) {
   return std::move(std::get<ShowDocument>(opened));
 }
 
-// Frame k of `count` lights lamp k alone, so every packet says which frame it is.
+// One frame per delay; frame k lights lamp k alone, so every packet says which frame it is.
 inline std::vector<FrameText> Numbered(const std::vector<int>& delaysMs) {
   std::vector<FrameText> frames;
   for (std::size_t k = 0; k < delaysMs.size(); ++k) {

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,17 +37,29 @@ struct FileDialogOffer {
   QString suggested;     // the file it had chosen, if any
 };
 
-// Chooses `path` in the next file dialog, once it shows, noting what it offered.
+// Chooses `path` in the next file dialog, once it shows, noting what it
+// offered. A dialog that stays open after the choice fails the test and is
+// cancelled, rather than holding the test up.
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, offer] {
+  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), ticks = 0]() mutable {
+    if (chosen) {
+      if (!chosen->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+      } else if (++ticks == 300) {
+        ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                      << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+        chosen->reject();
+      }
+      return;
+    }
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
     if (offer != nullptr)
       *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+    chosen = dialog;
     dialog->selectFile(path);
     QMetaObject::invokeMethod(dialog, "accept");
   });

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,26 +42,29 @@ struct FileDialogOffer {
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), ticks = 0]() mutable {
-    if (chosen) {
-      if (!chosen->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-      } else if (++ticks == 300) {
-        ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
-                      << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
-        chosen->reject();
-      }
-      return;
-    }
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    if (offer != nullptr)
-      *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
-    chosen = dialog;
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  QObject::connect(poll, &QTimer::timeout,
+                   [poll, path, offer, chosen = QPointer<QFileDialog>(), picked = false, ticks = 0]() mutable {
+                     if (picked) {
+                       if (!chosen || !chosen->isVisible()) {
+                         poll->stop();
+                         poll->deleteLater();
+                       } else if (++ticks == 300) {
+                         ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                                       << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+                         chosen->reject();
+                       }
+                       return;
+                     }
+                     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                     if (dialog == nullptr || !dialog->isVisible()) return;
+                     if (offer != nullptr) {
+                       *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+                     }
+                     picked = true;
+                     chosen = dialog;
+                     dialog->selectFile(path);
+                     QMetaObject::invokeMethod(dialog, "accept");
+                   });
   poll->start();
 }
 
@@ -121,8 +123,8 @@ class BoxAnswerer : public QObject {
   }
 
   // The next message box is answered by the button of this kind, or of this text.
-  void then(QMessageBox::StandardButton button) { answers_.push_back(button); }
-  void then(const QString& buttonText) { answers_.push_back(buttonText); }
+  void then(QMessageBox::StandardButton button) { answers_.push_back({button, {}}); }
+  void then(const QString& buttonText) { answers_.push_back({QMessageBox::NoButton, buttonText}); }
   // The next input box takes this number or text and is accepted.
   void thenEnter(int value) {
     inputs_.push_back([value](QInputDialog& box) { box.setIntValue(value); });
@@ -140,7 +142,11 @@ class BoxAnswerer : public QObject {
   bool allAnswered() const { return answers_.empty() && inputs_.empty() && fills_.empty(); }
 
  private:
-  using Answer = std::variant<QMessageBox::StandardButton, QString>;
+  // A button of a standard kind, or else the button of this text.
+  struct Answer {
+    QMessageBox::StandardButton kind = QMessageBox::NoButton;
+    QString text;
+  };
 
   void answer() {
     QWidget* modal = QApplication::activeModalWidget();
@@ -154,11 +160,11 @@ class BoxAnswerer : public QObject {
       const Answer answer = answers_.front();
       answers_.pop_front();
       QAbstractButton* button = nullptr;
-      if (const auto* kind = std::get_if<QMessageBox::StandardButton>(&answer)) {
-        button = box->button(*kind);
+      if (answer.kind != QMessageBox::NoButton) {
+        button = box->button(answer.kind);
       } else {
         for (QAbstractButton* candidate : box->buttons()) {
-          if (candidate->text() == std::get<QString>(answer)) button = candidate;
+          if (candidate->text() == answer.text) button = candidate;
         }
       }
       if (button == nullptr) {

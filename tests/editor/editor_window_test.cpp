@@ -4,10 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <map>
-#include <string>
-
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -17,6 +13,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "editor/frame_text.h"
 #include "editor/lamp_patterns.h"

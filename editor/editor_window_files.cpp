@@ -1,18 +1,16 @@
 // The window's files: opening, saving, the questions before work is
 // dropped, the recovery copy and the file changed by another program.
-#include "editor/editor_window.h"
-
-#include <cstdio>
-#include <utility>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
+#include <cstdio>
+#include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/editor_window.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
 
@@ -138,7 +136,9 @@ bool EditorWindow::saveTo(const QString& path) {
     report(CannotSaveMessage(Utf8(name), failure));
     return false;
   }
-  document_.MarkSaved();
+  // A show with no unsaved step is already what it was opened or last saved
+  // as: only one with edits has new bytes to take as its original.
+  if (!undo_.isClean()) document_.MarkSaved();
   // The copy of the work as it was named goes with the unsaved state.
   undo_.setClean();
   recovery_.remove();

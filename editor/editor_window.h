@@ -124,6 +124,7 @@ class EditorWindow : public QMainWindow {
   bool changedOnDisk_ = false;  // another program wrote the file since it was opened or saved
   bool askingAboutDisk_ = false;
   bool closingForSystem_ = false;
+  std::string recoveryFailure_;  // why the recovery copy could not be written last time, empty if it was
 
   QUndoStack undo_;
   EditTarget target_;

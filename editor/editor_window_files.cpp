@@ -173,7 +173,13 @@ bool EditorWindow::keepOrDropWork() {
 void EditorWindow::writeRecovery() {
   if (!hasUnsavedChanges()) return;
   const std::string failure = recovery_.write(document_.Save());
-  if (failure.empty()) return;
+  // Told once for each new reason, not at every edit while it lasts.
+  if (failure == recoveryFailure_) return;
+  recoveryFailure_ = failure;
+  if (failure.empty()) {
+    statusBar()->clearMessage();
+    return;
+  }
   const std::string message = CannotWriteRecoveryMessage(failure);
   std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
   std::fflush(stderr);

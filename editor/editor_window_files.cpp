@@ -15,6 +15,14 @@
 #include "editor/show_player.h"
 
 namespace editor {
+namespace {
+
+// The preview, and the controller, play on while a folder is listed: no link
+// is followed and no folder's own icon looked up to list it.
+constexpr QFileDialog::Options kQuickListing =
+    QFileDialog::DontResolveSymlinks | QFileDialog::DontUseCustomDirectoryIcons;
+
+}  // namespace
 
 void EditorWindow::start(const QString& path) {
   if (path.isEmpty()) {
@@ -104,8 +112,8 @@ void EditorWindow::newShow() {
 void EditorWindow::openShow() {
   if (!keepOrDropWork()) return;
   const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).path();
-  const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start, QString::fromUtf8(kFileFilter));
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start,
+                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (!path.isEmpty()) openFile(path);
 }
 
@@ -116,8 +124,8 @@ bool EditorWindow::save() {
 
 bool EditorWindow::saveAs() {
   const QString suggested = path_.isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : path_;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested, QString::fromUtf8(kFileFilter));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
+                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (path.isEmpty()) return false;
   return saveTo(QFileInfo(path).absoluteFilePath());
 }

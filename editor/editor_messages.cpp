@@ -1,11 +1,11 @@
 #include "editor/editor_messages.h"
 
-#include "sequence/shown_text.h"
+#include "text/shown_text.h"
 
 namespace editor {
 namespace {
 
-std::string Name(std::string_view fileName) { return sequence::ShownName(fileName); }
+std::string Name(std::string_view fileName) { return text::ShownName(fileName); }
 
 // "1 frame", "3 frames"
 std::string Count(std::size_t count, const char* one, const char* many) {
@@ -24,7 +24,7 @@ std::string BadArgumentsMessage(std::string_view what) {
 }
 
 std::string UnknownOptionText(std::string_view option) {
-  return "there is no option " + sequence::ShownName(option) + "; a file whose name starts with - goes after --";
+  return "there is no option " + text::ShownName(option) + "; a file whose name starts with - goes after --";
 }
 
 std::string TooManyFilesText() { return "it opens one file at a time; name one"; }

@@ -1,7 +1,7 @@
 #pragma once
 // Every word the show editor says to the user, in one place: its boxes,
 // its status bar and its standard error say the same. Names are UTF-8 and
-// shown as the loader shows them (sequence/shown_text.h).
+// shown as the loader shows them (text/shown_text.h).
 
 #include <cstddef>
 #include <string>

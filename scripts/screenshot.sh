@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png, the picture in the README: Orvanelle playing an
-# example into the lamp monitor, both windows on a virtual screen. Load File
-# is clicked and the file typed into the dialog as a user would.
+# Makes the README's pictures on a virtual screen, each window driven as a
+# user would drive it:
+#   docs/screenshot.png  Orvanelle playing an example into the lamp monitor:
+#                        Load File clicked and the file typed into the dialog;
+#   docs/editor.png      the show editor on examples/chase.seq: a rectangle
+#                        selected with Shift and the arrows, a chase laid over
+#                        it from the Patterns menu, the preview playing.
 #   scripts/screenshot.sh [example]     (default: examples/groups.seq)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +19,7 @@ shows=/tmp/Shows
 mkdir -p "$shows"
 example=$shows/$(basename "${1:-examples/groups.seq}")
 cp "${1:-examples/groups.seq}" "$example"
+cp examples/chase.seq "$shows/chase.seq"
 out=docs/screenshot.png
 mkdir -p docs
 
@@ -58,3 +63,33 @@ lampsAt=$(( 24 + $(size %h main.png) + 16 ))
 convert -size "$((width + 48))x$((lampsAt + $(size %h lamps.png) + 24))" canvas:'#5b6270' \
   "$shots/main.png" -geometry +24+24 -composite "$shots/lamps.png" -geometry "+24+$lampsAt" -composite "$out"
 echo "made $out"
+
+kill "${pids[@]:1}" 2>/dev/null || true
+pids=("$xvfb")
+editorOut=docs/editor.png
+HOME=$shots/home ./build/orvanelle-editor "$shows/chase.seq" &
+pids+=($!)
+editor=$(window '^Orvanelle show editor')
+xdotool windowsize "$editor" 1000 620
+xdotool windowmove "$editor" 0 0
+sleep 0.5
+# No window manager gives the editor the keyboard: it is given it by hand.
+focus() { xdotool windowfocus --sync "$editor"; }
+focus
+xdotool key --delay 20 ctrl+minus ctrl+equal ctrl+equal
+# Lamps 33 to 40 across frames 9 to 24, a chase of 3 over them from the
+# toolbar, then the preview from frame 9.
+xdotool key --delay 5 $(printf 'Right %.0s' $(seq 8)) $(printf 'Down %.0s' $(seq 32))
+xdotool key --delay 5 $(printf 'shift+Right %.0s' $(seq 15)) $(printf 'shift+Down %.0s' $(seq 7))
+xdotool mousemove --window "$editor" 168 33 click 1
+sleep 0.7
+xdotool key ctrl+a
+xdotool type 3
+xdotool key Return
+sleep 0.3
+focus
+xdotool key space
+sleep 0.9
+import -window "$editor" "$shots/editor.png"
+convert -size 1048x668 canvas:'#5b6270' "$shots/editor.png" -geometry +24+24 -composite "$editorOut"
+echo "made $editorOut"

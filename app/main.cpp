@@ -1,11 +1,13 @@
 #include <QApplication>
 
 #include "app/parent_console.h"
+#include "app/running_marker.h"
 #include "app/toolkit_messages.h"
 #include "ui/main_window.h"
 #include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
+  const RunningMarker running;
   UseParentConsole();
   KeepToolkitQuiet("orvanelle");
   QApplication app(argc, argv);

@@ -28,6 +28,9 @@ wineserver -w
 unzip -q "$ORVANELLE_ZIP" -d "$work/unpacked"
 app=$(echo "$work"/unpacked/Orvanelle-*-win64)
 linux=$ORVANELLE_LINUX_BUILD
+# Qt's own plugins, for QT_PLUGIN_PATH: the platform that needs no display is
+# there, and not in the zip.
+qt_plugins=$(winepath -w "$ORVANELLE_QT_PLUGINS")
 
 # start_display: an X display found free, in $DISPLAY.
 start_display() {

@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
   const RunningMarker running;
-  UseParentConsole();
+  LeaveConsole();
   KeepToolkitQuiet("orvanelle");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle"));

@@ -5,7 +5,11 @@
 
 int main(int argc, char* argv[]) {
   const RunningMarker running;
-  UseParentConsole();
+  if (monitor::RunsWithoutWindow(argc, argv)) {
+    UseParentConsole();
+  } else {
+    LeaveConsole();
+  }
   KeepToolkitQuiet("orvanelle-monitor");
   return monitor::RunMonitor(argc, argv);
 }

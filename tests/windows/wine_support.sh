@@ -32,8 +32,11 @@ linux=$ORVANELLE_LINUX_BUILD
 # there, and not in the zip.
 qt_plugins=$(winepath -w "$ORVANELLE_QT_PLUGINS")
 
-# start_display: an X display found free, in $DISPLAY.
+# start_display: an X display found free, in $DISPLAY. The prefix's Wine
+# session, started without one, is ended first: it could open no window.
 start_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
   Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$work/display" 2>/dev/null &
   started+=($!)
   for _ in $(seq 100); do

@@ -1,0 +1,136 @@
+// The show editor's files, as the window handles them, beside what each
+// must cost at least:
+// - opening a 100,000-frame file (500,000 lines) until the grid has painted
+//   it, beside the player's own load of the same file (target: within 2x);
+// - the memory the open show holds over the bare window, beside the file's
+//   size (target: at most 3x);
+// - saving it unedited, and with 1,000 frames edited, beside writing the
+//   same bytes to a file (targets: within 2x and within 3x).
+// Each time is the median of the runs.
+//
+//   bench_editor_files [repetitions]   (default 9)
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "bench/sequence_text.h"
+#include "editor/editor_window.h"
+#include "sequence/sequence_file.h"
+#include "tests/support/process_memory.h"
+
+namespace {
+
+constexpr std::size_t kFrames = 100000;
+
+double Time(int repetitions, const std::function<void()>& step) {
+  std::vector<double> times;
+  for (int i = 0; i < repetitions; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void Row(const char* what, double value, const char* unit, double against, double target) {
+  const double ratio = value / against;
+  std::printf("%-44s %10.2f %-3s %7.2fx   within %.0fx: %s\n", what, value, unit, ratio, target,
+              ratio <= target ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+
+  QTemporaryDir dir;
+  qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());  // the recovery copies
+  const QString path = dir.filePath(QStringLiteral("big.seq"));
+  const std::string text = bench::MakeShowText(std::vector<int>(kFrames, 50));
+  std::ofstream(path.toStdString(), std::ios::binary) << text;
+  const double fileMb = static_cast<double>(text.size()) / (1 << 20);
+
+  editor::EditorWindow window;
+  window.resize(1920, 1080);
+  window.show();
+  (void)QTest::qWaitForWindowExposed(&window);
+  QApplication::processEvents();
+
+  // Memory first, before the timing runs leave their own marks on the heap.
+  const std::int64_t bareKb = StatusKb("VmRSS");
+  if (!window.openFile(path)) return 1;
+  window.grid()->viewport()->repaint();
+  const std::int64_t openKb = StatusKb("VmRSS");
+  std::printf("%zu frames, %.1f MB, median of %d\n\n", window.document().frameCount(), fileMb, repetitions);
+  std::printf("%-44s %10s %-3s %8s\n", "", "", "", "against");
+  Row("memory of the open show over the bare window", static_cast<double>(openKb - bareKb) / 1024, "MB", fileMb, 3);
+
+  const double load = Time(repetitions, [&] {
+    const auto outcome = sequence::LoadSequenceFile(path.toStdString(), ".");
+    if (outcome.status != sequence::LoadOutcome::Status::kLoaded) std::exit(1);
+  });
+  // Each into a window of its own, as the program opens a file: the show
+  // before it is the new one, not another big show to free.
+  std::vector<double> opens;
+  for (int i = 0; i < repetitions; ++i) {
+    editor::EditorWindow fresh;
+    fresh.resize(1920, 1080);
+    fresh.show();
+    (void)QTest::qWaitForWindowExposed(&fresh);
+    QElapsedTimer timer;
+    timer.start();
+    fresh.openFile(path);
+    fresh.grid()->viewport()->repaint();
+    opens.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(opens.begin(), opens.end());
+  const double open = opens[opens.size() / 2];
+  std::printf("%-44s %10.2f ms\n", "the player's load", load);
+  Row("opening until the grid has painted", open, "ms", load, 2);
+  // Where the time goes.
+  const double read = Time(repetitions, [&] { (void)editor::ReadShowFile(path); });
+  const editor::ReadResult bytes = editor::ReadShowFile(path);
+  const double parse = Time(repetitions, [&] { (void)editor::ShowDocument::Open(bytes.bytes, {"big.seq", "."}); });
+  const double paint = Time(repetitions, [&] {
+    window.grid()->framesChanged(0);
+    window.grid()->viewport()->repaint();
+  });
+  std::printf("%-44s %10.2f ms\n%-44s %10.2f ms\n%-44s %10.2f ms\n", "  of which reading the file", read,
+              "  of which the document's opening, bytes copied in", parse, "  of which the grid's paint", paint);
+
+  const std::string saved = window.document().Save();
+  const QString plain = dir.filePath(QStringLiteral("plain.seq"));
+  const double write = Time(repetitions, [&] {
+    std::ofstream out(plain.toStdString(), std::ios::binary | std::ios::trunc);
+    out.write(saved.data(), static_cast<std::streamsize>(saved.size()));
+  });
+  QAction* save = window.findChild<QAction*>(QStringLiteral("actionSave"));
+  const double unedited = Time(repetitions, [&] { save->trigger(); });
+  std::printf("%-44s %10.2f ms\n", "writing the same bytes", write);
+  Row("saving, unedited", unedited, "ms", write, 2);
+
+  // 1,000 frames edited, one lamp each, spread over the show.
+  QAction* light = window.findChild<QAction*>(QStringLiteral("actionLight"));
+  for (std::size_t i = 0; i < 1000; ++i) {
+    window.grid()->setCursor({i * 100, static_cast<int>(i % editor::kLamps)});
+    light->trigger();
+  }
+  const double edited = Time(repetitions, [&] { save->trigger(); });
+  Row("saving, 1,000 frames edited", edited, "ms", write, 3);
+  return 0;
+}

@@ -1,0 +1,81 @@
+#include "editor/editor_messages.h"
+
+#include "sequence/shown_text.h"
+
+namespace editor {
+namespace {
+
+std::string Name(std::string_view fileName) { return sequence::ShownName(fileName); }
+
+// "1 frame", "3 frames"
+std::string Count(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string CannotSaveMessage(std::string_view fileName, std::string_view reason) {
+  return "cannot save " + Name(fileName) + ": " + std::string(reason) + "; the show is still open here, unsaved";
+}
+
+std::string UnsavedChangesQuestion(std::string_view fileName) {
+  return Name(fileName) + " has changes that are not saved. Save them?";
+}
+
+std::string RecoveryQuestion(std::string_view fileName) {
+  return "Unsaved work on " + Name(fileName) +
+         " was kept when the editor last ended without saving it. Restore it, or discard it?";
+}
+
+std::string CannotWriteRecoveryMessage(std::string_view reason) {
+  return "cannot keep a recovery copy of the unsaved work: " + std::string(reason) + "; save the show to keep it";
+}
+
+std::string ChangedOnDiskReloadQuestion(std::string_view fileName) {
+  return Name(fileName) + " was changed by another program. Open it again as it is now?";
+}
+
+std::string ChangedOnDiskUnsavedMessage(std::string_view fileName) {
+  return Name(fileName) +
+         " was changed by another program, and the show here has unsaved changes; saving will ask before it "
+         "overwrites the file";
+}
+
+std::string OverwriteChangedQuestion(std::string_view fileName) {
+  return Name(fileName) + " was changed by another program since it was opened here. Overwrite it with this show?";
+}
+
+std::string KeepOneFrameText() { return "a show keeps at least one frame; select fewer frames to remove"; }
+std::string NothingToPasteText() { return "the clipboard holds no lamps and no frames to paste"; }
+std::string TooManyFramesText(std::size_t most) {
+  return "that would make the show longer than " + std::to_string(most) + " frames; repeat fewer frames or fewer times";
+}
+
+std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
+  if (frames == 1) return "Delay of frame " + std::to_string(firstFrame) + " in milliseconds:";
+  return "Delay of the " + std::to_string(frames) + " selected frames in milliseconds:";
+}
+std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(lamp) + " (empty: no name):"; }
+
+std::string SendingText() { return "Sending to the controller"; }
+std::string NotSendingText() { return "Not sending to the controller"; }
+
+std::string LightStepName(std::size_t lamps) { return "Light " + Count(lamps, "lamp", "lamps"); }
+std::string DarkenStepName(std::size_t lamps) { return "Darken " + Count(lamps, "lamp", "lamps"); }
+std::string PaintStepName(std::size_t lamps) { return "Paint " + Count(lamps, "lamp", "lamps"); }
+std::string PatternStepName(std::string_view pattern, std::size_t frames) {
+  return std::string(pattern) + " over " + Count(frames, "frame", "frames");
+}
+std::string InsertFrameStepName() { return "Insert frame"; }
+std::string RemoveFramesStepName(std::size_t frames) { return "Remove " + Count(frames, "frame", "frames"); }
+std::string DelayStepName(std::size_t frames) { return "Set delay of " + Count(frames, "frame", "frames"); }
+std::string DragDelayStepName(std::size_t frame) { return "Drag delay of frame " + std::to_string(frame); }
+std::string RepeatStepName(std::size_t frames, int times) {
+  return "Repeat " + Count(frames, "frame", "frames") + " " + std::to_string(times) + (times == 1 ? " time" : " times");
+}
+std::string PasteStepName(std::size_t frames) { return "Paste " + Count(frames, "frame", "frames"); }
+std::string PasteLampsStepName(std::size_t lamps) { return "Paste " + Count(lamps, "lamp", "lamps"); }
+std::string CutStepName(std::size_t lamps) { return "Cut " + Count(lamps, "lamp", "lamps"); }
+std::string LampNameStepName(int lamp) { return "Name lamp " + std::to_string(lamp); }
+
+}  // namespace editor

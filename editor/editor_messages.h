@@ -1,0 +1,64 @@
+#pragma once
+// Every word the show editor says to the user, in one place: its boxes,
+// its status bar and its standard error say the same. Names are UTF-8 and
+// shown as the loader shows them (sequence/shown_text.h).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+inline constexpr const char* kProgramName = "orvanelle-editor";
+inline constexpr const char* kWindowName = "Orvanelle show editor";
+// The name a show has until it is saved.
+inline constexpr const char* kUntitledName = "untitled.seq";
+// What Save As offers for a show that was never saved.
+inline constexpr const char* kSuggestedName = "show.seq";
+inline constexpr const char* kFileFilter = "Sequence files (*.seq);;All files (*)";
+
+// "cannot save chase.seq: the folder is gone; the show is still open here, unsaved"
+std::string CannotSaveMessage(std::string_view fileName, std::string_view reason);
+
+// Closing, opening or starting a new show over unsaved work.
+std::string UnsavedChangesQuestion(std::string_view fileName);
+
+// A recovery copy found at the start or on opening a file.
+std::string RecoveryQuestion(std::string_view fileName);
+// The recovery copy could not be written: the work is only in the window.
+std::string CannotWriteRecoveryMessage(std::string_view reason);
+
+// Another program changed the file while it was open.
+std::string ChangedOnDiskReloadQuestion(std::string_view fileName);
+std::string ChangedOnDiskUnsavedMessage(std::string_view fileName);
+std::string OverwriteChangedQuestion(std::string_view fileName);
+
+// Edits that cannot be made, in the status bar.
+std::string KeepOneFrameText();
+std::string NothingToPasteText();
+std::string TooManyFramesText(std::size_t most);
+
+// What the boxes that take a value ask.
+std::string DelayPrompt(std::size_t firstFrame, std::size_t frames);  // frame from 1
+std::string LampNamePrompt(int lamp);                                 // lamp from 1
+
+// The live output's state in the status bar.
+std::string SendingText();
+std::string NotSendingText();
+
+// The names the Edit menu gives each step ("Undo Light 12 lamps").
+std::string LightStepName(std::size_t lamps);
+std::string DarkenStepName(std::size_t lamps);
+std::string PaintStepName(std::size_t lamps);
+std::string PatternStepName(std::string_view pattern, std::size_t frames);  // "Chase over 40 frames"
+std::string InsertFrameStepName();
+std::string RemoveFramesStepName(std::size_t frames);
+std::string DelayStepName(std::size_t frames);
+std::string DragDelayStepName(std::size_t frame);  // frame from 1
+std::string RepeatStepName(std::size_t frames, int times);
+std::string PasteStepName(std::size_t frames);
+std::string PasteLampsStepName(std::size_t lamps);
+std::string CutStepName(std::size_t lamps);
+std::string LampNameStepName(int lamp);  // lamp from 1
+
+}  // namespace editor

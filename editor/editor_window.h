@@ -1,0 +1,145 @@
+#pragma once
+// The show editor's window: the grid in the middle, the lamp panel beside
+// it, menus and a toolbar around. It wires the parts together: the grid asks
+// for edits, the window makes them undoable steps on the document; the
+// player plays the document into the lamp panel and, when asked, the
+// controller. It keeps unsaved work from being lost: it asks before
+// dropping it, copies it to a recovery file soon after each edit, and
+// notices another program changing the file.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFileSystemWatcher>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <QUndoStack>
+
+#include "editor/edit_commands.h"
+#include "editor/grid_view.h"
+#include "editor/lamp_patterns.h"
+#include "editor/recovery_file.h"
+#include "editor/show_document.h"
+#include "editor/show_file.h"
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+
+namespace monitor {
+class LampPanel;
+}
+
+namespace editor {
+
+class ShowPlayer;
+
+class EditorWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // How soon after an edit the recovery copy is written.
+  static constexpr int kRecoveryDelayMs = 2000;
+
+  explicit EditorWindow(QWidget* parent = nullptr);
+  ~EditorWindow() override;
+
+  // The program's start: opens `path`, or starts a new show when it is
+  // empty, and offers back unsaved work a recovery copy holds for it.
+  void start(const QString& path);
+  // Opens `path` without asking about the show open now; false, with the
+  // reason shown, when it cannot be opened (the show open now stays).
+  bool openFile(const QString& path);
+  // The system asks the program to end: no question is asked, and unsaved
+  // work is kept in the recovery copy before the window closes.
+  void closeForSystem();
+
+  bool hasUnsavedChanges() const { return !undo_.isClean(); }
+  QString filePath() const { return path_; }
+  const ShowDocument& document() const { return document_; }
+  GridView* grid() const { return grid_; }
+  QUndoStack* undoStack() { return &undo_; }
+  QString recoveryPath() const { return recovery_.path(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildActions();
+  void buildMenus();
+  void buildPreview();
+  QAction* addAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
+                     std::function<void()> triggered);
+
+  // Files.
+  void newShow();
+  void openShow();
+  bool save();
+  bool saveAs();
+  bool saveTo(const QString& path);
+  // True when the show open now may be dropped: saved, discarded or unchanged.
+  bool keepOrDropWork();
+  void adopt(ShowDocument document, const QString& path);
+  void offerRecovery(const QString& path);
+  void writeRecovery();
+  void fileChangedOnDisk();
+  void watch(const QString& path);
+  void changedStateShown();
+
+  // Edits.
+  void push(QUndoCommand* command);
+  void applyToTarget(const std::string& name, const std::function<void(std::vector<Lamps>&, LampRange)>& pattern);
+  void light(std::uint8_t value);
+  void insertFrame();
+  void removeFrames();
+  void setDelay();
+  void repeatFrames();
+  void askLampName(int lamp);
+  void copy();
+  void cut();
+  void paste();
+
+  // Preview and output.
+  void playOrStop();
+  void loopChanged();
+  void sendingToggled(bool on);
+  void showControllerState(const QString& text);
+
+  // Messages: a box over the window and the same line on standard error.
+  void report(const std::string& message);
+  QMessageBox::StandardButton ask(const std::string& question, QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton);
+  QString shownName() const;
+  std::string decimalSeparator() const;
+
+  ShowDocument document_;
+  QString path_;  // empty for a show never saved
+  FileStamp stamp_;
+  bool changedOnDisk_ = false;  // another program wrote the file since it was opened or saved
+  bool askingAboutDisk_ = false;
+  bool closingForSystem_ = false;
+
+  QUndoStack undo_;
+  EditTarget target_;
+  GridView* grid_;
+  ShowPlayer* player_;
+  monitor::LampPanel* lamps_ = nullptr;
+  QDockWidget* lampDock_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QLabel* controllerState_ = nullptr;
+  QAction* playAction_ = nullptr;
+  QAction* loopAction_ = nullptr;
+  QAction* sendAction_ = nullptr;
+
+  RecoveryFile recovery_;
+  QTimer recoveryTimer_;
+  QFileSystemWatcher watcher_;
+};
+
+}  // namespace editor

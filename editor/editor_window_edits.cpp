@@ -1,0 +1,185 @@
+// The window's edits: each made an undoable step over what the grid
+// targets, and the clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QStatusBar>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "editor/editor_messages.h"
+#include "editor/editor_window.h"
+#include "editor/lamp_clipboard.h"
+#include "editor/pattern_dialogs.h"
+#include "editor/qt_text.h"
+
+namespace editor {
+namespace {
+
+// Repeating frames stops at a show of two million frames (some 200 MB of
+// frames, before the undo step's copies), not at the memory running out.
+constexpr std::size_t kMostFrames = 2000000;
+
+// Every lamp of every frame of `rect`.
+std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
+
+}  // namespace
+
+void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
+
+void EditorWindow::applyToTarget(const std::string& name,
+                                 const std::function<void(std::vector<Lamps>&, LampRange)>& pattern) {
+  const GridRect rect = grid_->target();
+  if (rect.empty()) return;
+  std::vector<FrameContent> frames;
+  frames.reserve(rect.frameCount);
+  std::vector<Lamps> lamps;
+  lamps.reserve(rect.frameCount);
+  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+    frames.push_back(document_.frame(frame));
+    lamps.push_back(frames.back().lamps);
+  }
+  pattern(lamps, {rect.firstLamp, rect.lampCount});
+  bool changed = false;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].lamps != lamps[i]) {
+      frames[i].lamps = lamps[i];
+      changed = true;
+    }
+  }
+  if (!changed) return;  // no step that does nothing
+  push(new ReplaceFramesCommand(name, target_, rect.firstFrame, rect.frameCount, std::move(frames)));
+}
+
+void EditorWindow::light(std::uint8_t value) {
+  const std::size_t cells = CellCount(grid_->target());
+  if (value != 0) {
+    applyToTarget(LightStepName(cells), LightAll);
+  } else {
+    applyToTarget(DarkenStepName(cells), DarkenAll);
+  }
+}
+
+void EditorWindow::insertFrame() {
+  const GridCell cursor = grid_->cursor();
+  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, {document_.frame(cursor.frame)}));
+  grid_->setCursor({cursor.frame + 1, cursor.lamp});
+}
+
+void EditorWindow::removeFrames() {
+  const GridRect frames = grid_->targetFrames();
+  if (frames.frameCount >= document_.frameCount()) {
+    statusBar()->showMessage(FromUtf8(KeepOneFrameText()), 5000);
+    return;
+  }
+  grid_->setSelection({});
+  push(new ReplaceFramesCommand(RemoveFramesStepName(frames.frameCount), target_, frames.firstFrame, frames.frameCount,
+                                {}));
+}
+
+void EditorWindow::setDelay() {
+  const GridRect rect = grid_->targetFrames();
+  bool ok = false;
+  const int delayMs = QInputDialog::getInt(
+      this, QStringLiteral("Set delay"), FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
+      document_.delay(rect.firstFrame), 0, std::numeric_limits<std::int32_t>::max(), 1, &ok);
+  if (!ok) return;
+  std::vector<FrameContent> frames;
+  frames.reserve(rect.frameCount);
+  bool changed = false;
+  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+    frames.push_back(document_.frame(frame));
+    changed = changed || frames.back().delayMs != delayMs;
+    frames.back().delayMs = delayMs;
+  }
+  if (!changed) return;
+  push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
+                                std::move(frames)));
+}
+
+void EditorWindow::repeatFrames() {
+  const GridRect rect = grid_->targetFrames();
+  const std::optional<int> times = AskRepeats(this);
+  if (!times) return;
+  if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
+    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 5000);
+    return;
+  }
+  std::vector<FrameContent> copies;
+  copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
+  for (int time = 0; time < *times; ++time) {
+    for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+      copies.push_back(document_.frame(frame));
+    }
+  }
+  push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount, 0,
+                                std::move(copies)));
+}
+
+void EditorWindow::askLampName(int lamp) {
+  if (lamp < 0 || lamp >= kLamps) return;
+  const auto& names = document_.lampNames();
+  const auto known = names.find(lamp);
+  const QString current = known == names.end() ? QString() : FromUtf8(known->second);
+  bool ok = false;
+  // A name is one line of the file: line breaks and tabs become blanks.
+  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"), FromUtf8(LampNamePrompt(lamp + 1)),
+                                             QLineEdit::Normal, current, &ok)
+                           .simplified();
+  if (!ok || name == current) return;
+  push(new LampNameCommand(target_, lamp, Utf8(name)));
+}
+
+void EditorWindow::copy() {
+  const GridRect rect = grid_->target();
+  if (rect.empty()) return;
+  QApplication::clipboard()->setMimeData(CopiedData(document_, rect));
+}
+
+// Cut darkens what it copied and keeps the frames: removing frames changes
+// the show's timing, which Remove frames does when it is meant.
+void EditorWindow::cut() {
+  const GridRect rect = grid_->target();
+  if (rect.empty()) return;
+  copy();
+  applyToTarget(CutStepName(CellCount(rect)), DarkenAll);
+}
+
+void EditorWindow::paste() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const GridCell cursor = grid_->cursor();
+  if (data == nullptr) {
+    statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
+    return;
+  }
+  if (const std::optional<LampBlock> block = BlockFrom(*data)) {
+    // The block's corner at the cursor; what would fall past the show's last
+    // frame or its last lamp is left out.
+    const std::size_t frameCount = std::min(block->frameCount, document_.frameCount() - cursor.frame);
+    const int lampCount = std::min(block->lampCount, kLamps - cursor.lamp);
+    std::vector<FrameContent> frames;
+    frames.reserve(frameCount);
+    for (std::size_t frame = 0; frame < frameCount; ++frame) {
+      frames.push_back(document_.frame(cursor.frame + frame));
+      for (int lamp = 0; lamp < lampCount; ++lamp) {
+        frames.back().lamps[static_cast<std::size_t>(cursor.lamp + lamp)] =
+            block->digits[frame * static_cast<std::size_t>(block->lampCount) + static_cast<std::size_t>(lamp)];
+      }
+    }
+    push(new ReplaceFramesCommand(PasteLampsStepName(frameCount * static_cast<std::size_t>(lampCount)), target_,
+                                  cursor.frame, frameCount, std::move(frames)));
+    return;
+  }
+  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
+  if (!frames || frames->empty()) {
+    statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
+    return;
+  }
+  const std::size_t count = frames->size();
+  push(new ReplaceFramesCommand(PasteStepName(count), target_, cursor.frame + 1, 0, std::move(*frames)));
+  grid_->setCursor({cursor.frame + 1, cursor.lamp});
+}
+
+}  // namespace editor

@@ -1,0 +1,205 @@
+#pragma once
+// What the show editor's window tests share: the window opened as the
+// program opens it, files of the test's own, and an answerer that answers
+// the window's boxes as a user would, one answer per box, noting each.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/editor_window.h"
+
+// What a file dialog offered before the test chose in it.
+struct FileDialogOffer {
+  QStringList filters;
+  QString chosenFilter;  // the one it offered first
+  QString suggested;     // the file it had chosen, if any
+};
+
+// Chooses `path` in the next file dialog, once it shows, noting what it
+// offered. A dialog that stays open after the choice fails the test and is
+// cancelled, rather than holding the test up.
+inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout,
+                   [poll, path, offer, chosen = QPointer<QFileDialog>(), picked = false, ticks = 0]() mutable {
+                     if (picked) {
+                       if (!chosen || !chosen->isVisible()) {
+                         poll->stop();
+                         poll->deleteLater();
+                       } else if (++ticks == 300) {
+                         ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                                       << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+                         chosen->reject();
+                       }
+                       return;
+                     }
+                     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                     if (dialog == nullptr || !dialog->isVisible()) return;
+                     if (offer != nullptr) {
+                       *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+                     }
+                     picked = true;
+                     chosen = dialog;
+                     dialog->selectFile(path);
+                     QMetaObject::invokeMethod(dialog, "accept");
+                   });
+  poll->start();
+}
+
+// The editor's recovery copies go under `dir`, where the program keeps them.
+inline void KeepRecoveryCopiesIn(const QTemporaryDir& dir) {
+  qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+  QCoreApplication::setApplicationName(QStringLiteral("orvanelle-editor"));
+}
+
+inline std::string ReadBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline QString WriteBytes(const QString& path, const std::string& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << bytes;
+  return path;
+}
+
+// The window shown and active, then started on `path` as the program starts it.
+inline std::unique_ptr<editor::EditorWindow> OpenEditor(const QString& path) {
+  auto window = std::make_unique<editor::EditorWindow>();
+  window->show();
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->start(path);
+  return window;
+}
+
+// A key as the user presses it, to whatever has the focus in `window`.
+// Once a box has closed, this platform leaves no window active, where a
+// desktop gives the activation back: the user clicks the window first.
+inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QApplication::activeWindow() != &window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, key, modifiers);
+}
+
+// Answers modal boxes in the order they come, each with the next answer.
+class BoxAnswerer : public QObject {
+ public:
+  struct Seen {
+    QString text;
+    QString defaultButton;  // the text of the button Enter would press
+  };
+
+  BoxAnswerer() {
+    poll_.setInterval(10);
+    connect(&poll_, &QTimer::timeout, this, &BoxAnswerer::answer);
+    poll_.start();
+  }
+
+  // The next message box is answered by the button of this kind, or of this text.
+  void then(QMessageBox::StandardButton button) { answers_.push_back({button, {}}); }
+  void then(const QString& buttonText) { answers_.push_back({QMessageBox::NoButton, buttonText}); }
+  // The next input box takes this number or text and is accepted.
+  void thenEnter(int value) {
+    inputs_.push_back([value](QInputDialog& box) { box.setIntValue(value); });
+  }
+  void thenEnter(const QString& text) {
+    inputs_.push_back([text](QInputDialog& box) { box.setTextValue(text); });
+  }
+  // The next box of the window's own is filled in by `fill` and accepted.
+  void thenFill(std::function<void(QDialog&)> fill) { fills_.push_back(std::move(fill)); }
+
+  const QList<Seen>& seen() const { return seen_; }
+  bool waitForBoxes(int count, int timeoutMs = 5000) const {
+    return QTest::qWaitFor([&] { return seen_.size() >= count; }, timeoutMs);
+  }
+  bool allAnswered() const { return answers_.empty() && inputs_.empty() && fills_.empty(); }
+
+ private:
+  // A button of a standard kind, or else the button of this text.
+  struct Answer {
+    QMessageBox::StandardButton kind = QMessageBox::NoButton;
+    QString text;
+  };
+
+  void answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {
+      seen_.append({box->text(), box->defaultButton() ? box->defaultButton()->text() : QString()});
+      if (answers_.empty()) {
+        ADD_FAILURE() << "a box came unasked for: " << box->text().toStdString();
+        box->reject();
+        return;
+      }
+      const Answer answer = answers_.front();
+      answers_.pop_front();
+      QAbstractButton* button = nullptr;
+      if (answer.kind != QMessageBox::NoButton) {
+        button = box->button(answer.kind);
+      } else {
+        for (QAbstractButton* candidate : box->buttons()) {
+          if (candidate->text() == answer.text) button = candidate;
+        }
+      }
+      if (button == nullptr) {
+        ADD_FAILURE() << "the box has no such button: " << box->text().toStdString();
+        box->reject();
+        return;
+      }
+      button->click();
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal); input != nullptr && input->isVisible()) {
+      seen_.append({input->labelText(), {}});
+      if (inputs_.empty()) {
+        ADD_FAILURE() << "an input box came unasked for: " << input->labelText().toStdString();
+        input->reject();
+        return;
+      }
+      inputs_.front()(*input);
+      inputs_.pop_front();
+      input->accept();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal);
+               dialog != nullptr && dialog->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) {
+      seen_.append({dialog->windowTitle(), {}});
+      if (fills_.empty()) {
+        ADD_FAILURE() << "a box came unasked for: " << dialog->windowTitle().toStdString();
+        dialog->reject();
+        return;
+      }
+      fills_.front()(*dialog);
+      fills_.pop_front();
+      dialog->accept();
+    }
+  }
+
+  QTimer poll_;
+  std::deque<Answer> answers_;
+  std::deque<std::function<void(QInputDialog&)>> inputs_;
+  std::deque<std::function<void(QDialog&)>> fills_;
+  QList<Seen> seen_;
+};

@@ -1,0 +1,495 @@
+// The show editor's window driven as a user drives it: real keys and mouse
+// events on the real window, its boxes answered, its files on disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSpinBox>
+
+#include "editor/frame_text.h"
+#include "editor/lamp_patterns.h"
+#include "editor/show_player.h"
+#include "monitor/lamp_panel.h"
+#include "sequence/sequence_file.h"
+#include "tests/editor/editor_test_support.h"
+#include "tests/support/controller_terminal.h"
+
+namespace {
+
+using editor::EditorWindow;
+using editor::GridCell;
+
+const char kDark[] = "00000000.00000000.00000000.00000000\n";
+
+// A frame in the house form, its lamps given as the first data line's digits.
+std::string HouseFrame(int delay, const std::string& firstLine) {
+  return "@" + std::to_string(delay) + "\n" + firstLine + "\n" + kDark + kDark;
+}
+
+// Frames of the file's own forms, which must survive every save untouched.
+const std::string kOddShow =
+    "# two frames\r\n"
+    "@100 \n1\n0\n0\n\n"
+    "@200\n00000000\n0\n0\n-- end --\n";
+
+std::string Frames(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "@100\n0\n0\n0\n\n";
+  return text;
+}
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  EditorWindowTest() { KeepRecoveryCopiesIn(dir); }
+
+  QString File(const QString& name, const std::string& bytes) { return WriteBytes(dir.filePath(name), bytes); }
+
+  std::unique_ptr<EditorWindow> Open(const QString& path) {
+    auto window = OpenEditor(path);
+    window_ = window.get();
+    return window;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { PressKey(*window_, key, modifiers); }
+
+  static QAction* MenuAction(EditorWindow& window, const QString& menuName, const QString& actionName) {
+    for (QAction* menu : window.menuBar()->actions()) {
+      if (menu->text().remove(QLatin1Char('&')) != menuName || menu->menu() == nullptr) continue;
+      for (QAction* action : menu->menu()->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == actionName) return action;
+      }
+    }
+    ADD_FAILURE() << "no " << actionName.toStdString() << " in the " << menuName.toStdString() << " menu";
+    return nullptr;
+  }
+
+  static std::size_t LitCount(const editor::ShowDocument& document) {
+    std::size_t lit = 0;
+    for (std::size_t frame = 0; frame < document.frameCount(); ++frame) {
+      for (int lamp = 0; lamp < editor::kLamps; ++lamp) lit += document.lamp(frame, lamp) != 0;
+    }
+    return lit;
+  }
+
+  static bool Unsaved(const EditorWindow& window) {
+    return window.isWindowModified() && window.windowTitle().contains(QStringLiteral("[*]"));
+  }
+
+  QTemporaryDir dir;
+  BoxAnswerer answerer;
+  EditorWindow* window_ = nullptr;
+};
+
+TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedBytes) {
+  const QString path = File(QStringLiteral("odd.seq"), kOddShow);
+  auto window = Open(path);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvanelle show editor \u2014 odd.seq[*]"));
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_EQ(QApplication::focusWidget(), window->grid()) << "the grid has the keyboard focus at the start";
+  EXPECT_EQ(window->grid()->cursor(), (GridCell{0, 0}));
+
+  // Frame 2, lamp 3 lit; a copy of frame 2 after it, given 250 ms.
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_1);
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Light 1 lamp")));
+  Key(Qt::Key_Insert);
+  answerer.thenEnter(250);
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(window->undoStack()->count(), 3);
+  EXPECT_TRUE(Unsaved(*window));
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadBytes(path), "# two frames\r\n@100 \n1\n0\n0\n\n" +
+                                 HouseFrame(200, "00100000.00000000.00000000.00000000") + "-- end --\n" +
+                                 HouseFrame(250, "00100000.00000000.00000000.00000000") + "\n");
+  EXPECT_FALSE(window->isWindowModified());
+
+  for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(window->isWindowModified()) << "the saved show had the edits";
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadBytes(path), kOddShow);
+
+  // Redone by both keys, the show is the one saved first: unchanged again once it is clean.
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(window->document().frameCount(), 3u);
+  EXPECT_EQ(window->document().delay(2), 250);
+  EXPECT_TRUE(window->isWindowModified());
+  for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(window->isWindowModified()) << "undone to the show as saved";
+  EXPECT_TRUE(answerer.allAnswered());
+}
+
+TEST_F(EditorWindowTest, RemovingFramesNeverTakesTheLastOne) {
+  auto window = Open(File(QStringLiteral("three.seq"), Frames(3)));
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(window->document().frameCount(), 1u);
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Remove 2 frames")));
+  Key(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(window->document().frameCount(), 1u);
+  EXPECT_EQ(window->undoStack()->count(), 1);
+}
+
+TEST_F(EditorWindowTest, AClickAndADragAreOneStepEachAndAPatternCoversTheSelection) {
+  auto window = Open(File(QStringLiteral("many.seq"), Frames(300)));
+  editor::GridView* grid = window->grid();
+  QWidget* viewport = grid->viewport();
+
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, grid->cellRect({4, 9}).center());
+  EXPECT_EQ(window->document().lamp(4, 9), 1);
+  EXPECT_EQ(LitCount(window->document()), 1u);
+  EXPECT_EQ(window->undoStack()->count(), 1);
+
+  // A drag along lamp 21 from frame 11 to frame 21, a few moves per cell.
+  const QPoint start = grid->cellRect({10, 20}).center();
+  const QPoint end = grid->cellRect({20, 20}).center();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+  for (int step = 1; step <= 40; ++step) {
+    const QPoint at = start + (end - start) * step / 40;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+  for (std::size_t frame = 10; frame <= 20; ++frame) EXPECT_EQ(window->document().lamp(frame, 20), 1) << frame;
+  EXPECT_EQ(LitCount(window->document()), 12u);
+  EXPECT_EQ(window->undoStack()->count(), 2) << "the drag is one step";
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Paint 11 lamps")))
+      << window->undoStack()->undoText().toStdString();
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(LitCount(window->document()), 1u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(LitCount(window->document()), 0u);
+
+  // In the time layout, two drags of frame 3's right edge: a step each.
+  MenuAction(*window, QStringLiteral("View"), QStringLiteral("Time"))->trigger();
+  grid->setCursor({2, 0});  // scrolled into view
+  for (int drag = 1; drag <= 2; ++drag) {
+    const QRect column = grid->columnHeaderRect(2);
+    const QPoint grab(column.right(), column.center().y());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(viewport, grab + QPoint(20, 0));
+    QTest::mouseMove(viewport, grab + QPoint(40, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, grab + QPoint(40, 0));
+    EXPECT_EQ(window->undoStack()->count(), drag);
+    EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Drag delay of frame 3")))
+        << window->undoStack()->undoText().toStdString();
+  }
+  EXPECT_GT(window->document().delay(2), 100);
+  EXPECT_EQ(window->document().delay(1), 100);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_GT(window->document().delay(2), 100);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(window->document().delay(2), 100);
+  MenuAction(*window, QStringLiteral("View"), QStringLiteral("Frames"))->trigger();
+
+  // Frames 1-3, lamps 1-4 selected by keys, inverted from the menu.
+  window->grid()->setCursor({0, 0});
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+  QAction* invert = MenuAction(*window, QStringLiteral("Patterns"), QStringLiteral("Invert"));
+  ASSERT_NE(invert, nullptr);
+  invert->trigger();
+  for (std::size_t frame = 0; frame < 5; ++frame) {
+    for (int lamp = 0; lamp < 6; ++lamp) {
+      EXPECT_EQ(window->document().lamp(frame, lamp), frame < 3 && lamp < 4 ? 1 : 0) << frame << " " << lamp;
+    }
+  }
+  EXPECT_EQ(LitCount(window->document()), 12u);
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Invert over 3 frames")));
+
+  // A chase with the settings its box was given, over the same lamps.
+  std::vector<editor::Lamps> chased;
+  for (std::size_t frame = 0; frame < 3; ++frame) chased.push_back(window->document().frame(frame).lamps);
+  editor::Chase(chased, {0, 4}, 2, editor::ChaseDirection::kBackward);
+  answerer.thenFill([](QDialog& box) {
+    box.findChild<QSpinBox*>(QStringLiteral("run"))->setValue(2);
+    auto* direction = box.findChild<QComboBox*>(QStringLiteral("direction"));
+    direction->setCurrentIndex(direction->findData(static_cast<int>(editor::ChaseDirection::kBackward)));
+  });
+  MenuAction(*window, QStringLiteral("Patterns"), QStringLiteral("Chase…"))->trigger();
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  for (std::size_t frame = 0; frame < 3; ++frame) EXPECT_EQ(window->document().frame(frame).lamps, chased[frame]);
+  EXPECT_EQ(window->document().frame(3).lamps, editor::Lamps{});
+  EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Chase over 3 frames")));
+}
+
+TEST_F(EditorWindowTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysUnsaved) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> breakSaving;
+    std::function<void()> repair;
+    std::string reasonStart;
+  };
+  const QString folder = dir.filePath(QStringLiteral("shows"));
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  const Case cases[] = {
+      {"its folder gone", [](const QString& path) { QDir(QFileInfo(path).path()).removeRecursively(); }, [] {},
+       "its folder " + folder.toStdString() + " is gone"},
+      // Files may not grow past a few bytes here, as on a full disk.
+      {"no room",
+       [&](const QString&) {
+         ::signal(SIGXFSZ, SIG_IGN);
+         const rlimit tiny{16, unlimited.rlim_max};
+         setrlimit(RLIMIT_FSIZE, &tiny);
+       },
+       [&] { setrlimit(RLIMIT_FSIZE, &unlimited); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = answerer.seen().size();
+    const QString path = WriteBytes(folder + QStringLiteral("/chase.seq"), kOddShow);
+    auto window = Open(path);
+    Key(Qt::Key_1);
+    c.breakSaving(path);
+    answerer.then(QMessageBox::Ok);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    c.repair();
+    ASSERT_TRUE(answerer.waitForBoxes(before + 1));
+    const std::string said = answerer.seen().back().text.toStdString();
+    EXPECT_EQ(said.rfind("cannot save chase.seq: " + c.reasonStart, 0), 0u) << said;
+    EXPECT_NE(said.find("; the show is still open here, unsaved"), std::string::npos) << said;
+    EXPECT_TRUE(Unsaved(*window));
+    if (QFileInfo::exists(path)) {
+      EXPECT_EQ(ReadBytes(path), kOddShow);
+    }
+    EXPECT_EQ(window->document().lamp(0, 0), 1);
+
+    // Closing it now still asks.
+    answerer.then(QMessageBox::Discard);
+    window->close();
+    EXPECT_TRUE(answerer.waitForBoxes(before + 2));
+  }
+}
+
+TEST_F(EditorWindowTest, AFileThatCannotBeOpenedIsRefusedInThePlayersWordsAndTheOpenShowStays) {
+  const QString good = File(QStringLiteral("good.seq"), kOddShow);
+  auto window = Open(good);
+  const auto showStays = [&] {
+    EXPECT_EQ(window->filePath(), QFileInfo(good).absoluteFilePath());
+    EXPECT_EQ(window->document().frameCount(), 2u);
+    EXPECT_EQ(window->document().delay(1), 200);
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("good.seq")));
+  };
+
+  // Chosen with File > Open.
+  const QString bad = File(QStringLiteral("bad.seq"), "# fine so far\n@100\n1x\n0\n0\n");
+  FileDialogOffer offer;
+  ChooseInNextFileDialog(bad, &offer);
+  answerer.then(QMessageBox::Ok);
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.seen().back().text.toStdString(), sequence::LoadSequenceFile(bad.toStdString(), ".").message);
+  EXPECT_EQ(offer.filters, QStringList({QStringLiteral("Sequence files (*.seq)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(offer.chosenFilter, QStringLiteral("Sequence files (*.seq)"));
+  showStays();
+
+  // Named as on the command line: what the dialog would not offer.
+  for (const QString& path : {dir.filePath(QStringLiteral("missing.seq")), dir.path()}) {
+    SCOPED_TRACE(path.toStdString());
+    const int before = answerer.seen().size();
+    answerer.then(QMessageBox::Ok);
+    EXPECT_FALSE(window->openFile(path));
+    ASSERT_TRUE(answerer.waitForBoxes(before + 1));
+    EXPECT_EQ(answerer.seen().back().text.toStdString(), sequence::LoadSequenceFile(path.toStdString(), ".").message);
+    showStays();
+  }
+}
+
+TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscardClosesAndDropsTheCopy) {
+  auto window = Open(File(QStringLiteral("show.seq"), kOddShow));
+  Key(Qt::Key_1);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); }, EditorWindow::kRecoveryDelayMs + 3000))
+      << "no recovery copy of the unsaved work";
+  EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
+
+  answerer.then(QMessageBox::Cancel);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.seen()[0].defaultButton, QStringLiteral("Save"));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(Unsaved(*window));
+
+  answerer.then(QMessageBox::Discard);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(window->recoveryPath()));
+}
+
+TEST_F(EditorWindowTest, AFileChangedOnDiskIsOfferedAgainOrGuardedFromBeingOverwritten) {
+  const QString path = File(QStringLiteral("shared.seq"), kOddShow);
+  auto window = Open(path);
+  const std::string changed = "@300\n1\n0\n0\n";
+
+  // Nothing unsaved: offered again, and taken.
+  answerer.then(QMessageBox::Yes);
+  WriteBytes(path, changed);
+  ASSERT_TRUE(answerer.waitForBoxes(1)) << "the change went unnoticed";
+  EXPECT_EQ(window->document().frameCount(), 1u);
+  EXPECT_EQ(window->document().delay(0), 300);
+
+  // Unsaved work: told, and asked before the save overwrites the file.
+  Key(Qt::Key_Down);
+  Key(Qt::Key_1);
+  answerer.then(QMessageBox::Ok);
+  WriteBytes(path, changed + "\n# and more\n");
+  ASSERT_TRUE(answerer.waitForBoxes(2)) << "the change went unnoticed";
+  answerer.then(QMessageBox::Cancel);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(3));
+  EXPECT_EQ(ReadBytes(path), changed + "\n# and more\n");
+  EXPECT_TRUE(Unsaved(*window));
+
+  answerer.then(QMessageBox::Yes);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(4));
+  EXPECT_EQ(ReadBytes(path), window->document().Save());
+  EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
+  auto window =
+      Open(File(QStringLiteral("clip.seq"), "@100\n10000000\n0\n0\n\n@200\n01000000\n0\n0\n\n@300\n0\n0\n0\n"));
+  // Lamps 1-2 of frames 1-2.
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  const auto asText = editor::FramesFromText(copied->text().toStdString(), ".");
+  ASSERT_TRUE(asText.has_value()) << copied->text().toStdString();
+  ASSERT_EQ(asText->size(), 2u);
+  EXPECT_EQ((*asText)[0], window->document().frame(0));
+  EXPECT_EQ((*asText)[1], window->document().frame(1));
+
+  // The lamps at the cursor: frame 3 and past the show's end (left out), lamp 95 and past the last lamp.
+  window->grid()->setSelection({});
+  window->grid()->setCursor({2, 94});
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->document().frameCount(), 3u);
+  EXPECT_EQ(window->document().lamp(2, 94), 1);
+  EXPECT_EQ(window->document().lamp(2, 95), 0);
+
+  // Frames typed in a text editor go in after the cursor's frame.
+  QApplication::clipboard()->setText(
+      QString::fromStdString("@40\n11000000\n0\n0\n\n@50\n" + std::string(kDark) + kDark + "10000000.0.0.0\n"));
+  window->grid()->setCursor({0, 0});
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(window->document().frameCount(), 5u);
+  EXPECT_EQ(window->document().delay(1), 40);
+  EXPECT_EQ(window->document().delay(2), 50);
+  EXPECT_EQ(window->document().lamp(2, 64), 1);
+  EXPECT_EQ(window->document().lamp(1, 1), 1);
+  EXPECT_EQ(window->document().delay(3), 200);
+
+  // Text that is no show pastes nothing.
+  QApplication::clipboard()->setText(QStringLiteral("@1x\n"));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(window->document().frameCount(), 5u);
+}
+
+TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
+  auto window = Open(File(QStringLiteral("named.seq"), kOddShow));
+  // From the menu, for the cursor's lamp; a name is one line.
+  Key(Qt::Key_Down);
+  answerer.thenEnter(QStringLiteral("porch\nleft"));
+  MenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Lamp name…"))->trigger();
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.seen().back().text, QStringLiteral("Name of lamp 2 (empty: no name):"));
+  ASSERT_EQ(window->document().lampNames().count(1), 1u);
+  EXPECT_EQ(window->document().lampNames().at(1), "porch left");
+
+  // By a double-click on a row's label.
+  answerer.thenEnter(QStringLiteral("gate"));
+  QTest::mouseDClick(window->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                     window->grid()->labelRect(16).center());
+  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_EQ(window->document().lampNames(), (std::map<int, std::string>{{1, "porch left"}, {16, "gate"}}));
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(window->document().lampNames().empty());
+  EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayheadOnTheGrid) {
+  // Four short frames, each lighting a lamp of its own.
+  auto window = Open(File(QStringLiteral("loop.seq"),
+                          "@20\n10000000\n0\n0\n\n@20\n01000000\n0\n0\n\n"
+                          "@20\n00100000\n0\n0\n\n@20\n00010000\n0\n0\n"));
+  auto* player = window->findChild<editor::ShowPlayer*>();
+  auto* panel = window->findChild<monitor::LampPanel*>(QStringLiteral("lampPanel"));
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::size_t> shown;
+  QObject::connect(player, &editor::ShowPlayer::frameShown, [&](std::size_t frame, const auto&) {
+    shown.push_back(frame);
+    EXPECT_EQ(window->grid()->playhead(), frame);
+  });
+
+  // Frames 2 and 3 looped.
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Loop selection"))->trigger();
+  Key(Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 6; }, 3000));
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_FALSE(window->grid()->playhead().has_value());
+  for (const std::size_t frame : shown) EXPECT_TRUE(frame == 1 || frame == 2) << frame;
+  const sequence::EncodedFrame last = window->document().encoded(shown.back());
+  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), last.packet.begin() + 1));
+
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Speed ¼×"))->trigger();
+  EXPECT_EQ(player->slowdown(), 4);
+}
+
+TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePlayerSays) {
+  ControllerTerminal controller;
+  auto window = Open(File(QStringLiteral("play.seq"), kOddShow));
+  auto* player = window->findChild<editor::ShowPlayer*>();
+  ASSERT_NE(player, nullptr);
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(player->isPlaying());
+  Key(Qt::Key_Space);
+  EXPECT_FALSE(player->isPlaying());
+
+  auto* state = window->findChild<QLabel*>(QStringLiteral("controllerState"));
+  auto* send = window->findChild<QAction*>(QStringLiteral("actionSend"));
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(send, nullptr);
+  qputenv("ORVANELLE_PORT", dir.filePath(QStringLiteral("no-such-port")).toUtf8());
+  Key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(send->isChecked());
+  EXPECT_FALSE(player->controllerMessage().isEmpty());
+  EXPECT_EQ(state->text(), player->controllerMessage());
+
+  controller.becomeTheProgramsPort();
+  Key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(send->isChecked());
+  EXPECT_EQ(state->text(), QStringLiteral("Sending to the controller"));
+  Key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(send->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was kept";
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ source scripts/qt-for-windows.sh
 
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools nsis xvfb xdotool
-  ninja-build zip unzip googletest
+  ninja-build zip unzip googletest osslsigncode openssl
 )
 install_missing "${ORVANELLE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
@@ -64,7 +64,6 @@ cmake --install "$out" --prefix "$out/$name" --strip >/dev/null
 # programs here, the installer and its uninstaller as makensis writes them.
 sign=()
 if [ -n "${ORVANELLE_SIGN_CERT:-}" ]; then
-  install_missing osslsigncode
   echo "Signing the programs and the installer with $ORVANELLE_SIGN_CERT"
   for program in "$out/$name"/*.exe; do
     scripts/sign-windows.sh "$program"

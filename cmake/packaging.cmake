@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR "Orvanelle")
 set(CPACK_PACKAGE_CONTACT "${ORVANELLE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Plays light sequences on a light controller attached to a serial port")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Orvanelle plays sequence files of 96 lamps on a light controller at 19200\n baud, each frame held for its own delay. orvanelle-monitor shows the lamps\n decoded from the line; orvanelle-check checks files from the command line.")
+    "Orvanelle plays sequence files of 96 lamps on a light controller at 19200\n baud, each frame held for its own delay. orvanelle-editor writes them on a\n grid of lamps across time; orvanelle-monitor shows the lamps decoded from\n the line; orvanelle-check checks files from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -26,7 +26,7 @@ if(UNIX AND NOT APPLE)
   add_custom_command(OUTPUT ${docs}/changelog.gz
                      COMMAND gzip -9cn ${docs}/changelog > ${docs}/changelog.gz
                      DEPENDS ${docs}/changelog)
-  foreach(page orvanelle orvanelle-monitor orvanelle-check)
+  foreach(page orvanelle orvanelle-monitor orvanelle-check orvanelle-editor)
     add_custom_command(OUTPUT ${docs}/${page}.1.gz
                        COMMAND gzip -9cn ${PROJECT_SOURCE_DIR}/docs/man/${page}.1 > ${docs}/${page}.1.gz
                        DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)

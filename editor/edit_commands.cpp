@@ -18,7 +18,6 @@ void ReplaceFramesCommand::redo() {
   for (Piece& piece : pieces_) {
     piece.undo = target_.document->Replace(piece.first, piece.removeCount, piece.inserted);
   }
-  done_ = true;
   target_.framesChanged(firstChanged());
 }
 
@@ -27,7 +26,6 @@ void ReplaceFramesCommand::undo() {
     target_.document->Restore(std::move(piece->undo));
     piece->undo = {};
   }
-  done_ = false;
   target_.framesChanged(firstChanged());
 }
 

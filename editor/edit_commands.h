@@ -7,12 +7,11 @@
 // moves the mouse made: the pieces of one stroke (or one drag) merge into
 // the step before them.
 
+#include <QUndoCommand>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QUndoCommand>
 
 #include "editor/show_document.h"
 
@@ -49,7 +48,6 @@ class ReplaceFramesCommand : public QUndoCommand {
 
   EditTarget& target_;
   std::vector<Piece> pieces_;
-  bool done_ = false;
 };
 
 // One piece of a paint stroke: the cells given, all set to `value`.

@@ -14,6 +14,21 @@ std::string Count(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
+std::string EditorUsage() {
+  return "Usage: orvanelle-editor [FILE]\n"
+         "Writes light sequences on a grid of lamps across time. Opens FILE, or starts a new show.\n";
+}
+
+std::string BadArgumentsMessage(std::string_view what) {
+  return std::string(kProgramName) + ": " + std::string(what) + " (see orvanelle-editor --help)";
+}
+
+std::string UnknownOptionText(std::string_view option) {
+  return "there is no option " + sequence::ShownName(option) + "; a file whose name starts with - goes after --";
+}
+
+std::string TooManyFilesText() { return "it opens one file at a time; name one"; }
+
 std::string CannotSaveMessage(std::string_view fileName, std::string_view reason) {
   return "cannot save " + Name(fileName) + ": " + std::string(reason) + "; the show is still open here, unsaved";
 }

@@ -10,12 +10,21 @@
 namespace editor {
 
 inline constexpr const char* kProgramName = "orvanelle-editor";
+// The application's name, which names the folder its recovery copies live in.
+inline constexpr const char* kApplicationName = "Orvanelle";
 inline constexpr const char* kWindowName = "Orvanelle show editor";
 // The name a show has until it is saved.
 inline constexpr const char* kUntitledName = "untitled.seq";
 // What Save As offers for a show that was never saved.
 inline constexpr const char* kSuggestedName = "show.seq";
 inline constexpr const char* kFileFilter = "Sequence files (*.seq);;All files (*)";
+
+// The command line: what --help prints, and what is wrong with one that
+// cannot be taken ("orvanelle-editor: ... (see orvanelle-editor --help)").
+std::string EditorUsage();
+std::string BadArgumentsMessage(std::string_view what);
+std::string UnknownOptionText(std::string_view option);
+std::string TooManyFilesText();
 
 // "cannot save chase.seq: the folder is gone; the show is still open here, unsaved"
 std::string CannotSaveMessage(std::string_view fileName, std::string_view reason);

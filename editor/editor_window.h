@@ -86,7 +86,9 @@ class EditorWindow : public QMainWindow {
   // True when the show open now may be dropped: saved, discarded or unchanged.
   bool keepOrDropWork();
   void adopt(ShowDocument document, const QString& path);
-  void offerRecovery(const QString& path);
+  // Offers back the work kept in `copyPath` for the show at `showPath`
+  // (empty: one never saved), which becomes the window's show if taken.
+  void offerRecovery(const QString& copyPath, const QString& showPath);
   void writeRecovery();
   void fileChangedOnDisk();
   void watch(const QString& path);

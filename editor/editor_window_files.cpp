@@ -19,12 +19,15 @@
 namespace editor {
 
 void EditorWindow::start(const QString& path) {
-  if (!path.isEmpty()) {
-    openFile(path);
+  if (path.isEmpty()) {
+    if (const std::optional<QString> left = RecoveryFile::leftUntitled()) offerRecovery(*left, {});
     return;
   }
-  const std::optional<QString> left = RecoveryFile::leftUntitled();
-  if (left) offerRecovery(*left);
+  if (openFile(path)) return;
+  // The file is gone or no longer opens, but the work kept for it is still offered.
+  if (const std::optional<QString> left = RecoveryFile::leftFor(path)) {
+    offerRecovery(*left, QFileInfo(path).absoluteFilePath());
+  }
 }
 
 bool EditorWindow::openFile(const QString& path) {
@@ -40,7 +43,7 @@ bool EditorWindow::openFile(const QString& path) {
     return false;
   }
   adopt(std::move(std::get<ShowDocument>(opened)), file.absoluteFilePath());
-  if (const std::optional<QString> left = RecoveryFile::leftFor(path_)) offerRecovery(*left);
+  if (const std::optional<QString> left = RecoveryFile::leftFor(path_)) offerRecovery(*left, path_);
   return true;
 }
 
@@ -66,9 +69,10 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
   changedStateShown();
 }
 
-void EditorWindow::offerRecovery(const QString& copyPath) {
-  QMessageBox box(QMessageBox::Question, FromUtf8(kWindowName), FromUtf8(RecoveryQuestion(Utf8(shownName()))),
-                  QMessageBox::NoButton, this);
+void EditorWindow::offerRecovery(const QString& copyPath, const QString& showPath) {
+  const std::string name = Utf8(showPath.isEmpty() ? FromUtf8(kUntitledName) : QFileInfo(showPath).fileName());
+  QMessageBox box(QMessageBox::Question, FromUtf8(kWindowName), FromUtf8(RecoveryQuestion(name)), QMessageBox::NoButton,
+                  this);
   QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(QMessageBox::Discard);
   box.setDefaultButton(restore);
@@ -81,12 +85,12 @@ void EditorWindow::offerRecovery(const QString& copyPath) {
     report(read.message);
     return;
   }
-  auto opened = ShowDocument::Open(std::move(read.bytes), {Utf8(shownName()), decimalSeparator()});
+  auto opened = ShowDocument::Open(std::move(read.bytes), {name, decimalSeparator()});
   if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
     report(error->message);
     return;
   }
-  adopt(std::move(std::get<ShowDocument>(opened)), path_);
+  adopt(std::move(std::get<ShowDocument>(opened)), showPath);
   // Restored work is unsaved work, though no step has been taken yet.
   undo_.resetClean();
   changedStateShown();

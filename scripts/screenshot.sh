@@ -9,7 +9,12 @@ source scripts/setup.sh
 install_missing "${ORVANELLE_PACKAGES[@]}" xvfb xdotool imagemagick
 configure_and_build build -DORVANELLE_BUILD_TESTS=OFF -DORVANELLE_BUILD_BENCH=OFF
 
-example=$(realpath "${1:-examples/groups.seq}")
+# The file is played from a folder that says nothing of this machine, since
+# its path shows in the window.
+shows=/tmp/Shows
+mkdir -p "$shows"
+example=$shows/$(basename "${1:-examples/groups.seq}")
+cp "${1:-examples/groups.seq}" "$example"
 out=docs/screenshot.png
 mkdir -p docs
 

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 
 // What a file dialog offered before the test chose in it.
@@ -71,7 +72,7 @@ inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer =
 // The editor's recovery copies go under `dir`, where the program keeps them.
 inline void KeepRecoveryCopiesIn(const QTemporaryDir& dir) {
   qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-  QCoreApplication::setApplicationName(QStringLiteral("orvanelle-editor"));
+  QCoreApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
 }
 
 inline std::string ReadBytes(const QString& path) {

@@ -4,10 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <map>
-#include <string>
-
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -17,6 +13,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "editor/frame_text.h"
 #include "editor/lamp_patterns.h"
@@ -113,9 +112,9 @@ TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedByt
   EXPECT_TRUE(Unsaved(*window));
 
   Key(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(ReadBytes(path), "# two frames\r\n@100 \n1\n0\n0\n\n" +
-                                 HouseFrame(200, "00100000.00000000.00000000.00000000") + "-- end --\n" +
-                                 HouseFrame(250, "00100000.00000000.00000000.00000000") + "\n");
+  const std::string edited = ReadBytes(path);
+  EXPECT_EQ(edited, "# two frames\r\n@100 \n1\n0\n0\n\n" + HouseFrame(200, "00100000.00000000.00000000.00000000") +
+                        "-- end --\n" + HouseFrame(250, "00100000.00000000.00000000.00000000") + "\n");
   EXPECT_FALSE(window->isWindowModified());
 
   for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
@@ -127,8 +126,7 @@ TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedByt
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   Key(Qt::Key_Y, Qt::ControlModifier);
   Key(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(window->document().frameCount(), 3u);
-  EXPECT_EQ(window->document().delay(2), 250);
+  EXPECT_EQ(window->document().Save(), edited);
   EXPECT_TRUE(window->isWindowModified());
   for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(window->isWindowModified()) << "undone to the show as saved";

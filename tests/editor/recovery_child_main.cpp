@@ -9,11 +9,12 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("orvanelle-editor"));
+  QApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
   editor::EditorWindow window;
   window.show();
   window.start(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());

@@ -68,19 +68,23 @@ TEST_F(RecoveryTest, WorkOfAKilledEditorIsOfferedBackWithRestoreFirstAndItsCopyG
     const char* name;
     bool titled;
     const char* answer;
+    bool fileGone;  // taken away after the kill
   };
   const Case cases[] = {
-      {"a file, restored", true, "Restore"},
-      {"a new show, restored", false, "Restore"},
-      {"a file, discarded", true, "Discard"},
+      {"a file, restored", true, "Restore", false},
+      {"a new show, restored", false, "Restore", false},
+      {"a file, discarded", true, "Discard", false},
+      {"a file gone since, restored", true, "Restore", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = c.titled ? WriteBytes(dir.filePath(QStringLiteral("kept.seq")), kShow) : QString();
     EditAndKill(path);
     ASSERT_FALSE(CopiesIn(editor::RecoveryFile::folder()).isEmpty());
+    if (c.fileGone) QFile::remove(path);
 
-    const int before = answerer.seen().size();
+    const int before = answerer.seen().size() + (c.fileGone ? 1 : 0);
+    if (c.fileGone) answerer.then(QMessageBox::Ok);  // it cannot be opened
     answerer.then(QString::fromLatin1(c.answer));
     auto window = OpenEditor(path);
     ASSERT_TRUE(answerer.waitForBoxes(before + 1)) << "the work was not offered back";

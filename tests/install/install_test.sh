@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packs it as a .deb, then checks
-# what a desktop and a package manager see: both programs, their menu entries,
+# what a desktop and a package manager see: the programs, their menu entries,
 # the icon, the examples, the manual pages, and the Qt serial-port library
 # among the package's dependencies; and that Debian's own package checker
 # finds nothing wrong with the package. The installed programs are run from
@@ -13,8 +13,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/orvanelle bin/orvanelle-monitor bin/orvanelle-check \
+for file in bin/orvanelle bin/orvanelle-monitor bin/orvanelle-check bin/orvanelle-editor \
     share/applications/orvanelle.desktop share/applications/orvanelle-monitor.desktop \
+    share/applications/orvanelle-editor.desktop share/man/man1/orvanelle-editor.1.gz \
     share/icons/hicolor/scalable/apps/orvanelle.svg share/icons/hicolor/48x48/apps/orvanelle.png \
     share/icons/hicolor/256x256/apps/orvanelle.png share/man/man1/orvanelle.1.gz \
     share/man/man1/orvanelle-monitor.1.gz share/man/man1/orvanelle-check.1.gz \
@@ -46,7 +47,8 @@ echo "Depends: $depends"
 grep -q 'libqt6serialport6' <<<"$depends" || fail "the package does not depend on the Qt serial-port library"
 grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on Qt's window system plugins"
 contents=$(dpkg-deb -c "${debs[0]}")
-for file in ./usr/bin/orvanelle ./usr/bin/orvanelle-monitor ./usr/share/applications/orvanelle.desktop \
+for file in ./usr/bin/orvanelle ./usr/bin/orvanelle-monitor ./usr/bin/orvanelle-editor \
+    ./usr/share/applications/orvanelle.desktop ./usr/share/applications/orvanelle-editor.desktop \
     ./usr/share/orvanelle/examples/chase.seq; do
   grep -q " $file\$" <<<"$contents" || fail "the package does not hold $file"
 done

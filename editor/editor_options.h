@@ -1,0 +1,24 @@
+#pragma once
+// What orvanelle-editor is given on its command line: at most one file.
+// Plain C++, read after the toolkit has taken its own options out.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace editor {
+
+struct EditorHelp {};
+struct EditorUsageError {
+  std::string message;  // the words after the program's name
+};
+struct EditorStart {
+  std::optional<std::string> file;
+};
+
+// `arguments` without the program's name. "--" ends the options, so a file
+// whose name starts with '-' can be named after it.
+std::variant<EditorStart, EditorHelp, EditorUsageError> ParseEditorArguments(const std::vector<std::string>& arguments);
+
+}  // namespace editor

@@ -19,9 +19,7 @@ terminal=$(head -n 1 "$work/dump")
 for port in COM1 COM7; do
   wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$terminal" /f >/dev/null
 done
-wineserver -k
-wineserver -w
-start_display
+start_display # a new Wine session, which maps the ports so
 # Windows lists one port beside COM1, as a USB serial adapter would add it.
 wine reg delete 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /va /f >/dev/null 2>&1 || true
 wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\VCP0' /d COM7 /f >/dev/null
@@ -29,9 +27,6 @@ wine "$ORVANELLE_SETUP" >"$work/setup.out" 2>&1 &
 started+=($!)
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle .* Setup' | head -n 1) ||
   fail "the installer's window did not open: $(cat "$work/setup.out")"
-
-# registry KEY VALUE: the value's data, or nothing.
-registry() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'; }
 
 # The pages are drawn inside the one window, which keeps its title: each is
 # given a moment to come up. The licence, agreed; for everyone; the folder.

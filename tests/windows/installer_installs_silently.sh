@@ -26,8 +26,6 @@ for entry in "${entries[@]}"; do
   [ -f "$menu/$entry" ] || fail "no Start-menu entry $entry"
 done
 
-# registry KEY VALUE: the value's data, or nothing.
-registry() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'; }
 # Wine's user is an administrator, so the installer installed for everyone.
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanelle'
 [ -n "$(registry "$uninstall_key" DisplayName)" ] || fail "no Apps entry"

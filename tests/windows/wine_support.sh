@@ -46,3 +46,6 @@ start_display() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=:$(head -n 1 "$work/display")
 }
+
+# registry KEY VALUE: the value's data, or nothing.
+registry() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'; }

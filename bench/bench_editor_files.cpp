@@ -10,6 +10,11 @@
 //
 //   bench_editor_files [repetitions]   (default 9)
 
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +22,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include "bench/sequence_text.h"
 #include "editor/editor_window.h"
@@ -123,14 +122,29 @@ int main(int argc, char** argv) {
   const double unedited = Time(repetitions, [&] { save->trigger(); });
   std::printf("%-44s %10.2f ms\n", "writing the same bytes", write);
   Row("saving, unedited", unedited, "ms", write, 2);
+  const double making = Time(repetitions, [&] { (void)window.document().Save(); });
+  const double putting = Time(repetitions, [&] { (void)editor::SaveShowFile(plain, saved); });
+  std::printf("%-44s %10.2f ms\n%-44s %10.2f ms\n", "  of which making the bytes", making,
+              "  of which writing them beside the file and putting them in its place", putting);
 
-  // 1,000 frames edited, one lamp each, spread over the show.
+  // 1,000 frames edited, one lamp each, spread over the show: made again
+  // before each save, on the file as it was, since a save makes its edits
+  // the new original.
   QAction* light = window.findChild<QAction*>(QStringLiteral("actionLight"));
-  for (std::size_t i = 0; i < 1000; ++i) {
-    window.grid()->setCursor({i * 100, static_cast<int>(i % editor::kLamps)});
-    light->trigger();
+  std::vector<double> edits;
+  for (int i = 0; i < repetitions; ++i) {
+    std::ofstream(path.toStdString(), std::ios::binary | std::ios::trunc) << text;
+    if (!window.openFile(path)) return 1;
+    for (std::size_t frame = 0; frame < 1000; ++frame) {
+      window.grid()->setCursor({frame * 100, static_cast<int>(frame % editor::kLamps)});
+      light->trigger();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    save->trigger();
+    edits.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
-  const double edited = Time(repetitions, [&] { save->trigger(); });
-  Row("saving, 1,000 frames edited", edited, "ms", write, 3);
+  std::sort(edits.begin(), edits.end());
+  Row("saving, 1,000 frames edited", edits[edits.size() / 2], "ms", write, 3);
   return 0;
 }

@@ -2,9 +2,6 @@
 // preview's controls and how the window speaks to the user.
 #include "editor/editor_window.h"
 
-#include <cstdio>
-#include <utility>
-
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
@@ -15,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
+#include <utility>
 
 #include "editor/editor_messages.h"
 #include "editor/pattern_dialogs.h"
@@ -96,8 +95,8 @@ EditorWindow::~EditorWindow() {
   delete grid_;
 }
 
-QAction* EditorWindow::addAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
-                                 std::function<void()> triggered) {
+QAction* EditorWindow::makeAction(QMenu* menu, const QString& name, const char* objectName,
+                                  const QKeySequence& shortcut, std::function<void()> triggered) {
   auto* action = new QAction(name, this);
   action->setObjectName(QString::fromLatin1(objectName));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -105,19 +104,19 @@ QAction* EditorWindow::addAction(QMenu* menu, const QString& name, const char* o
   action->setShortcutContext(Qt::WindowShortcut);
   if (triggered) connect(action, &QAction::triggered, this, [triggered = std::move(triggered)] { triggered(); });
   menu->addAction(action);
-  QMainWindow::addAction(action);
+  addAction(action);
   return action;
 }
 
 void EditorWindow::buildActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  addAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); });
-  addAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); });
-  addAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); });
-  addAction(file, QStringLiteral("Save &As…"), "actionSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-            [this] { saveAs(); });
+  makeAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); });
+  makeAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); });
+  makeAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); });
+  makeAction(file, QStringLiteral("Save &As…"), "actionSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+             [this] { saveAs(); });
   file->addSeparator();
-  addAction(file, QStringLiteral("&Quit"), "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  makeAction(file, QStringLiteral("&Quit"), "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_.createUndoAction(this, QStringLiteral("&Undo"));
@@ -129,30 +128,30 @@ void EditorWindow::buildActions() {
   for (QAction* action : {undo, redo}) {
     action->setShortcutContext(Qt::WindowShortcut);
     edit->addAction(action);
-    QMainWindow::addAction(action);
+    addAction(action);
   }
   edit->addSeparator();
-  addAction(edit, QStringLiteral("Cu&t"), "actionCut", QKeySequence::Cut, [this] { cut(); });
-  addAction(edit, QStringLiteral("&Copy"), "actionCopy", QKeySequence::Copy, [this] { copy(); });
-  addAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
-  addAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
-            [this] { grid_->selectAll(); });
+  makeAction(edit, QStringLiteral("Cu&t"), "actionCut", QKeySequence::Cut, [this] { cut(); });
+  makeAction(edit, QStringLiteral("&Copy"), "actionCopy", QKeySequence::Copy, [this] { copy(); });
+  makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
+  makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { grid_->selectAll(); });
   edit->addSeparator();
-  addAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
-  addAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
-  addAction(edit, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
-            [this] { insertFrame(); });
-  addAction(edit, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-            [this] { removeFrames(); });
-  addAction(edit, QStringLiteral("Set d&elay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
-            [this] { setDelay(); });
-  addAction(edit, QStringLiteral("Lamp &name…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
+  makeAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
+  makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
+  makeAction(edit, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
+             [this] { insertFrame(); });
+  makeAction(edit, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+             [this] { removeFrames(); });
+  makeAction(edit, QStringLiteral("Set d&elay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
+             [this] { setDelay(); });
+  makeAction(edit, QStringLiteral("Lamp &name…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
 
   QMenu* patterns = menuBar()->addMenu(QStringLiteral("&Patterns"));
   QToolBar* toolbar = addToolBar(QStringLiteral("Patterns"));
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
   const auto pattern = [&](const QString& name, const char* objectName, std::function<void()> triggered) {
-    toolbar->addAction(addAction(patterns, name, objectName, {}, std::move(triggered)));
+    toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
   };
   const auto frames = [this] { return grid_->target().frameCount; };
   pattern(QStringLiteral("On"), "actionPatternOn",
@@ -201,27 +200,27 @@ void EditorWindow::buildActions() {
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);
-  QAction* framesLayout = addAction(view, QStringLiteral("&Frames"), "actionFramesLayout", {},
-                                    [this] { grid_->setLayout(GridView::Layout::kFrames); });
-  QAction* timeLayout = addAction(view, QStringLiteral("&Time"), "actionTimeLayout", {},
-                                  [this] { grid_->setLayout(GridView::Layout::kTime); });
+  QAction* framesLayout = makeAction(view, QStringLiteral("&Frames"), "actionFramesLayout", {},
+                                     [this] { grid_->setLayout(GridView::Layout::kFrames); });
+  QAction* timeLayout = makeAction(view, QStringLiteral("&Time"), "actionTimeLayout", {},
+                                   [this] { grid_->setLayout(GridView::Layout::kTime); });
   for (QAction* action : {framesLayout, timeLayout}) {
     action->setCheckable(true);
     layouts->addAction(action);
   }
   framesLayout->setChecked(true);
   view->addSeparator();
-  QAction* zoomIn = addAction(view, QStringLiteral("Zoom &in"), "actionZoomIn", {}, [this] { grid_->zoomIn(); });
+  QAction* zoomIn = makeAction(view, QStringLiteral("Zoom &in"), "actionZoomIn", {}, [this] { grid_->zoomIn(); });
   zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  addAction(view, QStringLiteral("Zoom &out"), "actionZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus),
-            [this] { grid_->zoomOut(); });
+  makeAction(view, QStringLiteral("Zoom &out"), "actionZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+             [this] { grid_->zoomOut(); });
   view->addSeparator();
   viewMenu_ = view;
 
   QMenu* play = menuBar()->addMenu(QStringLiteral("P&lay"));
   playAction_ =
-      addAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
-  loopAction_ = addAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
+      makeAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
+  loopAction_ = makeAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
   loopAction_->setCheckable(true);
   play->addSeparator();
   auto* speeds = new QActionGroup(this);
@@ -229,7 +228,7 @@ void EditorWindow::buildActions() {
       {QStringLiteral("Speed 1×"), 1}, {QStringLiteral("Speed ½×"), 2}, {QStringLiteral("Speed ¼×"), 4}};
   for (const auto& [name, slowdown] : speedChoices) {
     QAction* speed =
-        addAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] { player_->setSlowdown(slowdown); });
+        makeAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] { player_->setSlowdown(slowdown); });
     speed->setObjectName(QStringLiteral("actionSpeed%1").arg(slowdown));
     speed->setCheckable(true);
     speed->setChecked(slowdown == 1);
@@ -237,7 +236,7 @@ void EditorWindow::buildActions() {
   }
   play->addSeparator();
   sendAction_ =
-      addAction(play, QStringLiteral("&Send to the controller"), "actionSend", QKeySequence(Qt::CTRL | Qt::Key_L), {});
+      makeAction(play, QStringLiteral("&Send to the controller"), "actionSend", QKeySequence(Qt::CTRL | Qt::Key_L), {});
   sendAction_->setCheckable(true);
   connect(sendAction_, &QAction::toggled, this, &EditorWindow::sendingToggled);
 }

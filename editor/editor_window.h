@@ -1,5 +1,5 @@
 #pragma once
-// The show editor's window: the grid in the middle, the lamp panel beside
+// The show editor's window: the grid in the middle, the lamp panel below
 // it, menus and a toolbar around. It wires the parts together: the grid asks
 // for edits, the window makes them undoable steps on the document; the
 // player plays the document into the lamp panel and, when asked, the
@@ -7,18 +7,17 @@
 // dropping it, copies it to a recovery file soon after each edit, and
 // notices another program changing the file.
 
-#include <cstddef>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
 #include <QUndoStack>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/edit_commands.h"
 #include "editor/grid_view.h"
@@ -28,7 +27,6 @@
 #include "editor/show_file.h"
 
 class QAction;
-class QActionGroup;
 class QDockWidget;
 class QLabel;
 
@@ -72,10 +70,10 @@ class EditorWindow : public QMainWindow {
 
  private:
   void buildActions();
-  void buildMenus();
   void buildPreview();
-  QAction* addAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
-                     std::function<void()> triggered);
+  // An action in `menu`, and in the window so its shortcut works wherever the focus is.
+  QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
+                      std::function<void()> triggered);
 
   // Files.
   void newShow();
@@ -126,6 +124,7 @@ class EditorWindow : public QMainWindow {
   bool changedOnDisk_ = false;  // another program wrote the file since it was opened or saved
   bool askingAboutDisk_ = false;
   bool closingForSystem_ = false;
+  std::string recoveryFailure_;  // why the recovery copy could not be written last time, empty if it was
 
   QUndoStack undo_;
   EditTarget target_;

@@ -1,22 +1,28 @@
 // The window's files: opening, saving, the questions before work is
 // dropped, the recovery copy and the file changed by another program.
-#include "editor/editor_window.h"
-
-#include <cstdio>
-#include <utility>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
+#include <cstdio>
+#include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/editor_window.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
 
 namespace editor {
+namespace {
+
+// The preview, and the controller, play on while a folder is listed: no link
+// is followed and no folder's own icon looked up to list it.
+constexpr QFileDialog::Options kQuickListing =
+    QFileDialog::DontResolveSymlinks | QFileDialog::DontUseCustomDirectoryIcons;
+
+}  // namespace
 
 void EditorWindow::start(const QString& path) {
   if (path.isEmpty()) {
@@ -106,8 +112,8 @@ void EditorWindow::newShow() {
 void EditorWindow::openShow() {
   if (!keepOrDropWork()) return;
   const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).path();
-  const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start, QString::fromUtf8(kFileFilter));
+  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start,
+                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (!path.isEmpty()) openFile(path);
 }
 
@@ -118,8 +124,8 @@ bool EditorWindow::save() {
 
 bool EditorWindow::saveAs() {
   const QString suggested = path_.isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : path_;
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested, QString::fromUtf8(kFileFilter));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
+                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (path.isEmpty()) return false;
   return saveTo(QFileInfo(path).absoluteFilePath());
 }
@@ -138,7 +144,9 @@ bool EditorWindow::saveTo(const QString& path) {
     report(CannotSaveMessage(Utf8(name), failure));
     return false;
   }
-  document_.MarkSaved();
+  // A show with no unsaved step is already what it was opened or last saved
+  // as: only one with edits has new bytes to take as its original.
+  if (!undo_.isClean()) document_.MarkSaved();
   // The copy of the work as it was named goes with the unsaved state.
   undo_.setClean();
   recovery_.remove();
@@ -173,7 +181,13 @@ bool EditorWindow::keepOrDropWork() {
 void EditorWindow::writeRecovery() {
   if (!hasUnsavedChanges()) return;
   const std::string failure = recovery_.write(document_.Save());
-  if (failure.empty()) return;
+  // Told once for each new reason, not at every edit while it lasts.
+  if (failure == recoveryFailure_) return;
+  recoveryFailure_ = failure;
+  if (failure.empty()) {
+    statusBar()->clearMessage();
+    return;
+  }
   const std::string message = CannotWriteRecoveryMessage(failure);
   std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
   std::fflush(stderr);

@@ -19,15 +19,10 @@ struct NameLine {
   std::string name;
 };
 
-// A file's first line may start with a byte-order mark, which is not part
-// of the line for the player: it is not a comment, nor a header.
-std::size_t TextStart(std::string_view top) {
-  return top.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-}
-
+// A name line is a comment as the player reads one: starting with '#'. A
+// line after a byte-order mark is none, for the player as here.
 std::optional<NameLine> ReadNameLine(std::string_view top, const LineSpan& span) {
   std::string_view line = top.substr(span.begin, span.contentEnd - span.begin);
-  if (span.begin == 0) line.remove_prefix(TextStart(line));
   if (line.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   line.remove_prefix(kPrefix.size());
   const std::size_t colon = line.find(':');
@@ -90,23 +85,18 @@ std::string WithLampName(std::string_view top, int lamp, std::string_view name) 
     if (line.lamp != lamp) continue;
     out.append(top.substr(copied, line.span.begin - copied));
     copied = line.span.end;
-    const std::string_view ending = top.substr(line.span.contentEnd, line.span.end - line.span.contentEnd);
-    // A byte-order mark stays where it is, on a line of its own if need be:
-    // before the next line it would hide that line's header from the player.
-    const std::size_t mark = line.span.begin == 0 ? TextStart(top) : 0;
-    if (written) {
-      if (mark > 0) out.append(top.substr(0, mark)).append(ending);
-      continue;
-    }
-    out.append(top.substr(0, mark)).append(LineText(lamp, clean)).append(ending);
+    if (written) continue;
+    out.append(LineText(lamp, clean)).append(top.substr(line.span.contentEnd, line.span.end - line.span.contentEnd));
     written = true;
   }
   out.append(top.substr(copied));
   if (written) return out;
 
   // A new line: after the last name line, or at the very top; after the
-  // first line when that starts with a byte-order mark, for the same reason.
-  const bool marked = TextStart(top) > 0;
+  // first line when the file starts with a byte-order mark, which stays
+  // first: put before a line, it would hide that line's header from the
+  // player.
+  const bool marked = top.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   const bool afterLine = !lines.empty() || marked;
   const LineSpan after = lines.empty() ? LineAt(top, 0, top.size()) : lines.back().span;
   const LineSpan like = afterLine ? after : LineAt(top, 0, top.size());

@@ -4,7 +4,9 @@
 //   # lamp 17: porch left
 //
 // The player lists such a line like any comment, so a named show plays
-// everywhere. Lamps count from 1 in the file and from 0 here.
+// everywhere; a line the player does not take for a comment (one after a
+// byte-order mark) names nothing. Lamps count from 1 in the file and from 0
+// here.
 
 #include <map>
 #include <string>

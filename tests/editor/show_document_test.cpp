@@ -280,7 +280,8 @@ void ExpectShows(const ShowDocument& document, const Model& model) {
 // Every script on every odd file, each time also saving after every step:
 // after each step the saved bytes play and reopen as the frames the steps
 // made, no comment is lost, and undoing every step in turn shows each
-// earlier state again and gives back the bytes that were opened.
+// earlier state again and gives back the bytes that were opened; the steps
+// done again make the same bytes again.
 TEST(ShowDocumentEdits, EveryScriptSavesWhatItMadeAndUndoesToTheOpenedBytes) {
   for (const OddFile& file : OddFiles()) {
     for (const Script& script : Scripts()) {
@@ -307,12 +308,23 @@ TEST(ShowDocumentEdits, EveryScriptSavesWhatItMadeAndUndoesToTheOpenedBytes) {
             ExpectShows(document, model);
           }
         }
+        const std::string made = document.Save();
         while (!snapshots.empty()) {
           document.Restore(std::move(snapshots.back()));
           snapshots.pop_back();
           models.pop_back();
           ExpectShows(document, models.back());
           ExpectPlaysAsSaved(document);
+        }
+        EXPECT_EQ(document.Save(), file.bytes);
+        // Done again, as a redo does, the steps make the same bytes, and
+        // undo as before.
+        Model again = models.back();
+        for (const Step& step : script.steps) snapshots.push_back(step(document, again));
+        EXPECT_EQ(document.Save(), made);
+        while (!snapshots.empty()) {
+          document.Restore(snapshots.back());
+          snapshots.pop_back();
         }
         EXPECT_EQ(document.Save(), file.bytes);
       }
@@ -432,12 +444,13 @@ TEST(ShowDocumentEdits, NeverLeavesTheShowWithoutAFrame) {
 
 // ---- Lamp names
 
-TEST(ShowDocumentNames, AreReadFromTheTopOfTheFileOnly) {
+// As the player reads comments: a line after a byte-order mark is none.
+TEST(ShowDocumentNames, AreReadFromTheCommentsAtTheTopOfTheFileOnly) {
   const std::string frame = "@100\n" + testing_files::kDark + "\n\n\n\n";
   const ShowDocument document = OpenOrFail(
-      "\xEF\xBB\xBF# lamp 1: porch left\r\n# lamp 96:gate\n# lamp 97: none\n"
+      "\xEF\xBB\xBF# lamp 2: after a mark\n# lamp 1: porch left\r\n# lamp 96:gate\n# lamp 97: none\n"
       "# lamp 05: none\n# lamp 3:\n# lamp 1: second\n" +
-      frame + "# lamp 2: after the first frame\n");
+      frame + "# lamp 4: after the first frame\n");
   const std::map<int, std::string> expected = {{0, "porch left"}, {95, "gate"}};
   EXPECT_EQ(document.lampNames(), expected);
 }
@@ -459,7 +472,7 @@ TEST(ShowDocumentNames, AreWrittenAsCommentLinesThatUndoByteForByte) {
       // Below a line that starts with a byte-order mark, so that no line
       // takes its place there and is read as the mark hides it.
       {"after the line of a byte-order mark", "\xEF\xBB\xBF# show\n", 0, "a", "\xEF\xBB\xBF# show\n# lamp 1: a\n"},
-      {"the mark stays when its line goes", "\xEF\xBB\xBF# lamp 1: a\n", 0, "", "\xEF\xBB\xBF\n"},
+
   };
   const std::string frame = "@100\n" + testing_files::kDark + "\n\n\n\n";
   for (const Case& c : cases) {

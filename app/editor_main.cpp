@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/parent_console.h"
+#include "app/running_marker.h"
 #include "app/toolkit_messages.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_options.h"
@@ -14,7 +15,7 @@
 #include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
-  UseParentConsole();
+  const RunningMarker running;
   KeepToolkitQuiet("orvanelle-editor");
   QApplication app(argc, argv);
   // Names the folder the recovery copies live in, beside the player's.
@@ -24,11 +25,15 @@ int main(int argc, char* argv[]) {
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toUtf8().toStdString());
   const auto parsed = editor::ParseEditorArguments(arguments);
+  // Help and usage errors are for the console the editor was started from;
+  // the window is not tied to it.
   if (std::holds_alternative<editor::EditorHelp>(parsed)) {
+    UseParentConsole();
     std::fputs(editor::EditorUsage().c_str(), stdout);
     return 0;
   }
   if (const auto* bad = std::get_if<editor::EditorUsageError>(&parsed)) {
+    UseParentConsole();
     std::fprintf(stderr, "%s\n",
                  QString::fromUtf8(editor::BadArgumentsMessage(bad->message).c_str()).toLocal8Bit().constData());
     std::fputs(editor::EditorUsage().c_str(), stderr);
@@ -36,6 +41,7 @@ int main(int argc, char* argv[]) {
   }
   const std::optional<std::string>& file = std::get<editor::EditorStart>(parsed).file;
   const QString path = file ? QString::fromUtf8(file->c_str()) : QString();
+  LeaveConsole();
 
   TerminationSignals termination;
   editor::EditorWindow window;

@@ -1,13 +1,15 @@
 #include <QApplication>
 
 #include "app/parent_console.h"
+#include "app/running_marker.h"
 #include "app/toolkit_messages.h"
 #include "ui/large_buffers.h"
 #include "ui/main_window.h"
 #include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
-  UseParentConsole();
+  const RunningMarker running;
+  LeaveConsole();
   KeepToolkitQuiet("orvanelle");
   KeepLargeBuffersMapped();
   QApplication app(argc, argv);

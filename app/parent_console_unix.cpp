@@ -1,4 +1,4 @@
 #include "app/parent_console.h"
 
-// A program started from a terminal writes to it already.
+void LeaveConsole() {}
 void UseParentConsole() {}

@@ -13,6 +13,10 @@ bool Unconnected(DWORD which) {
 
 }  // namespace
 
+// Windows gives a window program no console of its own, but Wine hands it its
+// parent's; either way it ends up with none.
+void LeaveConsole() { FreeConsole(); }
+
 void UseParentConsole() {
   const bool output = Unconnected(STD_OUTPUT_HANDLE);
   const bool error = Unconnected(STD_ERROR_HANDLE);

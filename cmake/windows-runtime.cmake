@@ -1,13 +1,13 @@
 # What the Windows folder carries beside the programs, so that it runs on a
 # machine with nothing installed: Qt's libraries and the plugins it loads
-# (the window system, the offscreen platform the tests use, the native
-# style), the compiler's runtime, the examples, a README and the licences.
+# (the window system and the native style), the compiler's runtime, the
+# examples, a README and the licences. The offscreen platform the tests run
+# the programs on stays out: the tests take it from Qt itself.
 set(qt_libraries Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort)
 foreach(library ${qt_libraries})
   install(FILES $<TARGET_FILE:${library}> DESTINATION .)
 endforeach()
-install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
-        DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -32,3 +32,19 @@ set(ORVANELLE_THIRD_PARTY_LICENSES "" CACHE PATH "Folder of the licence texts of
 if(ORVANELLE_THIRD_PARTY_LICENSES)
   install(DIRECTORY ${ORVANELLE_THIRD_PARTY_LICENSES}/ DESTINATION licenses)
 endif()
+
+# cmake --install --strip strips the programs; the libraries copied beside
+# them (Qt's, the compiler's runtime) carry their debugging sections until
+# they are stripped here too.
+install(CODE "set(orvanelle_strip \"${CMAKE_STRIP}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB_RECURSE libraries "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll")
+    foreach(library ${libraries})
+      execute_process(COMMAND "${orvanelle_strip}" --strip-unneeded "${library}" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "cannot strip ${library}")
+      endif()
+    endforeach()
+  endif()
+]])

@@ -68,6 +68,12 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
 
 }  // namespace
 
+bool RunsWithoutWindow(int argc, char* argv[]) {
+  const auto parsed = ParseMonitorOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const auto* options = std::get_if<MonitorOptions>(&parsed);
+  return options == nullptr || options->dump;
+}
+
 int RunMonitor(int argc, char* argv[]) {
   KeepContinueForTheReader();
   const auto parsed = ParseMonitorOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -13,4 +13,8 @@ namespace monitor {
 
 int RunMonitor(int argc, char* argv[]);
 
+// Whether these arguments run the monitor with no window: --dump, --help, or
+// arguments it cannot use.
+bool RunsWithoutWindow(int argc, char* argv[]);
+
 }  // namespace monitor

@@ -58,30 +58,33 @@ EOF
   ) || { echo "qt-for-windows: the Qt sources do not match their checksums" >&2; return 1; }
 }
 
-# Debian's source packages, from source lists made out of the machine's own
-# binary package lists.
+# Debian's source packages, through an apt of our own: source lists made out
+# of the machine's binary package lists, and indexes, all in a scratch folder
+# that goes afterwards; nothing is written to /etc/apt or apt's own state.
+# Whichever packaging revision Debian has of Qt $QT_VERSION will do: the
+# tarballs inside are checked against their checksums.
 qt_sources_from_apt() {
-  local dir=$1 lists
-  lists=$(mktemp -d)
-  local sources=/etc/apt/sources.list.d/orvanelle-qt-sources.sources
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  local dir=$1 apt
+  apt=$(mktemp -d)
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
   for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] && [ "$file" != "$sources" ] && sed 's/^Types:.*/Types: deb-src/' "$file"
+    [ -e "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file"
     echo
-  done >"$lists/src.sources"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$lists/src.list"
-  fi
-  "${sudo[@]}" cp "$lists/src.sources" "$sources"
-  [ -s "$lists/src.list" ] && "${sudo[@]}" cp "$lists/src.list" /etc/apt/sources.list.d/orvanelle-qt-sources.list
-  "${sudo[@]}" apt-get update -qq
-  (cd "$dir" && apt-get source --download-only qt6-base="${QT_VERSION}+dfsg-10" qt6-serialport)
+  done >"$apt/sources.list.d/src.sources"
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed -n 's/^deb /deb-src /p' \
+    >"$apt/sources.list" || true
+  # Run as whoever runs this: apt's download user may not write the scratch folder.
+  local options=(
+    -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
+    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o APT::Sandbox::User="$(id -un)"
+  )
+  apt-get "${options[@]}" -qq update
+  (cd "$dir" && apt-get "${options[@]}" source --download-only qt6-base qt6-serialport)
   # Debian names the serial-port tarball after its package.
   if [ ! -e "$dir/$QT_SERIALPORT_TARBALL" ] && [ -e "$dir/qt6-serialport_${QT_VERSION}.orig.tar.xz" ]; then
     mv "$dir/qt6-serialport_${QT_VERSION}.orig.tar.xz" "$dir/$QT_SERIALPORT_TARBALL"
   fi
-  rm -rf "$lists"
+  rm -rf "$apt"
 }
 
 # qt_for_windows: prints the prefix of a Qt for Windows, building it if the

@@ -16,7 +16,7 @@ source scripts/qt-for-windows.sh
 
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools nsis xvfb xdotool
-  ninja-build zip unzip googletest
+  ninja-build zip unzip googletest osslsigncode openssl
 )
 install_missing "${ORVANELLE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
@@ -60,6 +60,18 @@ echo "== The zip and the installer"
 name=Orvanelle-$version-win64
 rm -rf "${out:?}/$name" "$out/$name.zip"
 cmake --install "$out" --prefix "$out/$name" --strip >/dev/null
+# Signed with the certificate in ORVANELLE_SIGN_CERT, if one is named: the
+# programs here, the installer and its uninstaller as makensis writes them.
+sign=()
+if [ -n "${ORVANELLE_SIGN_CERT:-}" ]; then
+  echo "Signing the programs and the installer with $ORVANELLE_SIGN_CERT"
+  for program in "$out/$name"/*.exe; do
+    scripts/sign-windows.sh "$program"
+  done
+  sign=(-DSIGN="$PWD/scripts/sign-windows.sh \"%1\"")
+else
+  echo "Not signing: ORVANELLE_SIGN_CERT names no code-signing certificate (see README, On Windows)"
+fi
 (cd "$out" && zip -qr "$name.zip" "$name")
 # The uninstaller removes what the installer put there, and nothing else.
 filelist=$PWD/$out/uninstall-files.nsh
@@ -68,8 +80,10 @@ filelist=$PWD/$out/uninstall-files.nsh
   find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
   find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
 ) >"$filelist"
-makensis -V2 -DVERSION="$version" -DSOURCE="$PWD/$out/$name" -DOUTFILE="$PWD/$out/Orvanelle-$version-setup.exe" \
-  -DFILELIST="$filelist" packaging/windows/orvanelle.nsi
+# Windows numbers a file's version in four parts.
+file_version=$(echo "$version.0.0.0" | cut -d. -f1-4)
+makensis -V2 -DVERSION="$version" -DFILE_VERSION="$file_version" -DSOURCE="$PWD/$out/$name" \
+  -DOUTFILE="$PWD/$out/Orvanelle-$version-setup.exe" -DFILELIST="$filelist" "${sign[@]}" packaging/windows/orvanelle.nsi
 ls -l "$out/$name.zip" "$out/Orvanelle-$version-setup.exe"
 
 echo "== Windows tests, under Wine"

@@ -9,9 +9,9 @@
 // loop reads. SIGPIPE is ignored: a message to a standard error whose
 // reader has gone is dropped, and the show goes on.
 // Windows: the session ending (a logoff or a shutdown), reported as SIGTERM
-// would be, before the system ends the program; and, for a program started
-// from a console, Ctrl+C or Ctrl+Break as SIGINT and the console closing as
-// SIGHUP, the system's handler waiting until the program has let go.
+// would be, before the system ends the program. A window program there has
+// no console: the Command Prompt it was started from, its Ctrl+C and its
+// closing, are nothing to it (app/parent_console.h).
 //
 // One object per program; while it lives it owns those events.
 

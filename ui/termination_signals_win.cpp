@@ -8,36 +8,7 @@
 namespace {
 
 // As the same request is numbered on Unix.
-constexpr int kHangUp = 1;
-constexpr int kInterrupt = 2;
 constexpr int kTerminate = 15;
-
-// The console's handler runs on a thread of its own; it reaches the window's
-// thread through this object, and waits on `released` until the program has
-// let go, since for a closing console the system ends the program as soon
-// as the handler returns.
-TerminationSignals* instance = nullptr;
-HANDLE released = nullptr;
-constexpr DWORD kLongestWaitMs = 10000;
-
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  int signal = kTerminate;
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      signal = kInterrupt;
-      break;
-    case CTRL_CLOSE_EVENT:
-      signal = kHangUp;
-      break;
-    default:
-      break;
-  }
-  QMetaObject::invokeMethod(
-      instance, [signal] { emit instance->received(signal); }, Qt::QueuedConnection);
-  WaitForSingleObject(released, kLongestWaitMs);
-  return TRUE;
-}
 
 // The system ends a program's session with WM_ENDSESSION to its windows and
 // ends the program once they have answered: the window is closed before.
@@ -66,16 +37,10 @@ struct TerminationSignals::State {
 };
 
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), state_(std::make_unique<State>()) {
-  instance = this;
-  released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   state_->sessionEnd = std::make_unique<SessionEnd>(*this);
   QCoreApplication::instance()->installNativeEventFilter(state_->sessionEnd.get());
 }
 
 TerminationSignals::~TerminationSignals() {
   QCoreApplication::instance()->removeNativeEventFilter(state_->sessionEnd.get());
-  SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-  SetEvent(released);
-  instance = nullptr;
 }

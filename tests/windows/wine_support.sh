@@ -28,9 +28,15 @@ wineserver -w
 unzip -q "$ORVANELLE_ZIP" -d "$work/unpacked"
 app=$(echo "$work"/unpacked/Orvanelle-*-win64)
 linux=$ORVANELLE_LINUX_BUILD
+# Qt's own plugins, for QT_PLUGIN_PATH: the platform that needs no display is
+# there, and not in the zip.
+qt_plugins=$(winepath -w "$ORVANELLE_QT_PLUGINS")
 
-# start_display: an X display found free, in $DISPLAY.
+# start_display: an X display found free, in $DISPLAY. The prefix's Wine
+# session, started without one, is ended first: it could open no window.
 start_display() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
   Xvfb -displayfd 9 -screen 0 1280x800x24 -nolisten tcp 9>"$work/display" 2>/dev/null &
   started+=($!)
   for _ in $(seq 100); do
@@ -40,3 +46,6 @@ start_display() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=:$(head -n 1 "$work/display")
 }
+
+# registry KEY VALUE: the value's data, or nothing.
+registry() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'; }

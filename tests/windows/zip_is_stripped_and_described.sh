@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# What a Windows user expects of the zip, read from its files without running
+# them: no program or library carries debugging sections, the offscreen
+# platform only the tests use is not shipped, and every program carries its
+# version information (what Explorer's Properties show) and its manifest.
+# The installer names Orvanelle and its version too.
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-zip-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+[ -f "$ORVANELLE_ZIP" ] || fail "no zip at $ORVANELLE_ZIP; scripts/windows.sh makes it"
+unzip -q "$ORVANELLE_ZIP" -d "$work"
+app=$(echo "$work"/Orvanelle-*-win64)
+
+[ ! -e "$app/platforms/qoffscreen.dll" ] || fail "the zip carries the offscreen platform"
+
+binaries=$(cd "$app" && find . -name '*.exe' -o -name '*.dll' | sort)
+[ -n "$binaries" ] || fail "no programs in the zip"
+unstripped=()
+for binary in $binaries; do
+  "$ORVANELLE_OBJDUMP" -h "$app/$binary" | grep -q ' \.debug' && unstripped+=("$binary")
+done
+[ ${#unstripped[@]} -eq 0 ] || fail "not stripped: ${unstripped[*]}"
+
+# version_info FILE: the file's version resource, as resource text.
+version_info() { "$ORVANELLE_WINDRES" -i "$1" -O rc 2>/dev/null | sed -n '/VERSIONINFO/,$p'; }
+
+quad=$(echo "$ORVANELLE_VERSION.0.0.0" | cut -d. -f1-4 | sed 's/\./, /g')
+for program in orvanelle orvanelle-monitor orvanelle-check $(cd "$app" && ls orvanelle-editor.exe 2>/dev/null | sed 's/\.exe$//'); do
+  exe=$app/$program.exe
+  [ -f "$exe" ] || fail "$program.exe is not in the zip"
+  info=$(version_info "$exe")
+  for line in "FILEVERSION $quad" "PRODUCTVERSION $quad" 'VALUE "ProductName", "Orvanelle"' \
+    "VALUE \"ProductVersion\", \"$ORVANELLE_VERSION\"" "VALUE \"FileVersion\", \"$ORVANELLE_VERSION\"" \
+    "VALUE \"OriginalFilename\", \"$program.exe\""; do
+    grep -qF "$line" <<<"$info" || fail "$program.exe: no $line in its version information:"$'\n'"$info"
+  done
+  grep -q 'VALUE "FileDescription", "Orvanelle [a-z]' <<<"$info" || fail "$program.exe has no description"
+
+  # The manifest is the one resource held as plain text.
+  manifest=$(strings -n 8 "$exe" | sed -n '/<assembly /,/<\/assembly>/p')
+  for part in 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '>true</longPathAware>' \
+    '>PerMonitorV2</dpiAwareness>' 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+    'requestedExecutionLevel level="asInvoker"'; do
+    grep -qF "$part" <<<"$manifest" || fail "$program.exe: its manifest lacks $part:"$'\n'"$manifest"
+  done
+done
+
+[ -f "$ORVANELLE_SETUP" ] || fail "no installer at $ORVANELLE_SETUP"
+info=$(version_info "$ORVANELLE_SETUP")
+for line in 'VALUE "ProductName", "Orvanelle"' "VALUE \"ProductVersion\", \"$ORVANELLE_VERSION\""; do
+  grep -qF "$line" <<<"$info" || fail "the installer: no $line in its version information:"$'\n'"$info"
+done
+echo "$(wc -w <<<"$binaries") programs and libraries stripped, each program described"

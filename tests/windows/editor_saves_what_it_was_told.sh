@@ -4,7 +4,8 @@
 # opens, its cursor on frame 1, lamp 1) and saved with Ctrl+S. The two edited
 # frames come back in the house form in their places; the comment, the
 # separator lines and the untouched frame, CR LF ends and all, come back as
-# they were.
+# they were. Closed with Ctrl+Q with nothing unsaved, it ends without a
+# question.
 source "$(dirname "$0")/wine_support.sh"
 
 show=$work/edit.seq
@@ -31,9 +32,9 @@ cp "$show" "$work/opened.seq"
 
 start_display
 QT_QPA_PLATFORM=windows wine "$app/orvanelle-editor.exe" "$(winepath -w "$show")" >"$work/editor.out" 2>&1 &
-started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle show editor' | head -n 1) ||
-  fail "the window did not open: $(cat "$work/editor.out")"
+editor=$!
+started+=($editor)
+window=$(window '^Orvanelle show editor') || fail "the window did not open: $(cat "$work/editor.out")"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 # Lamp 1 of frame 1, two lamps down to lamp 3, one frame on to frame 2.
@@ -47,4 +48,12 @@ cmp -s "$show" "$work/opened.seq" && fail "nothing was saved: $(cat "$work/edito
 sleep 0.5
 cmp "$show" "$work/expected.seq" ||
   fail "the saved file is not what was typed:"$'\n'"$(diff <(cat -A "$work/expected.seq") <(cat -A "$show"))"
-echo "the editor saved the lamps typed, the rest of the file as it was"
+
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$editor" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$editor" 2>/dev/null && fail "the editor did not end: a question held it, or the keys went nowhere"
+wait "$editor" || fail "the editor ended with status $?"
+echo "the editor saved the lamps typed, the rest of the file as it was, and ended"

@@ -25,7 +25,7 @@ wine reg delete 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /va /f >/dev/null 2>&1 || t
 wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\VCP0' /d COM7 /f >/dev/null
 wine "$ORVANELLE_SETUP" >"$work/setup.out" 2>&1 &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle .* Setup' | head -n 1) ||
+window=$(window '^Orvanelle .* Setup') ||
   fail "the installer's window did not open: $(cat "$work/setup.out")"
 
 # The pages are drawn inside the one window, which keeps its title: each is
@@ -52,6 +52,6 @@ wait "${started[-1]}" 2>/dev/null || true
 
 port=$(registry 'HKCU\Environment' ORVANELLE_PORT)
 [ "$port" = COM7 ] || fail "ORVANELLE_PORT is \"$port\", not the COM7 picked"
-timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle$' >/dev/null ||
+window '^Orvanelle$' >/dev/null ||
   fail "Start Orvanelle did not start it"
 echo "the port picked is kept, and Orvanelle started"

@@ -32,7 +32,7 @@ wineserver -w
 start_display
 QT_QPA_PLATFORM=windows wine "$app/orvanelle.exe" >"$work/orvanelle.out" 2>&1 &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvanelle$' | head -n 1) ||
+window=$(window '^Orvanelle$') ||
   fail "the window did not open: $(cat "$work/orvanelle.out")"
 
 # Load File sits at the window's top right. The dialog comes up with its

@@ -47,5 +47,18 @@ start_display() {
   export DISPLAY=:$(head -n 1 "$work/display")
 }
 
+# window NAME: the first visible window whose title matches, waited for up
+# to a minute. A window that goes while it is looked at (Wine makes and drops
+# windows of its own as a program starts) fails one look, not the wait.
+window() {
+  local found
+  for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
 # registry KEY VALUE: the value's data, or nothing.
 registry() { { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'; }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "device/steady_sleep.h"
+#include "sequence/frame_packet.h"
 
 namespace device {
 namespace {
@@ -17,6 +18,9 @@ using std::chrono::milliseconds;
 constexpr auto kWakeAhead = microseconds(1500);
 // Woken with more than this left, the timer is simply armed again.
 constexpr auto kSleepAtMost = milliseconds(3);
+// The shortest a frame can last: its packet's time on the controller's line.
+const auto kShortestFrame = std::chrono::duration_cast<PlaybackClock::Clock::duration>(
+    std::chrono::duration<double, std::milli>(sequence::kPacketSendMs));
 
 }  // namespace
 
@@ -30,7 +34,7 @@ void PlaybackClock::start() {
   enabled_ = true;
   if (!fineTimers_) fineTimers_.emplace();
   held_ = false;
-  deadline_ = Clock::now() + milliseconds(intervalMs_ > 0 ? intervalMs_ : 1);
+  scheduled_ = Clock::now() + milliseconds(intervalMs_ > 0 ? intervalMs_ : 1);
   applyNotBefore();
   arm();
 }
@@ -64,8 +68,8 @@ void PlaybackClock::onTimeout() {
   if (!enabled_ || held_ || intervalMs_ == 0) return;
 
   const auto now = Clock::now();
-  deadline_ += milliseconds(intervalMs_);
-  if (deadline_ <= now) deadline_ = now + milliseconds(intervalMs_);
+  const Clock::duration interval = std::max<Clock::duration>(milliseconds(intervalMs_), kShortestFrame);
+  scheduled_ = now - scheduled_ > kResynchroniseAfter ? now + interval : scheduled_ + interval;
   applyNotBefore();
   arm();
 }

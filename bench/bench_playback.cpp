@@ -12,9 +12,9 @@
 // window that is once LoadSequence has read the file and filled the box), each
 // later one the delays of the frames before it after that. Beside them, the same arrivals
 // against a schedule anchored at the first packet's arrival, which leaves out
-// how late the first one was. CPU time is the window's thread's, from the
-// first packet to the end, per second of playback: loading the file and
-// painting its listing are not playback.
+// how late the first one was. CPU time is the player's thread's from the
+// first packet to the last, with the window's thread's once LoadSequence has
+// returned, per second of playback: reading the file is not playback.
 //
 // A last case plays frames shorter than a packet, where the line sets the
 // pace: it prints each frame's share of the packets received and the gaps
@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench/sequence_text.h"
+#include "device/frame_player.h"
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/controller_terminal.h"
@@ -248,30 +249,37 @@ Shares MeasureShares(const Show& show, const std::function<Player(const QString&
   return shares;
 }
 
-// The program's own path: a shown frmMain, Load File on the file, its clock.
+// The program's own path: a shown frmMain, Load File on the file, its
+// player. The player's ticks run on its own thread; what they record is read
+// once the window is closed. CPU time is the player's thread's and the
+// window's together.
 Player PlayInWindow(const QString& path, int runMs) {
   frmMain window;
-  if (!window.MSComm1->portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
+  if (!window.player().portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
   window.show();
   RunEventLoop(100);  // first paint and such out of the way
 
   Player player;
   player.tickLateMs.reserve(4096);
-  double cpu = 0;
-  Clock::time_point first{};
-  const device::PlaybackClock& clock = window.playbackClock();
-  // Connected after the window's own handler, so it runs once the packet is out.
-  QObject::connect(&clock, &device::PlaybackClock::tick, &window, [&] {
-    const auto now = Clock::now();
-    if (player.tickLateMs.empty()) {
-      first = now;
-      cpu = ThreadCpuSeconds();
-      player.firstDue = clock.deadline();  // set when LoadSequence started the clock
-    }
-    player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - clock.deadline()).count());
-  });
+  double playerCpu = 0, playerCpuAtEnd = 0, windowCpu = 0;
+  Clock::time_point first{}, last{};
+  QObject::connect(
+      &window.player(), &device::FramePlayer::frameSent, &window,
+      [&](std::size_t, Clock::time_point due) {
+        const auto now = Clock::now();
+        if (player.tickLateMs.empty()) {
+          first = now;
+          playerCpu = ThreadCpuSeconds();
+          player.firstDue = due;
+        }
+        last = now;
+        playerCpuAtEnd = ThreadCpuSeconds();
+        player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
+      },
+      Qt::DirectConnection);
   const auto called = Clock::now();
   window.LoadSequence(path);
+  windowCpu = ThreadCpuSeconds();
   // A file of frames shorter than a packet is loaded with a warning box; it is
   // answered as a user would, or its modal loop would outlast the run.
   QTimer::singleShot(50, [] {
@@ -280,10 +288,12 @@ Player PlayInWindow(const QString& path, int runMs) {
     }
   });
   RunEventLoop(runMs);
+  windowCpu = ThreadCpuSeconds() - windowCpu;
+  window.close();
   if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
   player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
-  player.playing = Clock::now() - first;
-  player.cpuSeconds = ThreadCpuSeconds() - cpu;
+  player.playing = last - first;
+  player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
   return player;
 }
 
@@ -296,7 +306,6 @@ Player PlayByRestartingTimer(const QString& path, int runMs) {
 
   device::SerialLink link;
   link.setCommPort(1);
-  link.setSettings(QStringLiteral("19200,N,8,1"));
   link.setPortOpen(true);
   if (!link.portOpen()) throw std::runtime_error("the simple player could not open the pseudo-terminal");
 
@@ -371,7 +380,7 @@ int main(int argc, char** argv) {
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %10.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
                   e.driftMs, r.cpuPercent);
     };
-    for (const auto& [name, r] : {std::pair<const char*, const Result&>{"frmMain (PlaybackClock)", ours},
+    for (const auto& [name, r] : {std::pair<const char*, const Result&>{"frmMain (FramePlayer)", ours},
                                   std::pair<const char*, const Result&>{"restarted QTimer", naive}}) {
       if (r.ok) {
         row(name, r, r.fromSchedule);
@@ -398,7 +407,7 @@ int main(int argc, char** argv) {
     // Where the error comes from: the same arrivals against the first
     // packet's arrival, and the window's ticks against its own deadlines.
     std::printf("  anchored at the first packet's arrival:\n");
-    row("  frmMain (PlaybackClock)", ours, ours.fromFirst);
+    row("  frmMain (FramePlayer)", ours, ours.fromFirst);
     row("  restarted QTimer", naive, naive.fromFirst);
     ratios(naive.fromFirst, ours.fromFirst);
     if (ours.tickLateMs.size() > 1) {
@@ -420,7 +429,7 @@ int main(int argc, char** argv) {
     std::printf("\n%s (a packet takes %.2f ms)\n", show.name, packetMs);
     std::printf("  %-26s %8s %9s %9s %9s %9s %14s %15s\n", "", "packets", "frame 1 %", "frame 2 %", "frame 3 %",
                 "frame 4 %", "median gap ms", "longest gap ms");
-    for (const auto& [name, r] : {std::pair<const char*, const Shares&>{"frmMain (PlaybackClock)", ours},
+    for (const auto& [name, r] : {std::pair<const char*, const Shares&>{"frmMain (FramePlayer)", ours},
                                   std::pair<const char*, const Shares&>{"restarted QTimer", naive}}) {
       if (!r.ok) {
         std::printf("  %-26s FAILED: %s\n", name, r.problem.c_str());

@@ -4,9 +4,8 @@
 // Restarting a countdown at every frame makes each frame a little late, and
 // over a show the lateness adds up. Here every tick is due exactly one
 // interval after the previous tick was due, whenever it actually ran, so the
-// error stays that of a single wake-up. The window's timer does the waiting:
-// it is armed to wake just before a deadline, and the last fraction of a
-// millisecond is slept out precisely.
+// error stays that of a single wake-up, on a timer that wakes at the
+// deadline itself (deadline_timer.h).
 //
 // The interval in force is 1 ms until a tick sets another. A tick that sets
 // 0 holds: no further tick until the clock is started again.
@@ -31,8 +30,8 @@
 #include <optional>
 
 #include <QObject>
-#include <QTimer>
 
+#include "device/deadline_timer.h"
 #include "device/timer_resolution.h"
 
 namespace device {
@@ -45,8 +44,7 @@ class PlaybackClock : public QObject {
   // A tick this late or later starts a new schedule instead of catching up.
   static constexpr std::chrono::seconds kResynchroniseAfter{1};
 
-  // `timer` is the window's; the clock arms and stops it from now on.
-  explicit PlaybackClock(QTimer& timer, QObject* parent = nullptr);
+  explicit PlaybackClock(QObject* parent = nullptr);
 
   // The first tick comes one interval in force from now (1 ms when that is 0).
   void start();
@@ -73,11 +71,10 @@ class PlaybackClock : public QObject {
   void tick();
 
  private:
-  void arm();
   void applyNotBefore() { deadline_ = std::max(scheduled_, notBefore_); }
-  void onTimeout();
+  void onDeadline();
 
-  QTimer& timer_;
+  DeadlineTimer timer_;
   bool enabled_ = false;
   bool ticking_ = false;
   bool held_ = false;

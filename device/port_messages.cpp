@@ -4,7 +4,7 @@
 
 #include "device/port_name.h"
 #include "device/serial_link.h"
-#include "sequence/load_messages.h"
+#include "device/port_words.h"
 #include "sequence/shown_text.h"
 
 namespace device {
@@ -15,6 +15,13 @@ namespace {
 QString Printable(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return QString::fromStdString(sequence::ShownName(std::string_view(bytes.constData(), bytes.size())));
+}
+
+// The system's text as one line, without the full stop it may end with.
+QString SystemText(const QString& reason) {
+  const QByteArray bytes = reason.toUtf8();
+  const std::string_view text = WithoutFullStop(std::string_view(bytes.constData(), bytes.size()));
+  return Printable(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // ". Orvanelle tries again every 2 seconds."
@@ -69,12 +76,12 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
     case OpenProblem::kOther:
       break;
   }
-  return Printable(reason);
+  return SystemText(reason);
 }
 
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason) {
   QString message = QString::fromStdString(
-      sequence::CannotOpenMessage(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
+      CannotOpenPortText(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
   if (problem.kind == OpenProblem::kMissing) {
     message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
                    .arg(QLatin1String(kPortVariable), ExamplePortName());
@@ -82,9 +89,21 @@ QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const
   return message + RetryText();
 }
 
-QString LostControllerMessage(const QString& port, const QString& reason) {
+QString LineLossText(LineLoss loss, const QString& systemText) {
+  switch (loss) {
+    case LineLoss::kEnded:
+      return QStringLiteral("the line has ended");
+    case LineLoss::kGone:
+      return QStringLiteral("the device is gone");
+    case LineLoss::kOther:
+      break;
+  }
+  return SystemText(systemText);
+}
+
+QString LostControllerMessage(const QString& port, LineLoss loss, const QString& systemText) {
   return QStringLiteral("lost the light controller on %1: %2. Orvanelle reconnects as soon as the port is back.")
-      .arg(Printable(port), Printable(reason));
+      .arg(Printable(port), LineLossText(loss, systemText));
 }
 
 }  // namespace device

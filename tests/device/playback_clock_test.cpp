@@ -20,7 +20,7 @@ using Clock = PlaybackClock::Clock;
 // A clock whose ticks set `interval` and note when they were due and when they ran.
 class PlaybackClockTest : public ::testing::Test {
  protected:
-  PlaybackClockTest() : clock(timer) {
+  PlaybackClockTest() {
     QObject::connect(&clock, &PlaybackClock::tick, [this] {
       ticks.push_back({clock.deadline(), Clock::now()});
       if (onTick) onTick(ticks.size());
@@ -45,7 +45,6 @@ class PlaybackClockTest : public ::testing::Test {
     Clock::time_point due;
     Clock::time_point ran;
   };
-  QTimer timer;
   PlaybackClock clock;
   int interval = 20;
   std::function<void(std::size_t)> onTick;
@@ -192,10 +191,8 @@ TEST_F(PlaybackClockTest, HoldsADelayLongerThanSixteenBitsForAllOfIt) {
     clock.setInterval(1);  // so the first tick, which sets the long delay, comes at once
     clock.start();
     ASSERT_TRUE(WaitForTicks(1));
-    // The window's timer waits out all but the last moments of the delay.
-    EXPECT_TRUE(timer.isActive());
-    EXPECT_GT(timer.remainingTime(), ms - 1000);
-    EXPECT_LE(timer.remainingTime(), ms);
+    // The next tick is due all of the delay after the first.
+    EXPECT_EQ(clock.deadline() - ticks[0].due, std::chrono::milliseconds(ms));
     QTest::qWait(50);
     EXPECT_EQ(ticks.size(), 1u);
     clock.stop();

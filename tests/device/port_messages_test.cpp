@@ -37,6 +37,13 @@ TEST(PortMessagesTest, EachProblemSaysWhatToDoOnOneLine) {
                       "(usually dialout: sudo usermod -aG dialout $USER), then log in again.")},
       {{OpenProblem::kOther, {}}, QStringLiteral("/dev/ttyS0"), QStringLiteral("Input/output error"),
        QStringLiteral("cannot open /dev/ttyS0: Input/output error.")},
+      // The system's own text may end in a full stop and a line break: one full stop, one line.
+      {{OpenProblem::kOther, {}}, QStringLiteral("COM1"), QStringLiteral("Invalid function."),
+       QStringLiteral("cannot open COM1: Invalid function.")},
+      {{OpenProblem::kMissing, {}}, QStringLiteral("COM7"), QStringLiteral("The system cannot find the file specified.\r\n"),
+       QStringLiteral("cannot open COM7: The system cannot find the file specified. Connect the light controller, or "
+                      "set ORVANELLE_PORT to its device (such as %1).")
+           .arg(ExamplePortName())},
       // A name from the environment cannot break the line, nor fill it.
       {{OpenProblem::kOther, {}}, QStringLiteral("/tmp/a\nb\tc\x1b"), QStringLiteral("Unknown\nerror"),
        QStringLiteral("cannot open /tmp/a\\nb\\tc\\x1b: Unknown\\nerror.")},
@@ -48,9 +55,25 @@ TEST(PortMessagesTest, EachProblemSaysWhatToDoOnOneLine) {
     SCOPED_TRACE(c.port.toStdString());
     EXPECT_EQ(CannotOpenMessage(c.port, c.problem, c.reason), c.says + retry);
   }
-  EXPECT_EQ(LostControllerMessage(QStringLiteral("/dev/ttyUSB0\n"), QStringLiteral("Input/output error")),
-            QStringLiteral("lost the light controller on /dev/ttyUSB0\\n: Input/output error. Orvanelle reconnects as "
-                           "soon as the port is back."));
+}
+
+TEST(PortMessagesTest, ALostLineSaysWhatHappenedInOurWordsAndTheSystemsOnlyWhenOursHaveNone) {
+  const QString reconnects = QStringLiteral(". Orvanelle reconnects as soon as the port is back.");
+  struct Case {
+    LineLoss loss;
+    QString systemText;
+    QString says;
+  };
+  const Case cases[] = {
+      {LineLoss::kEnded, QStringLiteral("Unknown error"), QStringLiteral("the line has ended")},
+      {LineLoss::kGone, QStringLiteral("No such file or directory"), QStringLiteral("the device is gone")},
+      {LineLoss::kOther, QStringLiteral("The device does not recognize the command.\r\n"),
+       QStringLiteral("The device does not recognize the command")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LostControllerMessage(QStringLiteral("/dev/ttyUSB0\n"), c.loss, c.systemText),
+              QStringLiteral("lost the light controller on /dev/ttyUSB0\\n: ") + c.says + reconnects);
+  }
 }
 
 }  // namespace

@@ -108,10 +108,8 @@ TEST_F(WindowTest, OpensWithItsComponentsLaidOutAndNothingPlaying) {
   EXPECT_FALSE(lines[1].isEmpty()) << "the credit line";
   EXPECT_TRUE(lines[2].isEmpty());
 
-  EXPECT_EQ(window->timerDisplay->timerType(), Qt::PreciseTimer);
-  EXPECT_EQ(window->timerDisplay->interval(), 1);
-  EXPECT_FALSE(window->timerDisplay->isActive());
-  EXPECT_TRUE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().isPlaying());
+  EXPECT_TRUE(window->player().portOpen());
   EXPECT_TRUE(window->frames().empty()) << "no frame list before the first load";
   EXPECT_EQ(window->currentFrame(), 0);
 
@@ -235,7 +233,7 @@ TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFro
     EXPECT_EQ(window->frames().all(), framesBefore);
     EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
     EXPECT_EQ(window->currentFrame(), 1);
-    EXPECT_TRUE(window->playbackClock().isEnabled());
+    EXPECT_TRUE(window->player().isPlaying());
     ASSERT_TRUE(controller.waitForPackets(1, 2s));
     EXPECT_EQ(controller.arrivals()[0].packet, kFrame1) << "the old sequence did not restart";
   }
@@ -372,8 +370,8 @@ TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
   });
   QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
   EXPECT_EQ(window->frames().size(), 4u);
-  EXPECT_FALSE(window->playbackClock().isEnabled());
-  EXPECT_FALSE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().isPlaying());
+  EXPECT_FALSE(window->player().portOpen());
 }
 
 TEST_F(WindowTest, AOneFrameSequenceRepeatsItsPacketEveryDelay) {
@@ -442,11 +440,11 @@ TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) 
     auto second = std::make_unique<frmMain>();
     ASSERT_TRUE(answerer.waitForBoxes(1));
     EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("in use"))) << answerer.boxes()[0].text.toStdString();
-    EXPECT_FALSE(second->MSComm1->portOpen());
+    EXPECT_FALSE(second->player().portOpen());
   }
-  EXPECT_TRUE(window->MSComm1->portOpen());
+  EXPECT_TRUE(window->player().portOpen());
   window->close();
-  EXPECT_FALSE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().portOpen());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000));
 }
 

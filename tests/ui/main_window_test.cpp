@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "device/serial_link.h"
 #include "sequence/frame_encoder.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
@@ -354,6 +355,23 @@ TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {
   });
   QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
   EXPECT_GE(whileOpen, 10u) << "a 20 ms frame stood still during 300 ms of dialog";
+}
+
+// The window's thread held up for 300 ms, as by a dialog's first look at a
+// big folder or a long read: the lamps do not wait for it.
+TEST_F(WindowTest, PacketsKeepTheirTimeWhileTheWindowsThreadIsBusy) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("tens.seq"), OneFrame(10, "1")));
+  ASSERT_TRUE(controller.waitForPackets(3, 2s));
+  controller.clear();
+  std::this_thread::sleep_for(300ms);
+  const auto arrivals = controller.arrivals();
+  ASSERT_GE(arrivals.size(), 20u) << "the lamps stood still while the window was busy";
+  std::vector<Clock::duration> gaps;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) gaps.push_back(arrivals[i].at - arrivals[i - 1].at);
+  std::sort(gaps.begin(), gaps.end());
+  // A loaded machine may hold any one packet up, so the bound is on most of them.
+  EXPECT_LT(gaps[gaps.size() * 9 / 10], 15ms);
 }
 
 TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {

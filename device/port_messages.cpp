@@ -39,17 +39,17 @@ QString RetryText() {
 OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      return {OpenProblem::kMissing, {}};
+      return {OpenProblem::kMissing, {}, {}};
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_LINUX
       const QFileInfo file(device);
-      if (file.exists() && !file.isWritable()) return {OpenProblem::kNoPermission, {}};
+      if (file.exists() && !file.isWritable()) return {OpenProblem::kNoPermission, {}, {}};
 #endif
       // Locked or opened exclusively by someone else.
       return PortHolder(device);
     }
     default:
-      return {OpenProblem::kOther, {}};
+      return {OpenProblem::kOther, {}, {}};
   }
 }
 
@@ -64,6 +64,12 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
           .arg(lock);
     }
     case OpenProblem::kHeldAlone:
+      if (!problem.holder.isEmpty()) {
+        return QStringLiteral("the port is open for one program alone: %1 has it open, and a program that was "
+                              "stopped may have left it so. Close %1 and start it again, or unplug the adapter and "
+                              "plug it in again")
+            .arg(Printable(problem.holder));
+      }
       return QStringLiteral("the port is open for one program alone, though no running program holds its lock: "
                             "another program has it to itself, or one that was stopped left it so while something "
                             "still held the port (the program that made a pseudo-terminal, say). Close that "

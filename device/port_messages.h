@@ -21,6 +21,7 @@ struct OpenProblem {
   };
   Kind kind = kOther;
   QString lockFile;  // kStaleLock: the lock file's path
+  QString holder;    // kHeldAlone: the program that has it open, where the system tells ("name (process 12)")
 };
 
 // What a failed open of `device` (the port's name as opened) comes down to.

@@ -5,10 +5,9 @@
 // The toolkit's timers count whole milliseconds, and a tick that must be
 // within a fraction of one was woken early by one and slept out the rest:
 // two wake-ups a frame, which on a busy machine cost more than the frame's
-// write. The system's own timers wake once, at the moment: a timer file on
-// Linux, a high-resolution waitable timer on Windows where the system has
-// one. Where it has none, the wake comes a little early on the system's
-// millisecond timer and the rest is slept out, as before.
+// write. On Linux a timer file wakes once, at the moment. On Windows a
+// waitable timer (high-resolution where the system has one) wakes a little
+// early and the rest is slept out on the finest sleep the system has.
 
 #include <chrono>
 #include <memory>

@@ -12,18 +12,18 @@
 namespace device {
 namespace {
 
-// Without a high-resolution timer the system's timer wakes up to a
-// millisecond late (with the timers at their finest): it is armed this much
-// early, and the rest is slept out.
+// The system's timer may wake up to a millisecond late, and so may one
+// that says it is high-resolution (some emulations wake it no finer): it is
+// armed this much early, and the rest is slept out as finely as the system
+// can (steady_sleep.h).
 constexpr auto kWakeAhead = std::chrono::microseconds(1500);
 
 }  // namespace
 
 struct DeadlineTimer::System {
   System() {
-    // Windows 10 1803 and later; older systems and some emulations refuse the flag.
+    // Windows 10 1803 and later; older systems refuse the flag.
     timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    highResolution = timer != nullptr;
     if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   }
   ~System() {
@@ -31,7 +31,6 @@ struct DeadlineTimer::System {
     if (timer != nullptr) CloseHandle(timer);
   }
   HANDLE timer = nullptr;
-  bool highResolution = false;
   std::unique_ptr<QWinEventNotifier> notifier;
 };
 
@@ -46,7 +45,7 @@ DeadlineTimer::~DeadlineTimer() = default;
 void DeadlineTimer::start(Clock::time_point when) {
   when_ = when;
   active_ = true;
-  const auto wake = system_->highResolution ? when : when - kWakeAhead;
+  const auto wake = when - kWakeAhead;
   // A relative time, in 100 ns units and negative; the steady clock and the
   // system's timer need not share an epoch.
   const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - Clock::now()).count() / 100;
@@ -63,7 +62,7 @@ void DeadlineTimer::stop() {
 
 void DeadlineTimer::onSignalled() {
   if (!active_) return;
-  if (!system_->highResolution) SleepUntil(when_);
+  SleepUntil(when_);
   active_ = false;
   emit reached();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The serial link to the light controller (the window's MSComm1).
+// The serial link to the light controller, which the player sends through.
 //
 // It is set up the way the window's Load event has always done it: CommPort,
 // then PortOpen, on the controller's line (line_settings.h). It only ever

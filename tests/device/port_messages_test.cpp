@@ -40,8 +40,8 @@ TEST(PortMessagesTest, EachProblemSaysWhatToDoOnOneLine) {
       // The system's own text may end in a full stop and a line break: one full stop, one line.
       {{OpenProblem::kOther, {}, {}}, QStringLiteral("COM1"), QStringLiteral("Invalid function."),
        QStringLiteral("cannot open COM1: Invalid function.")},
-      {{OpenProblem::kMissing, {}, {}}, QStringLiteral("COM7"), QStringLiteral("The system cannot find the file specified.\r\n"),
-       QStringLiteral("cannot open COM7: The system cannot find the file specified. Connect the light controller, or "
+      {{OpenProblem::kMissing, {}, {}}, QStringLiteral("COM7"), QStringLiteral("The parameter is incorrect.\r\n"),
+       QStringLiteral("cannot open COM7: The parameter is incorrect. Connect the light controller, or "
                       "set ORVANELLE_PORT to its device (such as %1).")
            .arg(ExamplePortName())},
       // A name from the environment cannot break the line, nor fill it.

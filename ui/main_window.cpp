@@ -52,7 +52,6 @@ frmMain::frmMain(QWidget* parent)
     const std::string message = sequence::ListingCutShortMessage(loadedName_.toStdString());
     ReportError(this, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
   });
-
 }
 
 frmMain::~frmMain() { Form_Unload(); }

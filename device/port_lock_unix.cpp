@@ -52,7 +52,8 @@ QString ProcessHolding(const QString& device) {
     for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
       if (QFileInfo(fds.filePath(fd)).symLinkTarget() != target) continue;
       QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-      const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+      const QString name =
+          comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
       return QStringLiteral("%1 (process %2)").arg(name.isEmpty() ? QStringLiteral("a program") : name, pid);
     }
   }

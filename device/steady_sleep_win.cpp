@@ -37,7 +37,8 @@ void TimerSleepUntil(HANDLE timer, Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count() / 100;
     LARGE_INTEGER due;
     due.QuadPart = -std::max<long long>(left, 1);
-    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) || WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0) {
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+        WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0) {
       PlainSleepUntil(deadline);
       return;
     }

@@ -129,10 +129,15 @@ TEST_F(PlaybackClockTest, ALateTickIsCaughtUpOnNoFasterThanTheLineAndTheSchedule
     EXPECT_GE(ticks[i].ran - ticks[i - 1].ran, packetTime) << "tick " << i << " came faster than the line";
   }
   // 6 frames behind, gaining 3.2 ms a frame: met again well within 30 ticks.
-  // A busy machine may make any one tick late, so most, not all, are checked.
-  int onSchedule = 0;
-  for (std::size_t i = 30; i < 40; ++i) onSchedule += ticks[i].due - first == static_cast<int>(i) * 10ms;
-  EXPECT_GE(onSchedule, 8) << "the show did not catch up with its schedule";
+  // A tick whose predecessor ran more than 3 ms late (a busy machine) may be
+  // held up by the line's limit, so only the others are held to the schedule.
+  int checked = 0;
+  for (std::size_t i = 30; i < 40; ++i) {
+    if (ticks[i - 1].ran - ticks[i - 1].due > 3ms) continue;
+    ++checked;
+    EXPECT_EQ(ticks[i].due - first, static_cast<int>(i) * 10ms) << "tick " << i << " is off the schedule";
+  }
+  EXPECT_GE(checked, 3) << "too few ticks ran in time to tell";
 }
 
 // After a stall longer than a catch-up could hide (a machine that slept),
@@ -157,8 +162,10 @@ TEST_F(PlaybackClockTest, ATickThatSaysNotBeforeDelaysTheNextTickButNotTheSchedu
   std::vector<Clock::time_point> asked;
   onTick = [&](std::size_t n) {
     if (n > 2) return;
-    // Tick 2's limit comes before its interval is up, so it changes nothing.
-    asked.push_back(Clock::now() + (n == 1 ? 30ms : 5ms));
+    // Set against the schedule, not against when the tick ran, which a busy
+    // machine makes late: the second limit comes before tick 2's time on the
+    // schedule (40 ms), so it changes nothing.
+    asked.push_back(ticks[0].due + (n == 1 ? 30ms : 35ms));
     clock.notBefore(asked.back());
   };
   clock.start();

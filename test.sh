@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a Release build in build/, and one under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/; in between, the sequence
-# parser is fuzzed for 30 seconds. Headless: no display needed.
+# parser and the show editor's document are fuzzed for 20 seconds each.
+# Headless: no display needed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -19,8 +20,8 @@ echo "== Release build"
 configure_and_build build -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=ON
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
-echo "== Fuzzing the sequence parser"
-./scripts/fuzz.sh 30
+echo "== Fuzzing the sequence parser and the show document"
+./scripts/fuzz.sh 40
 
 echo "== Sanitizer build"
 configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF

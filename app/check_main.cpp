@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "app/console.h"
-#include "app/cut_short_guard.h"
 #include "sequence/load_messages.h"
-#include "sequence/number_text.h"
+#include "text/number_text.h"
 #include "sequence/sequence_file.h"
-#include "sequence/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ int Finish(int status) {
 // The file as it was given, so editors find it; escaped, so a name cannot
 // break the line.
 std::string Place(const std::string& file, std::size_t line, std::size_t column) {
-  std::string place = sequence::ShownName(file, std::numeric_limits<std::size_t>::max());
+  std::string place = text::ShownName(file, std::numeric_limits<std::size_t>::max());
   if (line > 0) place += ":" + std::to_string(line);
   if (column > 0) place += ":" + std::to_string(column);
   return place;
@@ -80,19 +79,12 @@ std::string Place(const std::string& file, std::size_t line, std::size_t column)
 // The packet in the form orvanelle-monitor --dump prints it, so the two compare.
 std::string PacketLine(const std::string& file, std::size_t frame, const sequence::EncodedFrame& encoded) {
   return Place(file, 0, 0) + ": frame " + std::to_string(frame) + ": " + std::to_string(encoded.delayMs) +
-         " ms: " + sequence::HexDigits(encoded.packet.data(), encoded.packet.size());
+         " ms: " + text::HexDigits(encoded.packet.data(), encoded.packet.size());
 }
 
 // True when the file loads.
 bool Check(const std::string& file, bool packets, const std::string& decimalSeparator) {
-  // What is written so far goes out now: a file cut short while it is read
-  // ends the checker with its own line after them.
-  errno = 0;
-  if (std::fflush(stdout) != 0) NoteOutputError();
-  const std::string cutShort = Place(file, 0, 0) + ": error: " + sequence::CutShortWhileReadText() + "\n";
-  const sequence::LoadOutcome outcome = sequence::CheckSequenceFile(
-      std::filesystem::u8path(file), decimalSeparator,
-      [&](const char* data, std::size_t size) { WatchForCutShort(data, size, cutShort, kRefused); });
+  const sequence::LoadOutcome outcome = sequence::LoadSequenceFile(std::filesystem::u8path(file), decimalSeparator);
   if (outcome.status != sequence::LoadOutcome::Status::kLoaded) {
     const std::string what = outcome.what.empty() ? sequence::CannotOpenText(sequence::kNoSuchFile) : outcome.what;
     Print(Place(file, outcome.line, outcome.column) + ": error: " + what);
@@ -139,7 +131,7 @@ int main(int argc, char* argv[]) {
       if (!WriteOut(kUsage)) NoteOutputError();
       return Finish(kAllLoaded);
     } else if (!optionsDone && arg.size() > 1 && arg.front() == '-') {
-      return UsageError("unknown option '" + sequence::QuoteText(arg) + "'");
+      return UsageError("unknown option '" + text::QuoteText(arg) + "'");
     } else {
       files.emplace_back(arg);
     }

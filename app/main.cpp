@@ -2,12 +2,14 @@
 
 #include "app/parent_console.h"
 #include "app/toolkit_messages.h"
+#include "ui/large_buffers.h"
 #include "ui/main_window.h"
 #include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
   UseParentConsole();
   KeepToolkitQuiet("orvanelle");
+  KeepLargeBuffersMapped();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvanelle"));
   // Before the window, whose first message may already go to a standard

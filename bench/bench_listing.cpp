@@ -13,7 +13,8 @@
 // file in a fresh process: the first packet on the controller's line, when
 // the box is full, how long any slice of the fill held the window's thread
 // and held up a playback tick, and the window's resident memory at its peak
-// and once the box is full.
+// and once the box is full; for the largest files, the first packet beside
+// reading the file and a minimal scan of it in a fresh process.
 //
 //   bench_listing [repetitions]     (default 3; the median is reported)
 
@@ -40,10 +41,12 @@
 #include <variant>
 #include <vector>
 
+#include "bench/minimal_scan.h"
 #include "bench/sequence_text.h"
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/process_memory.h"
+#include "ui/large_buffers.h"
 #include "ui/listing_fill.h"
 #include "ui/listing_text.h"
 #include "ui/main_window.h"
@@ -203,11 +206,13 @@ struct WindowLoad {
 };
 
 constexpr char kWindowLoad[] = "--window-load";
+constexpr char kReadAndScan[] = "--read-and-scan";
 
 int PrintWindowLoad(const QString& path) {
   using Clock = std::chrono::steady_clock;
   ControllerTerminal controller;
   controller.becomeTheProgramsPort();
+  KeepLargeBuffersMapped();  // as the program's main does
   frmMain window;
   window.show();
   Settle();
@@ -273,6 +278,21 @@ WindowLoad LoadInFreshWindow(const QString& path) {
   return load;
 }
 
+// Reading the file and the minimal scan of it in a fresh process, as the
+// window's load runs: the median of three, in seconds; negative if it failed.
+double ReadAndScanInFreshProcess(const QString& path) {
+  std::vector<double> runs;
+  for (int i = 0; i < 3; ++i) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kReadAndScan), path});
+    double seconds = -1;
+    if (child.waitForFinished(600000)) std::sscanf(child.readAllStandardOutput().constData(), "%lf", &seconds);
+    runs.push_back(seconds);
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[1];
+}
+
 // Loads from 32,766 lines up to the largest file accepted, each in a fresh
 // process; the median of `repetitions` by first packet for the files small
 // enough to repeat.
@@ -282,7 +302,7 @@ void PrintWindowLoads(int repetitions) {
     std::function<std::string()> make;
     double firstPacketTarget;  // seconds, 0 for none
     int runs;
-    bool memoryTargets;
+    bool bigLoadTargets;  // first packet beside read and scan, and memory
   };
   // About 23 bytes a line: 4,400,000 lines make about 100 MB, 11,600,000
   // lines nearly the most a file may hold (256 MB).
@@ -291,7 +311,7 @@ void PrintWindowLoads(int repetitions) {
       {"1,000,000 lines", [] { return bench::MakeSequenceText(1000000); }, 0.250, repetitions, false},
       {"1M lines, 10 ms", [] { return bench::MakeShowText(std::vector<int>(200000, 10)); }, 0, repetitions, false},
       {"100 MB", [] { return bench::MakeSequenceText(4400000); }, 0, 1, true},
-      {"256 MB", [] { return bench::MakeSequenceText(11600000); }, 2.5, 1, false},
+      {"256 MB", [] { return bench::MakeSequenceText(11600000); }, 2.5, 1, true},
       {"3 MB line", [] { return LongLineText(3000000); }, 0, repetitions, false},
   };
   std::printf("\nfrmMain::LoadSequence in a fresh process (read, parse, first screen, then play as the box fills)\n");
@@ -340,7 +360,14 @@ void PrintWindowLoads(int repetitions) {
                     load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
       verdicts.push_back(verdict);
     }
-    if (c.memoryTargets) {
+    if (c.bigLoadTargets) {
+      const double readAndScan = ReadAndScanInFreshProcess(path);
+      const double ratio = readAndScan > 0 ? load.firstPacket / readAndScan : 0;
+      std::printf("%16s %12s | read and scan in a fresh process %.3f s: first packet %.2fx that\n", "", "",
+                  readAndScan, ratio);
+      std::snprintf(verdict, sizeof verdict, "%s: first packet within 1.5x reading and a minimal scan: %.2fx, %s",
+                    c.name, ratio, ratio <= 0 ? "not run" : ratio <= 1.5 ? "met" : "MISSED");
+      verdicts.push_back(verdict);
       std::snprintf(verdict, sizeof verdict, "%s: peak at most 5.5x the file: %.2fx, %s", c.name, peak,
                     peak <= 5.5 ? "met" : "MISSED");
       verdicts.push_back(verdict);
@@ -367,6 +394,10 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(Quiet);
   QApplication app(argc, argv);
   if (argc == 3 && std::string(argv[1]) == kWindowLoad) return PrintWindowLoad(QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == kReadAndScan) {
+    std::printf("%f\n", bench::ReadAndScanSeconds(argv[2]));
+    return 0;
+  }
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
   constexpr std::size_t kLarge = 1000000;

@@ -28,9 +28,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,158 +36,32 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "bench/sequence_text.h"
-#include "device/frame_player.h"
+#include "bench/playback_timing.h"
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/controller_terminal.h"
-#include "ui/main_window.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Errors;
+using bench::Measure;
+using bench::Player;
+using bench::PlayInWindow;
+using bench::Result;
+using bench::RunEventLoop;
+using bench::Show;
+using bench::Summarise;
+using bench::ThreadCpuSeconds;
+using bench::WriteShowFile;
 using sequence::FramePacket;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Runs the window's event loop for `ms`, ended by a timer.
-void RunEventLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-struct Show {
-  const char* name;
-  std::vector<int> delays;  // ms, one per frame, played in a loop
-  int loops;                // how many times round the whole file
-};
-
-struct Player {
-  Clock::time_point firstDue{};  // when the first packet should leave
-  Clock::duration loading{};     // the window's: from the LoadSequence call until its clock started
-  Clock::duration playing{};     // from the first packet until the loop quit
-  double cpuSeconds = 0;
-  std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
-};
-
-struct Errors {
-  double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0;
-};
-
-// Absolute errors by nearest rank; drift is the last one, signed.
-Errors Summarise(const std::vector<double>& signedMs) {
-  Errors e;
-  if (signedMs.empty()) return e;
-  e.driftMs = signedMs.back();
-  std::vector<double> absolute(signedMs.size());
-  std::transform(signedMs.begin(), signedMs.end(), absolute.begin(), [](double v) { return std::fabs(v); });
-  std::sort(absolute.begin(), absolute.end());
-  auto percentile = [&](double p) {
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(absolute.size())));
-    return absolute[std::min(absolute.size(), std::max<std::size_t>(rank, 1)) - 1];
-  };
-  e.medianMs = percentile(0.5);
-  e.p99Ms = percentile(0.99);
-  e.maxMs = absolute.back();
-  return e;
-}
-
-struct Result {
-  bool ok = false;
-  std::string problem;
-  std::size_t packets = 0;  // checked against the schedule
-  std::size_t wrong = 0;    // not the frame that was due
-  Errors fromSchedule;      // packets 0..frames against the ideal schedule
-  Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
-  double cpuPercent = 0;
-  std::vector<double> tickLateMs;
-  double loadingMs = 0;
-};
-
-// Writes `show` as show.seq in `dir` and returns its path; `packets` gets its
-// frames' packets, in file order, as the encoder makes them.
-QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<FramePacket>& packets) {
-  const std::string text = bench::MakeShowText(show.delays);
-  auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
-  const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
-  packets.clear();
-  for (std::size_t i = 1; i < encoded.size(); ++i) packets.push_back(encoded[i].packet);
-  const QString path = dir.filePath(QStringLiteral("show.seq"));
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return path;
-}
-
-// Plays `show` with `play` (which starts playback and returns when the event
-// loop has run for the show's length), then holds what arrived against the
-// ideal schedule.
-Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
-  Result result;
-  std::vector<FramePacket> expected;
-  QTemporaryDir dir;
-  const QString path = WriteShowFile(dir, show, expected);
-
-  int loopMs = 0;
-  for (int d : show.delays) loopMs += d;
-  // Packet n (from 0) is due n frames after the first. The run goes on a
-  // tenth longer than the show, so a player that drifts late still gets to the
-  // packet that closes the last loop; later packets are not looked at.
-  const std::size_t frames = show.delays.size() * static_cast<std::size_t>(show.loops);
-  const int runMs = loopMs * show.loops * 11 / 10 + 100;
-
-  Player player;
-  std::vector<ControllerTerminal::Arrival> arrivals;
-  {
-    ControllerTerminal controller;
-    controller.becomeTheProgramsPort();
-    try {
-      player = play(path, runMs);
-    } catch (const std::exception& e) {
-      result.problem = e.what();
-    }
-    arrivals = controller.arrivals();
-  }
-  if (!result.problem.empty()) return result;
-  if (arrivals.size() < frames + 1) {
-    result.problem = "only " + std::to_string(arrivals.size()) + " packets arrived, " + std::to_string(frames + 1) +
-                     " expected";
-    return result;
-  }
-
-  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  std::vector<double> fromSchedule, fromFirst;  // ms, signed
-  Clock::duration ideal{};                      // packet n's due time after packet 0's
-  for (std::size_t n = 0; n <= frames; ++n) {
-    if (arrivals[n].packet != expected[n % expected.size()]) ++result.wrong;
-    if (n > 0) ideal += std::chrono::milliseconds(show.delays[(n - 1) % show.delays.size()]);
-    fromSchedule.push_back(ms(arrivals[n].at - (player.firstDue + ideal)));
-    if (n > 0) fromFirst.push_back(ms(arrivals[n].at - (arrivals[0].at + ideal)));
-  }
-  result.packets = frames + 1;
-  result.fromSchedule = Summarise(fromSchedule);
-  result.fromFirst = Summarise(fromFirst);
-  result.tickLateMs = player.tickLateMs;
-  result.loadingMs = ms(player.loading);
-  const double seconds = std::chrono::duration<double>(player.playing).count();
-  result.cpuPercent = seconds > 0 ? 100.0 * player.cpuSeconds / seconds : 0;
-  result.ok = result.wrong == 0;
-  if (!result.ok) result.problem = std::to_string(result.wrong) + " packets were not the frame due";
-  return result;
-}
 
 // Frames shorter than a packet: the line sets the pace. What matters is
 // that every frame gets its share of the packets and that packets follow each
@@ -252,54 +123,6 @@ Shares MeasureShares(const Show& show, const std::function<Player(const QString&
   shares.ok = shares.strangers == 0;
   if (!shares.ok) shares.problem = std::to_string(shares.strangers) + " packets were no frame of the file";
   return shares;
-}
-
-// The program's own path: a shown frmMain, Load File on the file, its
-// player. The player's ticks run on its own thread; what they record is read
-// once the window is closed. CPU time is the player's thread's and the
-// window's together.
-Player PlayInWindow(const QString& path, int runMs) {
-  frmMain window;
-  if (!window.player().portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
-  window.show();
-  RunEventLoop(100);  // first paint and such out of the way
-
-  Player player;
-  player.tickLateMs.reserve(4096);
-  double playerCpu = 0, playerCpuAtEnd = 0, windowCpu = 0;
-  Clock::time_point first{}, last{};
-  QObject::connect(
-      &window.player(), &device::FramePlayer::frameSent, &window,
-      [&](std::size_t, Clock::time_point due) {
-        const auto now = Clock::now();
-        if (player.tickLateMs.empty()) {
-          first = now;
-          playerCpu = ThreadCpuSeconds();
-          player.firstDue = due;
-        }
-        last = now;
-        playerCpuAtEnd = ThreadCpuSeconds();
-        player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
-      },
-      Qt::DirectConnection);
-  const auto called = Clock::now();
-  window.LoadSequence(path);
-  windowCpu = ThreadCpuSeconds();
-  // A file of frames shorter than a packet is loaded with a warning box; it is
-  // answered as a user would, or its modal loop would outlast the run.
-  QTimer::singleShot(50, [] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) box->accept();
-    }
-  });
-  RunEventLoop(runMs);
-  windowCpu = ThreadCpuSeconds() - windowCpu;
-  window.close();
-  if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
-  player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
-  player.playing = last - first;
-  player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
-  return player;
 }
 
 // A simple player: each tick sends the frame and restarts the countdown with

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "device/port_name.h"
-#include "device/serial_link.h"
 #include "device/port_words.h"
-#include "sequence/shown_text.h"
+#include "device/serial_link.h"
+#include "text/shown_text.h"
 
 namespace device {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // as the loader shows a file's name, so the message stays one whole line.
 QString Printable(const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  return QString::fromStdString(sequence::ShownName(std::string_view(bytes.constData(), bytes.size())));
+  return QString::fromStdString(text::ShownName(std::string_view(bytes.constData(), bytes.size())));
 }
 
 // The system's text as one line, without the full stop it may end with.

@@ -1,6 +1,6 @@
 #include "device/port_words.h"
 
-#include "sequence/shown_text.h"
+#include "text/shown_text.h"
 
 namespace device {
 
@@ -18,7 +18,7 @@ std::string_view WithoutFullStop(std::string_view reason) {
 }
 
 std::string CannotOpenPortText(std::string_view port, std::string_view reason) {
-  return "cannot open " + sequence::ShownName(port) + ": " + std::string(WithoutFullStop(reason));
+  return "cannot open " + text::ShownName(port) + ": " + std::string(WithoutFullStop(reason));
 }
 
 }  // namespace device

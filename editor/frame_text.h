@@ -15,6 +15,10 @@ namespace editor {
 // ending in LF.
 std::string HouseForm(const FrameContent& frame);
 
+// Line `line` of the house form without its LF: 0 the header, 1 to 3 the
+// data lines.
+void AppendHouseLine(std::string& out, const FrameContent& frame, int line);
+
 // Frames as a file of their own: each in the house form with an empty line
 // after it, so they paste into a text editor as valid frames.
 std::string FramesText(const std::vector<FrameContent>& frames);

@@ -16,10 +16,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QRect>
 
 #include "editor/show_document.h"
 
@@ -47,6 +49,7 @@ class GridView : public QAbstractScrollArea {
   enum class Layout { kFrames, kTime };
 
   explicit GridView(QWidget* parent = nullptr);
+  ~GridView() override;
 
   // The document shown; not owned, it must outlive the view or be replaced.
   void setDocument(const ShowDocument* document);
@@ -74,6 +77,20 @@ class GridView : public QAbstractScrollArea {
 
   // The frame the preview plays; the view follows it. Empty hides it.
   void setPlayhead(std::optional<std::size_t> frame);
+  std::optional<std::size_t> playhead() const;
+
+  // What is on screen now: the frames and lamps whose cells show, at least
+  // partly. Painting reads the document for these frames only.
+  GridRect visibleCells() const;
+  // Where things are drawn, in the viewport's coordinates: a cell, the
+  // header above a frame's column, a lamp's row label. A cell off screen
+  // gives a rectangle outside the viewport.
+  QRect cellRect(GridCell cell) const;
+  QRect columnHeaderRect(std::size_t frame) const;
+  QRect labelRect(int lamp) const;
+  // The cell under a viewport point; empty over the header, the labels,
+  // the gaps between lamp groups and past the last frame.
+  std::optional<GridCell> cellAt(QPoint point) const;
 
  signals:
   // A click toggles a cell; a drag paints every cell it crosses with the value
@@ -90,6 +107,7 @@ class GridView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;  // a new font changes the header and labels
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -101,7 +119,7 @@ class GridView : public QAbstractScrollArea {
 
  private:
   struct Impl;
-  Impl* impl_;  // owned; a plain pointer keeps the QObject-style ownership simple
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace editor

@@ -21,7 +21,20 @@
 // Every change goes through Replace, which hands back what Restore needs to
 // undo it exactly; the edit commands are built on that pair.
 //
-// Plain C++: no Qt, so it is tested and fuzzed alone.
+// No edit can make a file the player refuses: a group of eight lamps that an
+// edit would push above 255 (a lamp lit beside a weight digit) keeps the 0
+// and 1 the controller showed for the lamps the edit left (byte_limits.h), a
+// delay below 0 becomes 0, and whatever a frame's block still owes before
+// another follows it (the end of its third data line, a separator line) is
+// written first. Lines after the separator line of a frame taken out stay
+// in the file, after the frame before it or in the text before the first.
+//
+// A file without frames, which the player plays with a warning, shows one
+// dark frame of 100 ms here, written only once it is edited or joined by
+// another, so such a file still saves as it was.
+//
+// Not for use from two threads at once. Plain C++: no Qt, so it is tested
+// and fuzzed alone.
 
 #include <array>
 #include <cstddef>
@@ -71,7 +84,9 @@ class ShowDocument {
                                                               const sequence::ParseOptions& options);
 
   std::size_t frameCount() const;  // at least 1
-  // Frames count from 0 here; the window shows them from 1.
+  // Frames count from 0 here; the window shows them from 1. `index` must be
+  // below frameCount(). A frame nobody edited is read from the file's bytes
+  // when asked for: frame() once per column is cheaper than lamp() per cell.
   FrameContent frame(std::size_t index) const;
   std::int32_t delay(std::size_t index) const;
   std::uint8_t lamp(std::size_t index, int lamp) const;  // lamp from 0
@@ -82,8 +97,10 @@ class ShowDocument {
   sequence::EncodedFrame encoded(std::size_t index) const;
 
   // Takes `removeCount` frames out from `first` and puts `inserted` in their
-  // place. Never leaves the show without a frame. Frames that keep their
-  // place and content are not marked edited.
+  // place. Never leaves the show without a frame: taking every frame out
+  // and putting none in leaves one new dark frame of 100 ms. Frames that
+  // keep their place and content are not marked edited, and one set back to
+  // what its file holds is written as it was.
   Snapshot Replace(std::size_t first, std::size_t removeCount, std::vector<FrameContent> inserted);
   // Undoes the Replace that gave `snapshot`; only the latest Replace not yet
   // undone may be undone, as an undo stack does.
@@ -97,7 +114,10 @@ class ShowDocument {
 
   // The file as it would be saved.
   std::string Save() const;
-  // Takes the saved bytes as the new original (after a save succeeded).
+  // Takes the saved bytes as the new original (after a save succeeded), so
+  // edited frames cost no more than untouched ones. Snapshots taken before
+  // still restore, and undoing every edit still gives back the bytes that
+  // were first opened.
   void MarkSaved();
 
  private:

@@ -9,6 +9,10 @@
 //
 // The document is read at every tick, so an edit shows at once; a frame
 // removed while playing moves the playhead to the nearest one still there.
+//
+// A frame shorter than a packet lasts as long as its packet takes on the
+// line, as in the player, whether or not the controller is on: the preview
+// keeps the controller's pace.
 
 #include <cstddef>
 #include <memory>
@@ -19,6 +23,10 @@
 #include "editor/show_document.h"
 #include "monitor/lamp_panel.h"
 
+namespace device {
+class PlaybackClock;
+}
+
 namespace editor {
 
 class ShowPlayer : public QObject {
@@ -28,7 +36,8 @@ class ShowPlayer : public QObject {
   explicit ShowPlayer(const ShowDocument& document, QObject* parent = nullptr);
   ~ShowPlayer() override;
 
-  // The document the window now edits (after Open or New).
+  // The document the window now edits (after Open or New). Playing stops
+  // and the loop is forgotten: they were the old show's.
   void setDocument(const ShowDocument& document);
 
   // Plays from `frame` (from 0) without end: the whole show, or the loop
@@ -44,16 +53,24 @@ class ShowPlayer : public QObject {
 
   // Opens the player's port and sends what plays; false, with
   // controllerMessage() saying why in the player's words, when the port
-  // cannot be had (Orvanelle holds it, it is missing). Off lets go of it.
+  // cannot be had (Orvanelle holds it, it is missing). It is asked for once:
+  // nothing keeps trying in the background, and sending stays off. Off lets
+  // go of the port, and is always true.
   bool setSendingToController(bool on);
   bool sendingToController() const;
   QString controllerMessage() const;
+
+  // The clock the frames play on, for a look from outside.
+  const device::PlaybackClock& playbackClock() const;
 
  signals:
   // The frame whose packet just went out, and its lamps as read back.
   void frameShown(std::size_t frame, const monitor::LampPanel::FrameData& lamps);
   void playingChanged(bool playing);
-  // The port was lost while sending, or could not be had; sending is off.
+  // The port was lost while sending (emitted from the event loop, after
+  // the tick that found it), or could not be had (emitted before
+  // setSendingToController returns false); sending is off. The message is
+  // controllerMessage().
   void controllerLost(const QString& message);
 
  private:

@@ -1,12 +1,12 @@
 #include "monitor/dump_printer.h"
 
 #include "monitor/monitor_messages.h"
-#include "sequence/number_text.h"
+#include "text/number_text.h"
 
 namespace monitor {
 namespace {
 
-using sequence::HexDigits;
+using text::HexDigits;
 
 // "<ms> <n> bytes <hex>[...]: <why>", the part a malformed and an unsure line share.
 std::string RunText(long long ms, std::size_t count, const std::vector<std::uint8_t>& shown, const std::string& why) {

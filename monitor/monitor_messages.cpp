@@ -2,7 +2,7 @@
 
 #include "device/port_words.h"
 #include "sequence/load_messages.h"
-#include "sequence/shown_text.h"
+#include "text/shown_text.h"
 
 namespace monitor {
 namespace {
@@ -31,7 +31,7 @@ std::string NoPortFoundMessage() {
 std::string NoPortChosenMessage() { return kProgram + "no serial port chosen"; }
 
 std::string LostDeviceMessage(const std::string& device, const std::string& reason) {
-  return kProgram + "lost " + sequence::ShownName(device) + ": " + reason;
+  return kProgram + "lost " + text::ShownName(device) + ": " + reason;
 }
 
 std::string LineEndedText() { return "the line has ended (unplugged, or hung up at the other end)"; }
@@ -53,7 +53,7 @@ std::string CannotStartOrvanelleMessage(const std::string& program, const std::s
 std::string OrvanelleCrashedMessage() { return "Orvanelle ended unexpectedly; the monitor goes on listening"; }
 
 std::string OrvanellePlayingMessage(const std::string& device) {
-  return "Orvanelle is playing into " + sequence::ShownName(device) + "; closing either closes both";
+  return "Orvanelle is playing into " + text::ShownName(device) + "; closing either closes both";
 }
 
 std::string UnsureText() {

@@ -68,10 +68,14 @@ std::variant<std::int32_t, EncodeError> ParseDelay(std::string_view text,
   return static_cast<std::int32_t>(whole);
 }
 
+std::variant<std::int32_t, EncodeError> HeaderDelay(std::string_view header, std::string_view decimalSeparator) {
+  return ParseDelay(GetField(header, '@', 2), decimalSeparator);
+}
+
 EncodeResult EncodeFrameRecord(std::string_view record, std::string_view decimalSeparator) {
   EncodedFrame frame;
   const std::string_view header = GetField(record, kFieldSeparator, 1);
-  auto delay = ParseDelay(GetField(header, '@', 2), decimalSeparator);
+  auto delay = HeaderDelay(header, decimalSeparator);
   if (auto* error = std::get_if<EncodeError>(&delay)) return *error;
   frame.delayMs = std::get<std::int32_t>(delay);
 

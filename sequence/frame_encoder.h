@@ -54,6 +54,10 @@ using EncodeResult = std::variant<EncodedFrame, EncodeError>;
 std::variant<std::int32_t, EncodeError> ParseDelay(std::string_view text,
                                                    std::string_view decimalSeparator);
 
+// The delay of a frame header ("@250", "@250,5@fade"): its text between the
+// first '@' and the next, read as ParseDelay reads it.
+std::variant<std::int32_t, EncodeError> HeaderDelay(std::string_view header, std::string_view decimalSeparator);
+
 // The frame's delay and packet from its record.
 EncodeResult EncodeFrameRecord(std::string_view record, std::string_view decimalSeparator);
 

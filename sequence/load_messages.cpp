@@ -5,10 +5,18 @@
 #include "sequence/blanks.h"
 #include "sequence/frame_packet.h"
 #include "sequence/loop_time.h"
-#include "sequence/number_text.h"
-#include "sequence/shown_text.h"
+#include "text/number_text.h"
+#include "text/shown_text.h"
 
 namespace sequence {
+
+using text::DescribeCharacter;
+using text::Megabytes;
+using text::QuoteText;
+using text::ShownName;
+using text::WithOneDecimal;
+using text::FixedDecimals;
+
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + QuoteText(text) + "'"; }
@@ -175,10 +183,6 @@ std::string FindingsLeftOutText(std::size_t count) {
 
 std::string CannotWriteOutputText(std::string_view reason) {
   return "cannot write the output: " + std::string(reason);
-}
-
-std::string CutShortWhileReadText() {
-  return "it was cut short while it was read, by a program writing it; check it again once it is saved";
 }
 
 }  // namespace sequence

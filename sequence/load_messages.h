@@ -6,7 +6,7 @@
 // the place "chase.seq line 14, column 3: ", "chase.seq line 14: " or, for
 // the whole file, "chase.seq: "; orvanelle-check writes "chase.seq:14:3:
 // error: " and the same words. So the words never name the file: they call
-// it "it". File names and quoted text are shown as shown_text.h says.
+// it "it". File names and quoted text are shown as text/shown_text.h says.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,10 @@ inline constexpr const char* kIsAFolder = "it is a folder, not a file";
 inline constexpr const char* kNotAnOrdinaryFile = "it is not an ordinary file";
 inline constexpr const char* kCannotBeOpened = "it cannot be opened";
 inline constexpr const char* kReadingFailed = "reading it failed";
+// The name reached the loader with characters the system's name had as bytes
+// that are no text, so it names no file.
+inline constexpr const char* kNameNotText =
+    "its name holds bytes that cannot be read as text; rename it and load it again";
 
 // "cannot open NAME: reason", for anything the user names: a port, a device.
 // `name` and `reason` are UTF-8.
@@ -86,7 +90,5 @@ std::string FindingsLeftOutText(std::size_t count);
 
 // orvanelle-check's output could not be written.
 std::string CannotWriteOutputText(std::string_view reason);
-// Another program cut the file short while it was read.
-std::string CutShortWhileReadText();
 
 }  // namespace sequence

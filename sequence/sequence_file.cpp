@@ -4,7 +4,6 @@
 #include <system_error>
 #include <variant>
 
-#include "sequence/file_view.h"
 #include "sequence/load_messages.h"
 #include "sequence/whole_file.h"
 
@@ -19,7 +18,8 @@ std::string NotFoundReason(const std::filesystem::path& path) {
       return kIsAFolder;
     case std::filesystem::file_type::not_found:
     case std::filesystem::file_type::none:
-      return kNoSuchFile;
+      // What stands for bytes that were no text where the name was read.
+      return path.u8string().find("\xEF\xBF\xBD") != std::string::npos ? kNameNotText : kNoSuchFile;
     default:
       return kNotAnOrdinaryFile;
   }
@@ -101,30 +101,6 @@ LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view
     auto parsed = ParseSequence(std::move(bytes), {name, std::string(decimalSeparator)});
     if (auto* error = std::get_if<LoadError>(&parsed)) return std::move(*error);
     return std::move(std::get<Sequence>(parsed));
-  });
-}
-
-LoadOutcome CheckSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator,
-                              const ViewWatch& viewing) {
-  return Load(path, [&](std::uintmax_t, const std::string& name, std::size_t& bytesRead,
-                        std::string& reason) -> std::variant<Sequence, LoadError, std::monostate> {
-    FileView view;
-    const bool opened = view.Open(path, reason);
-    bytesRead = view.size();
-    if (!opened || view.size() > kLargestFileBytes) return std::monostate{};
-    // Told when the bytes are done with, however the parse ends.
-    struct Watch {
-      const ViewWatch& viewing;
-      ~Watch() {
-        if (viewing) viewing(nullptr, 0);
-      }
-    } watch{viewing};
-    if (viewing) viewing(view.data(), view.size());
-    auto parsed = ParseSequenceInPlace(view.data(), view.size(), {name, std::string(decimalSeparator)});
-    if (auto* error = std::get_if<LoadError>(&parsed)) return std::move(*error);
-    Sequence& sequence = std::get<Sequence>(parsed);
-    sequence.places.clear();  // they point into the view, which goes now
-    return std::move(sequence);
   });
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,15 +37,5 @@ struct LoadOutcome {
 
 // An empty path is "not found" without a message: nothing was ever chosen.
 LoadOutcome LoadSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator);
-
-// Told where a file's bytes are viewed just before they are read, and
-// (nullptr, 0) once they have been.
-using ViewWatch = std::function<void(const char* data, std::size_t size)>;
-
-// The same, for a reader that wants only the packets and the findings: the
-// file is read where the system holds it (file_view.h) and nothing of its
-// text is kept, so the outcome's sequence has no text and no places.
-LoadOutcome CheckSequenceFile(const std::filesystem::path& path, std::string_view decimalSeparator,
-                              const ViewWatch& viewing = {});
 
 }  // namespace sequence

@@ -18,18 +18,30 @@ namespace {
 constexpr std::size_t kDataLines = 3;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether every byte of `first` whose place modulo `step` is in `zeros` (a
+// set of bits, one a place) is zero, and some other byte is not: the mark of
+// text whose characters take `step` bytes, almost all of them ASCII.
+bool ZerosInPlaces(std::string_view first, std::size_t step, unsigned zeros) {
+  bool otherNonZero = false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const bool zeroPlace = (zeros >> (i % step) & 1U) != 0;
+    if (zeroPlace && first[i] != '\0') return false;
+    otherNonZero = otherNonZero || (!zeroPlace && first[i] != '\0');
+  }
+  return otherNonZero;
+}
+
 // "UTF-16" or "UTF-32" when the bytes are text saved in one of them: a
-// byte-order mark, or a first line with a zero byte in every other place.
+// byte-order mark, or a first line with zero bytes where those put them for
+// ASCII characters, little- or big-endian.
 const char* WideEncoding(std::string_view bytes) {
   using namespace std::string_view_literals;
   if (bytes.substr(0, 4) == "\xFF\xFE\0\0"sv || bytes.substr(0, 4) == "\0\0\xFE\xFF"sv) return "UTF-32";
   if (bytes.substr(0, 2) == "\xFF\xFE"sv || bytes.substr(0, 2) == "\xFE\xFF"sv) return "UTF-16";
   const std::string_view first = bytes.substr(0, bytes.find('\n'));
-  if (first.size() < 2) return nullptr;
-  bool evenZero = true, oddZero = true;
-  for (std::size_t i = 0; i < first.size(); ++i) (i % 2 == 0 ? evenZero : oddZero) &= first[i] == '\0';
-  // Zeros in both places are no text at all.
-  return evenZero != oddZero ? "UTF-16" : nullptr;
+  if (first.size() >= 4 && (ZerosInPlaces(first, 4, 0b1100) || ZerosInPlaces(first, 4, 0b0011))) return "UTF-32";
+  if (first.size() >= 2 && (ZerosInPlaces(first, 2, 0b10) || ZerosInPlaces(first, 2, 0b01))) return "UTF-16";
+  return nullptr;
 }
 
 // True when lines end in CR alone: read at LF, the whole file would be one line.
@@ -109,16 +121,13 @@ std::size_t DropCarriageReturns(const char* from, std::size_t length, char* to) 
 }
 
 // The lines of a text, the pieces at LF, one after the other, with every CR
-// dropped on the way. To keep the text, once a CR has been seen each line is
-// moved back over the CRs dropped before it, and the text ends up the file
-// without them; to read it only, a line that merely ends in CR is taken
-// without it and nothing is moved, so a view of the file where the system
-// holds it is written only for a CR inside a line. Either way finding the
-// lines and removing the CRs are one pass, and only the block being read is
-// held, never a list of lines.
+// dropped on the way: once a CR has been seen each line is moved back over
+// the CRs dropped before it, and the text ends up the file without them.
+// Finding the lines and removing the CRs are one pass, and only the block
+// being read is held, never a list of lines.
 class LineTaker {
  public:
-  LineTaker(char* text, std::size_t size, bool keep) : text_(text), size_(size), keep_(keep), done_(size == 0) {}
+  LineTaker(char* text, std::size_t size) : text_(text), size_(size), done_(size == 0) {}
 
   // The next line, without its CRs, or false past the last one. The line
   // stays where it is in the text: what comes later is only written after it.
@@ -136,7 +145,7 @@ class LineTaker {
       ++at;
     }
     const std::size_t length = at - start;
-    char* const to = keep_ ? data + write_ : data + start;
+    char* const to = data + write_;
     std::size_t kept = length;
     if (crs) {
       kept = DropCarriageReturns(data + start, length, to);
@@ -145,99 +154,38 @@ class LineTaker {
     }
     line = std::string_view(to, kept);
     read_ = at;
-    if (keep_) write_ += kept;
+    write_ += kept;
     if (at < size_) {
-      if (keep_) {
-        if (write_ != at) data[write_] = '\n';
-        ++write_;
-      }
+      if (write_ != at) data[write_] = '\n';
+      ++write_;
       ++read_;
     } else {
       done_ = true;
     }
     return true;
   }
-  // The next line when it is 32 lamps written 0 or 1, in four groups of
-  // eight with or without a dot between them, as almost every data line is:
-  // taken and read in one step, its four bytes to `bytes`. False, taking
-  // nothing, for any other line.
-  bool NextLamps(std::string_view& line, std::uint8_t* bytes) {
-    constexpr std::size_t kDotted = 4 * 8 + 3, kPlain = 4 * 8;
-    char* const data = text_;
-    char* const from = data + read_;
-    const std::size_t left = size_ - read_;
-    std::size_t length = 0, step = 0;
-    if (left > kDotted && from[8] == '.' && from[17] == '.' && from[26] == '.') {
-      length = kDotted;
-      step = 9;
-    } else if (left > kPlain) {
-      length = kPlain;
-      step = 8;
-    } else {
-      return false;
-    }
-    // The line's end: LF, or CR LF when more than the line is left.
-    std::size_t end = length;
-    if (from[end] == '\r' && end + 1 < left) ++end;
-    if (from[end] != '\n') return false;
-    for (int k = 0; k < 4; ++k) {
-      if (!ReadEightLamps(from + k * step, bytes[k])) return false;
-    }
-    char* const to = keep_ ? data + write_ : from;
-    if (to != from) std::memmove(to, from, length);
-    if (keep_ && (to != from || end != length)) to[length] = '\n';
-    line = std::string_view(to, length);
-    if (keep_) write_ += length + 1;
-    read_ += end + 1;
-    ++number_;
-    return true;
-  }
   // The number of the line Next() gave last, from 1.
   std::size_t number() const { return number_; }
   // Where a line Next() gave starts in the text as it ends up.
   std::size_t placeOf(std::string_view line) const { return static_cast<std::size_t>(line.data() - text_); }
-  // When keeping the text: how much of it is the file without its CRs, once
-  // every line is taken.
+  // How much of the text is the file without its CRs, once every line is taken.
   std::size_t kept() const { return write_; }
 
  private:
   char* text_;
   std::size_t size_;
-  bool keep_;
   std::size_t read_ = 0;
   std::size_t write_ = 0;
   std::size_t number_ = 0;
   bool done_;
 };
 
-// The delay of a header as the encoder reads it, when the header holds
-// nothing that would stop its frame from being sent: most are '@' and a few
-// digits, read here in place. Empty for a header the encoder must look at.
-std::optional<std::int32_t> PlainDelay(std::string_view header, std::string_view decimalSeparator) {
-  constexpr std::size_t kMostDigits = 9;  // never past 2^31 - 1
-  if (header.size() > 1 && header.size() <= 1 + kMostDigits) {
-    std::int32_t value = 0;
-    std::size_t i = 1;
-    for (; i < header.size(); ++i) {
-      const unsigned digit = static_cast<unsigned char>(header[i]) - unsigned{'0'};
-      if (digit > 9) break;
-      value = value * 10 + static_cast<std::int32_t>(digit);
-    }
-    if (i == header.size()) return value;
-  }
-  if (header.find(kFieldSeparator) != std::string_view::npos) return std::nullopt;
-  const auto delay = ParseDelay(GetField(header, '@', 2), decimalSeparator);
-  if (const auto* ms = std::get_if<std::int32_t>(&delay)) return *ms;
-  return std::nullopt;
-}
-
-// The packet of a frame whose lamps are all written 0 or 1, read straight
-// from its data lines, as almost every frame is written. False for anything
-// else among the first 96 lamps: that frame goes the long way, through its
-// record and the encoder, which also says what is wrong with it.
-bool ReadPlainLamps(const std::array<std::string_view, kDataLines>& data, FramePacket& packet) {
-  packet = {};
-  packet[0] = kStartOfFrame;
+// The packet of a frame whose first 96 lamps are all written 0 or 1 (dots
+// between them allowed), read straight from its data lines eight at a time,
+// as almost every frame is written. False for anything else: that frame goes
+// the long way, through its record and the encoder, which reads digits 2 to
+// 9 as it always has and says what is wrong with a frame that cannot be sent.
+bool ReadLamps(const std::array<std::string_view, kDataLines>& data, FramePacket& packet) {
   unsigned value = 0;
   std::size_t lamp = 0;
   for (const std::string_view line : data) {
@@ -348,13 +296,12 @@ class ErrorText {
   const ParseOptions& options_;
 };
 
-// Everything but the text itself into `result`. To keep the text, `kept` is
-// given: `text` then becomes the file without its CRs, `*kept` bytes long.
-std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
-                               std::size_t* kept) {
+// Everything but the text itself into `result`, the bytes read one at a
+// time; `text` becomes the file without its CRs, `kept` bytes long.
+std::optional<LoadError> ParseBytes(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
+                                    std::size_t& kept) {
   const ErrorText errors(options);
   const std::string_view bytes(text, size);
-  if (const char* wide = WideEncoding(bytes)) return errors.File(WideText(wide));
   if (EndsLinesInCarriageReturnsAlone(bytes)) return errors.File(CarriageReturnsOnlyText());
   // A frame is kept as a 32-bit place in the text; the loader's own limit is far below that.
   if (size > std::numeric_limits<FramePlace>::max()) return errors.File(TooLargeText(size));
@@ -367,7 +314,7 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
   result.encoded.emplace_back();
 
   std::size_t shortFrames = 0, firstShort = 0;
-  LineTaker lines(text, size, kept != nullptr);
+  LineTaker lines(text, size);
   std::string_view line;
   while (lines.Next(line)) {
     const std::size_t at = lines.number();
@@ -377,18 +324,16 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
     } else if (line.front() == '@') {
       const std::string_view header = line;
       std::array<std::string_view, kDataLines> data;
-      EncodedFrame frame;
-      bool lampsRead = true;
-      for (std::size_t i = 0; i < kDataLines; ++i) {
-        if (lampsRead && lines.NextLamps(data[i], &frame.packet[kStartSize + 4 * i])) continue;
-        lampsRead = false;
-        if (!lines.Next(data[i])) return errors.At(at, HeaderWithoutDataText());
+      for (std::string_view& dataLine : data) {
+        if (!lines.Next(dataLine)) return errors.At(at, HeaderWithoutDataText());
       }
+      EncodedFrame frame;
       frame.packet[0] = kStartOfFrame;
-      const std::optional<std::int32_t> delay = PlainDelay(header, options.decimalSeparator);
-      const bool plain = delay.has_value() && (lampsRead || ReadPlainLamps(data, frame.packet));
+      const auto delay = HeaderDelay(header, options.decimalSeparator);
+      const bool plain = std::holds_alternative<std::int32_t>(delay) &&
+                         header.find(kFieldSeparator) == std::string_view::npos && ReadLamps(data, frame.packet);
       if (plain) {
-        frame.delayMs = *delay;
+        frame.delayMs = std::get<std::int32_t>(delay);
       } else {
         const FrameBlock block(at, header, data);
         if (const auto stray = block.FindStraySeparator()) return errors.At(*stray, StraySeparatorText());
@@ -411,7 +356,7 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
       Warn(result, HiddenMarkerWarning(at, hiddenBy));
     }
   }
-  if (kept != nullptr) *kept = lines.kept();
+  kept = lines.kept();
   if (shortFrames > 0) {
     const auto byLine = [](std::size_t line, const LoadWarning& warning) { return line < warning.line; };
     result.warnings.insert(std::upper_bound(result.warnings.begin(), result.warnings.end(), firstShort, byLine),
@@ -421,20 +366,26 @@ std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions&
   return std::nullopt;
 }
 
+// The same, but a file that looks saved as UTF-16 or UTF-32 is refused as
+// such unless its bytes, read one at a time, hold frames that play: zero
+// bytes in a comment, or a mark before a first line that is no header, do
+// not make a file wide.
+std::optional<LoadError> Parse(char* text, std::size_t size, const ParseOptions& options, Sequence& result,
+                               std::size_t& kept) {
+  const char* wide = WideEncoding(std::string_view(text, size));
+  std::optional<LoadError> error = ParseBytes(text, size, options, result, kept);
+  if (wide != nullptr && (error || result.places.size() == 1)) return ErrorText(options).File(WideText(wide));
+  return error;
+}
+
 }  // namespace
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options) {
   Sequence result;
   std::size_t kept = 0;
-  if (auto error = Parse(bytes.data(), bytes.size(), options, result, &kept)) return std::move(*error);
+  if (auto error = Parse(bytes.data(), bytes.size(), options, result, kept)) return std::move(*error);
   bytes.resize(kept);
   result.text = std::move(bytes);
-  return result;
-}
-
-std::variant<Sequence, LoadError> ParseSequenceInPlace(char* bytes, std::size_t size, const ParseOptions& options) {
-  Sequence result;
-  if (auto error = Parse(bytes, size, options, result, nullptr)) return std::move(*error);
   return result;
 }
 

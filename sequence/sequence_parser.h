@@ -8,13 +8,14 @@
 // of binary digits (dots allowed as separators), and a separator line that is
 // skipped unread, whatever it holds. Every other line is ignored.
 //
-// A file saved as UTF-16 or UTF-32 is refused: read a byte at a time it would
-// hold no frame. So is a file whose lines end in CR alone: read at LF it is
-// one line. A file that loads may still not play as its author meant (no
-// frame at all, an @ hidden behind a blank, a header on a separator line,
-// frames shorter than a packet takes to send, a frame whose delay comes to 0
-// and holds the show): those findings come back as warnings, and the file
-// plays as written.
+// A file that looks saved as UTF-16 or UTF-32 (a byte-order mark, or zero
+// bytes between the characters of its first line) is refused as such when,
+// read a byte at a time, it holds no frame that plays. A file whose lines end
+// in CR alone is refused too: read at LF it is one line. A file that loads
+// may still not play as its author meant (no frame at all, an @ hidden behind
+// a blank, a header on a separator line, frames shorter than a packet takes
+// to send, a frame whose delay comes to 0 and holds the show): those findings
+// come back as warnings, and the file plays as written.
 //
 // The text is read once, its CRs dropped and its lines found in the same
 // pass that reads the frames. Frames are kept as places in that one text, and
@@ -66,11 +67,5 @@ struct LoadError {
 };
 
 std::variant<Sequence, LoadError> ParseSequence(std::string bytes, const ParseOptions& options);
-
-// The same for a reader that keeps nothing of the text: the bytes stay the
-// caller's, the result's text is empty and its places are into the bytes.
-// The bytes are only read, bar a line with a CR before its end, whose CRs
-// are dropped within the line.
-std::variant<Sequence, LoadError> ParseSequenceInPlace(char* bytes, std::size_t size, const ParseOptions& options);
 
 }  // namespace sequence

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "sequence/large_pages.h"
 #include "sequence/load_messages.h"
 
 namespace sequence {
@@ -26,8 +25,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::uintmax_t expectedSiz
   // The size looked up is read straight into the text, in one go; a file
   // that has grown since is read on a piece at a time.
   const auto expected = static_cast<std::size_t>(std::min(expectedSize, kLargestFileBytes));
-  bytes.reserve(expected);
-  PreferLargePages(bytes.data(), bytes.capacity());
+  // Ordinary pages: asking for large ones made the kernel clear them when
+  // first touched, which took longer, and far less evenly, than the faults
+  // they spared (bench_listing, first packet of 100 MB and 256 MB files).
   bytes.resize(expected);
   in.read(bytes.data(), static_cast<std::streamsize>(expected));
   bytes.resize(static_cast<std::size_t>(in.gcount()));

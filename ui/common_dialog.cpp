@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 
+#include "ui/system_path.h"
+
 namespace {
 
 // A file is a file and a folder a folder: nothing is read to tell them apart further.
@@ -29,4 +31,6 @@ void CommonDialog::ShowOpen() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   // Shown in the path box as the system writes paths (C:\Shows\chase.seq on Windows).
   FileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+  const QList<QUrl> urls = dialog.selectedUrls();
+  FilePath = SystemPath(urls.isEmpty() ? QUrl() : urls.constFirst(), FileName);
 }

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <filesystem>
+
 class QWidget;
 
 class CommonDialog {
@@ -20,6 +22,8 @@ class CommonDialog {
   void ShowOpen();
 
   QString FileName;
+  // The same file as the system names it (ui/system_path.h).
+  std::filesystem::path FilePath;
 
  private:
   QWidget* owner_;

@@ -8,5 +8,5 @@
 // system at once, so the window's memory falls back when a long show is
 // replaced.
 
-// Called once, before the window holds anything large.
+// Called once, from main, before the window holds anything large.
 void KeepLargeBuffersMapped();

@@ -3,7 +3,30 @@
 #include <QLocale>
 #include <QStringView>
 
+#include <algorithm>
+#include <string_view>
+
+#include "text/utf8.h"
+
 namespace {
+
+// A piece of the listing as text: UTF-8 where it is well-formed, as editors
+// on every system save it; a line that is not is read in the system's
+// encoding, as it was most likely written.
+QString Decode(const std::string& listing) {
+  if (text::IsUtf8(listing)) return QString::fromUtf8(listing.data(), static_cast<qsizetype>(listing.size()));
+  QString decoded;
+  decoded.reserve(static_cast<qsizetype>(listing.size()));
+  const std::string_view all(listing);
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = std::min(all.find('\n', start), all.size() - 1) + 1;
+    const std::string_view line = all.substr(start, end - start);
+    const auto size = static_cast<qsizetype>(line.size());
+    decoded += text::IsUtf8(line) ? QString::fromUtf8(line.data(), size) : QString::fromLocal8Bit(line.data(), size);
+    start = end;
+  }
+  return decoded;
+}
 
 QString MoreCharacters(qsizetype count) {
   QLocale locale;
@@ -24,7 +47,7 @@ bool HasLongLine(const QString& text) {
 }  // namespace
 
 QString ToBoxText(const std::string& listing) {
-  QString text = QString::fromLocal8Bit(listing.data(), static_cast<qsizetype>(listing.size()));
+  QString text = Decode(listing);
   // The listing is made from the file with every CR removed, so the only CRs
   // left are those of its line ends; dropping single characters is one pass,
   // where replacing a two-character pattern is slow on a long listing.

@@ -10,7 +10,6 @@
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
-#include "ui/large_buffers.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ frmMain::frmMain(QWidget* parent)
       txtInfo(new QPlainTextEdit(this)),
       CommonDialog1(this),
       listingFill_(*txtInfo) {
-  KeepLargeBuffersMapped();
   setWindowTitle(kTitle);
   resize(842, 291);
 
@@ -72,16 +70,16 @@ void frmMain::cmdLoad_Click() {
   CommonDialog1.ShowOpen();
   if (unloaded_) return;  // the window was closed while the dialog was open
   txtPath->setText(CommonDialog1.FileName);
-  LoadSequence(txtPath->text());
+  LoadSequence(txtPath->text(), CommonDialog1.FilePath);
 }
 
 int frmMain::currentFrame() const { return static_cast<int>(player_.nextFrame()); }
 
-void frmMain::LoadSequence(const QString& path) {
+void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath) {
   const bool hadFrames = arrFrames.size() > 1;
   const QString separator = QLocale().decimalPoint();
-  auto outcome = sequence::LoadSequenceFile(QFileInfo(path).filesystemFilePath(),
-                                            separator.toLocal8Bit().toStdString());
+  if (systemPath.empty()) systemPath = QFileInfo(path).filesystemFilePath();
+  auto outcome = sequence::LoadSequenceFile(systemPath, separator.toLocal8Bit().toStdString());
   if (outcome.status == sequence::LoadOutcome::Status::kLoaded) {
     sequence::Sequence& loaded = outcome.sequence;
     // The box needs about three times the file's memory again: a file the

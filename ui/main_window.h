@@ -7,6 +7,7 @@
 // the lamps up. Parsing lives in sequence/, the line, the timing and the
 // player in device/, the box's fill in ListingFill.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ class frmMain : public QWidget {
 
   // Loads `path` and plays it from frame 1, the box filling as it plays. A
   // file that is missing or rejected leaves the sequence in memory as it
-  // was, playing from frame 1, and its box filling on if it was.
-  void LoadSequence(const QString& path);
+  // was, playing from frame 1, and its box filling on if it was. `systemPath`
+  // is the same file as the system names it, where that is known.
+  void LoadSequence(const QString& path, std::filesystem::path systemPath = {});
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -50,6 +50,11 @@ class CheckProgramTest : public ::testing::Test {
   // Runs the checker in the test's folder, so files are named as given;
   // its output goes to `to`, a file in that folder unless named.
   Outcome Check(const std::vector<std::string>& args, fs::path to = {}) {
+    return Finish(Start(args, to), to);
+  }
+
+  // The checker started, not yet waited for.
+  pid_t Start(const std::vector<std::string>& args, const fs::path& to = {}) {
     const fs::path out = to.empty() ? dir_ / "stdout" : to, err = dir_ / "stderr";
     const pid_t child = fork();
     if (child == 0) {
@@ -62,6 +67,12 @@ class CheckProgramTest : public ::testing::Test {
       execv(argv[0], argv.data());
       std::_Exit(127);
     }
+    return child;
+  }
+
+  // A run's status, -1 when it did not exit of itself, and what it wrote.
+  Outcome Finish(pid_t child, const fs::path& to = {}) {
+    const fs::path out = to.empty() ? dir_ / "stdout" : to, err = dir_ / "stderr";
     Outcome run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
@@ -120,6 +131,44 @@ TEST_F(CheckProgramTest, ARefusedFileGetsOneErrorLineAndStatusOne) {
             "chase.seq: 2 frames, one loop 0.35 s\n"
             "wide.seq: error: it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again\n"
             "gone.seq: error: cannot open it: there is no such file\n");
+}
+
+// An editor saving a file while it is checked cuts it short under the
+// checker: that file is checked as far as it was read, and the files after
+// it are still checked.
+TEST_F(CheckProgramTest, AFileCutShortWhileCheckedLeavesTheRestChecked) {
+  std::string show;
+  const std::string block = "@25\n" + std::string(32, '1') + "\n" + std::string(32, '0') + "\n10101010\n\n";
+  while (show.size() < (std::size_t{64} << 20)) show += block;
+  Write("big.seq", show);
+  Write("chase.seq", kGood);
+  const pid_t child = Start({"big.seq", "chase.seq"});
+  ASSERT_GT(child, 0);
+  // Cut as soon as the checker holds the file, open or mapped.
+  const fs::path proc = "/proc/" + std::to_string(child);
+  const auto holdsTheFile = [&] {
+    std::ifstream maps(proc / "maps");
+    for (std::string line; std::getline(maps, line);) {
+      if (line.find("big.seq") != std::string::npos) return true;
+    }
+    std::error_code error;
+    for (fs::directory_iterator fd(proc / "fd", error), end; !error && fd != end; fd.increment(error)) {
+      if (fs::read_symlink(fd->path(), error).filename() == "big.seq") return true;
+    }
+    return false;
+  };
+  bool cut = false;
+  int status = 0;
+  while (!cut && waitpid(child, &status, WNOHANG) == 0) {
+    if (holdsTheFile()) {
+      fs::resize_file(dir_ / "big.seq", 40 * 4096 + 7);
+      cut = true;
+    }
+  }
+  const Outcome run = cut ? Finish(child) : Outcome{};
+  if (!cut) GTEST_SKIP() << "the checker was done before the file could be cut";
+  EXPECT_NE(run.status, -1) << "the checker did not end of itself";
+  EXPECT_NE(run.out.find("chase.seq: 2 frames, one loop 0.35 s\n"), std::string::npos) << run.out;
 }
 
 // Every finding has its line, for an editor to jump to.

@@ -3,8 +3,8 @@
 // line-by-line reading gives, and every stored packet must be what its record encodes to, byte for
 // byte the digits read in base 2 from the joined data lines. A refusal names
 // the file, ends in its words and stays on one short line, whatever bytes it
-// quotes and however many. Reading the bytes in place, as the checker does,
-// says and encodes exactly the same.
+// quotes and however many. Both decimal separators users have are tried, so
+// the quick reading of a frame and the encoder's agree on fractional delays too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,33 +62,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckSameAsInPlace(const std::string& bytes, const std::variant<sequence::Sequence, sequence::LoadError>& parsed) {
-  std::string copy = bytes;
-  const auto inPlace = sequence::ParseSequenceInPlace(copy.data(), copy.size(), {"fuzz.seq", "."});
-  Check(inPlace.index() == parsed.index());
-  if (const auto* error = std::get_if<sequence::LoadError>(&parsed)) {
-    const auto& other = std::get<sequence::LoadError>(inPlace);
-    Check(other.message == error->message && other.line == error->line && other.column == error->column);
-    return;
-  }
-  const auto& kept = std::get<sequence::Sequence>(parsed);
-  const auto& other = std::get<sequence::Sequence>(inPlace);
-  Check(other.text.empty() && other.encoded.size() == kept.encoded.size());
-  for (std::size_t i = 1; i < kept.encoded.size(); ++i) {
-    Check(other.encoded[i].delayMs == kept.encoded[i].delayMs && other.encoded[i].packet == kept.encoded[i].packet);
-  }
-  Check(other.warnings.size() == kept.warnings.size() && other.warningsLeftOut == kept.warningsLeftOut);
-  for (std::size_t i = 0; i < kept.warnings.size(); ++i) {
-    Check(other.warnings[i].line == kept.warnings[i].line && other.warnings[i].text == kept.warnings[i].text);
-  }
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const auto parsed = sequence::ParseSequence(bytes, {"fuzz.seq", "."});
-  CheckSameAsInPlace(bytes, parsed);
+void CheckParse(const std::string& bytes, const std::string& decimalSeparator) {
+  const auto parsed = sequence::ParseSequence(bytes, {"fuzz.seq", decimalSeparator});
   if (const auto* error = std::get_if<sequence::LoadError>(&parsed)) {
     Check(error->message.rfind("fuzz.seq ", 0) == 0 || error->message.rfind("fuzz.seq: ", 0) == 0);
     Check(error->message.size() >= error->what.size() &&
@@ -96,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(error->message.size() < 1024);
     Check(std::none_of(error->message.begin(), error->message.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
-    return 0;
+    return;
   }
   const auto& result = std::get<sequence::Sequence>(parsed);
   for (const auto& warning : result.warnings) {
@@ -110,11 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(result.listing() == expected.listing);
   Check(result.encoded.size() == records.size());
   for (std::size_t i = 1; i < records.size(); ++i) {
-    const auto encoded = sequence::EncodeFrameRecord(records[i], ".");
+    const auto encoded = sequence::EncodeFrameRecord(records[i], decimalSeparator);
     const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded);
     Check(frame != nullptr);
     Check(frame->delayMs == result.encoded[i].delayMs && frame->packet == result.encoded[i].packet);
     Check(frame->packet == PacketLiterally(records[i]));
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CheckParse(bytes, ".");
+  CheckParse(bytes, ",");
   return 0;
 }

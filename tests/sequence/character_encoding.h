@@ -4,9 +4,13 @@
 // reads by its ANSI code page, which a program cannot switch, so there a case
 // runs only when its file is plain ASCII or the code page is the one it
 // names ("C.UTF-8" is code page 65001, "Windows-1252" is 1252).
+// kAnyEncoding runs everywhere: Unix reads by "C", which knows no character
+// outside ASCII, Windows by whatever its code page is.
 
 #include <string>
 #include <string_view>
+
+inline constexpr const char* kAnyEncoding = "any";
 
 class CharacterEncoding {
  public:

@@ -12,6 +12,7 @@ CharacterEncoding::CharacterEncoding(const char* encoding, std::string_view file
     available_ = IsAscii(file);
     return;
   }
+  if (std::strcmp(encoding, kAnyEncoding) == 0) encoding = "C";
   available_ = std::setlocale(LC_CTYPE, encoding) != nullptr;
   EXPECT_TRUE(available_) << "no locale " << encoding;
 }

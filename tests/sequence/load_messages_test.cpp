@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,17 +23,18 @@ struct MessageCase {
   std::string file;
   std::string says;         // the refusal, or the one warning line; empty for a clean file
   bool refused = false;
-  const char* encoding = "C";
+  const char* encoding = kAnyEncoding;  // "C" for a case whose words depend on the system's encoding
   std::string separator = ".";
   std::string fileName = "chase.seq";
 };
 
-// Every file a user may hand the loader gets these exact words, all on one
-// line: text from the file and its name escaped, and cut where they are long.
-TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<MessageCase> MessageCases() {
   const std::string noFrames =
       "chase.seq: it has no frames, so nothing plays; a frame starts with @ as the first character of its line";
   const std::string utf16 = "chase.seq: it is saved as UTF-16; save it as plain text (UTF-8 or ANSI) and load it again";
+  const std::string utf32 = "chase.seq: it is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again";
   const std::string holds = ", so the show stops on it until another file is loaded";
   const std::string hidden = "this @ is not a frame header because ";
   const std::string notANumber = " is not a number of milliseconds; write @ and the milliseconds, such as @100";
@@ -43,8 +45,14 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"UTF-16 with its mark", "\xFF\xFE@\0" "1\0\r\0\n\0"s, utf16, true},
       {"UTF-16 big-endian with its mark", "\xFE\xFF\0@\0" "1\0\n"s, utf16, true},
       {"UTF-16 without a mark", "#\0c\0\r\0\n\0@\0"s, utf16, true},
-      {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s,
-       "chase.seq: it is saved as UTF-32; save it as plain text (UTF-8 or ANSI) and load it again", true},
+      {"UTF-16 without a mark, its first line read as a header", "@\0" "1\0\n\0" "1\0\n\0" "1\0\n\0" "1\0\n\0"s,
+       utf16, true},
+      {"UTF-32 with its mark", "\xFF\xFE\0\0@\0\0\0"s, utf32, true},
+      {"UTF-32 without a mark", "@\0\0\0" "1\0\0\0\n\0\0\0" "1\0\0\0\n\0\0\0" "1\0\0\0\n\0\0\0"s, utf32, true},
+      {"UTF-32 big-endian without a mark", "\0\0\0#\0\0\0c\0\0\0\n"s, utf32, true},
+      {"UTF-32 without a mark, letters past Latin", "#\0\0\0\x16\x04\0\0\n\0\0\0"s, utf32, true},
+      {"a UTF-16 mark on a line of its own before frames that play", "\xFF\xFE\n" + kFrame, ""},
+      {"zero bytes in a first comment before frames that play", "#\0c\0\n"s + kFrame, ""},
       {"zero bytes only, which are no text at all", std::string(64, '\0'), noFrames},
       {"lines ended by CR alone", "#c\r@100\r1\r1\r1\r",
        "chase.seq: its lines end in CR alone, as old Mac editors wrote them, so it reads as one line; save it with "
@@ -59,32 +67,32 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"a delay that just fits", "@" + std::string(43, '1') + "\x1bx\n1\n1\n1\n",
        "chase.seq line 1: the delay '" + std::string(43, '1') + "\\x1bx'" + notANumber, true},
       {"a file name with a line end and a terminal escape", "@x\n1\n1\n1\n",
-       "a\\nb\\x1b[31m.seq line 1: the delay 'x'" + notANumber, true, "C", ".", "a\nb\x1b[31m.seq"},
+       "a\\nb\\x1b[31m.seq line 1: the delay 'x'" + notANumber, true, kAnyEncoding, ".", "a\nb\x1b[31m.seq"},
       {"a long file name keeps its start and its end", "",
        std::string(39, 'a') + "…" + std::string(36, 'b') + ".seq: it has no frames, so nothing plays; a "
        "frame starts with @ as the first character of its line",
-       false, "C", ".", std::string(100, 'a') + std::string(100, 'b') + ".seq"},
+       false, kAnyEncoding, ".", std::string(100, 'a') + std::string(100, 'b') + ".seq"},
       {"a zero byte in a delay", "@10\0" "2\n1\n1\n1\n"s, "chase.seq line 1: the delay '10\\02'" + notANumber, true},
       {"an escape sequence in a delay", "@1\x1b[0m\n1\n1\n1\n", "chase.seq line 1: the delay '1\\x1b[0m'" + notANumber,
        true},
-      {"a letter outside ASCII, read as UTF-8", "@1\n1\xC3\xA9\n1\n1\n", "chase.seq line 2, column 2: 'é'" + notADigit,
-       true, "C.UTF-8"},
-      {"the same bytes where they are no character", "@1\n1\xC3\xA9\n1\n1\n",
-       "chase.seq line 2, column 2: the character with code 195" + notADigit, true},
+      {"a letter outside ASCII in UTF-8, whatever the system's encoding", "@1\n1\xC3\xA9\n1\n1\n",
+       "chase.seq line 2, column 2: 'é'" + notADigit, true, kAnyEncoding},
+      {"a byte that is neither UTF-8 nor a character here", "@1\n1\xC3(\n1\n1\n",
+       "chase.seq line 2, column 2: the character with code 195" + notADigit, true, "C"},
       {"a byte UTF-8 cannot read", "@1\n1\n\xFF\n1\n", "chase.seq line 3, column 1: the character with code 255" + notADigit,
        true, "C.UTF-8"},
       {"a byte-order mark on a data line, which prints as nothing", "@1\n1\n1\xEF\xBB\xBF\n1\n",
-       "chase.seq line 3, column 2: the character with code 239" + notADigit, true, "C.UTF-8"},
+       "chase.seq line 3, column 2: the character with code 239" + notADigit, true, kAnyEncoding},
       {"a letter outside ASCII in a delay", "@10\xC3\xA9\n1\n1\n1\n", "chase.seq line 1: the delay '10é'" + notANumber,
-       true, "C.UTF-8"},
+       true, kAnyEncoding},
       {"a letter of the Windows code page", "@1\n1\xE9\n1\n1\n", "chase.seq line 2, column 2: '\xC3\xA9'" + notADigit,
        true, "Windows-1252"},
-      {"the same delay where it is no character", "@10\xC3\xA9\n1\n1\n1\n",
-       "chase.seq line 1: the delay '10\\xc3\\xa9'" + notANumber, true},
+      {"a delay that is neither UTF-8 nor characters here", "@10\xC3\xC3\n1\n1\n1\n",
+       "chase.seq line 1: the delay '10\\xc3\\xc3'" + notANumber, true, "C"},
       {"a comma where fractions take a dot", "@250,5\n1\n1\n1\n",
        "chase.seq line 1: the delay '250,5'" + notANumber + " (fractions take '.' here)", true},
       {"a dot where fractions take a comma", "@250.5\n1\n1\n1\n",
-       "chase.seq line 1: the delay '250.5'" + notANumber + " (fractions take ',' here)", true, "C", ","},
+       "chase.seq line 1: the delay '250.5'" + notANumber + " (fractions take ',' here)", true, kAnyEncoding, ","},
       {"a note after a blank", "@100 fade\n1\n1\n1\n",
        "chase.seq line 1: the delay '100 fade' is not a number of milliseconds; a note may follow a second @, as in "
        "@100@fade",
@@ -111,7 +119,7 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
       {"one short frame, in the user's notation", "#c\n@7\n1\n1\n1\n\n@2,5\n1\n1\n1\n",
        "chase.seq line 7: this frame is shorter than the 6,8 ms a frame takes to send at 19200 baud; it will last "
        "6,8 ms",
-       false, "C", ","},
+       false, kAnyEncoding, ","},
       {"the short frames' warning stands among the findings by line", " @1\n@5\n1\n1\n1\n\n @1\n",
        "chase.seq line 1: " + hidden + "a blank comes before it; line 2: this frame is" + shortOnes +
            "it will last 6.8 ms; line 7: " + hidden + "a blank comes before it"},
@@ -119,20 +127,41 @@ TEST(LoadMessages, EachFileGetsItsExactMessageOrWarning) {
        "chase.seq line 1: this frame's delay is 0" + holds + "; line 11: this frame's delay '.5' rounds down to 0" +
            holds + "; line 16: this frame's delay '0.4' rounds down to 0" + holds},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const CharacterEncoding encoding(c.encoding, c.file);
-    if (!encoding.available()) continue;
-    const auto parsed = ParseSequence(c.file, {c.fileName, c.separator});
-    if (c.refused) {
-      ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
-      EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
-      EXPECT_EQ(JoinWarnings(c.fileName, std::get<Sequence>(parsed).warnings), c.says);
-    }
+  return cases;
+}
+
+// Every file a user may hand the loader gets these exact words, all on one
+// line: text from the file and its name escaped, and cut where they are long.
+// A case that needs an encoding this system cannot read by is skipped, by name.
+class EachFile : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(EachFile, GetsItsExactMessageOrWarning) {
+  const MessageCase& c = GetParam();
+  const CharacterEncoding encoding(c.encoding, c.file);
+  if (!encoding.available()) GTEST_SKIP() << "this system does not read text as " << c.encoding;
+  const auto parsed = ParseSequence(c.file, {c.fileName, c.separator});
+  if (c.refused) {
+    ASSERT_TRUE(std::holds_alternative<LoadError>(parsed));
+    EXPECT_EQ(std::get<LoadError>(parsed).message, c.says);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<Sequence>(parsed)) << std::get<LoadError>(parsed).message;
+    EXPECT_EQ(JoinWarnings(c.fileName, std::get<Sequence>(parsed).warnings), c.says);
   }
 }
+
+// The case's name in the test's: its words joined, capitalised.
+std::string CaseName(const ::testing::TestParamInfo<MessageCase>& info) {
+  std::string name;
+  bool startWord = true;
+  for (const char c : std::string(info.param.name)) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter) name += startWord && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    startWord = !letter;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadMessages, EachFile, ::testing::ValuesIn(MessageCases()), CaseName);
 
 // What orvanelle-check prints after a place in the file is the message's own
 // words after that place; what it prints per finding is each finding's line.

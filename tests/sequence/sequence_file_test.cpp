@@ -88,46 +88,5 @@ TEST_F(SequenceFileTest, RefusesAFileLargerThanTheLimitBeforeReadingIt) {
   EXPECT_EQ(LoadSequenceFile(huge, ".").message, "huge.seq: it is too large to load (257 MB; the largest is 256 MB)");
 }
 
-// The checker's way in reads the file where the system holds it and keeps
-// none of its text, yet says and encodes exactly what loading says, and the
-// CRs it drops in place never reach the file.
-TEST_F(SequenceFileTest, CheckingAFileGivesWhatLoadingGivesAndLeavesTheFileAsItWas) {
-  const struct {
-    const char* name;
-    std::string bytes;
-  } files[] = {
-      {"crlf.seq", kFile + "@0\r\n1\r\n1\r\n1\r\n"},
-      {"mixed.seq", "#a\n@100\r\n10000000.1\n0\r\n1\r\n\r\n@3\n1\n1\n1\n\n"},
-      {"inner-cr.seq", "@1\r0\r\n1\r\r0\r\n01\r\n1\r1\n\n@\r7\n" + std::string(32, '1') + "\r\n0\n1\n"},
-      {"refused.seq", "# c\r\n@10\r\n1\r\n1x\r\n0\r\n"},
-      {"cr-only.seq", "@10\r1\r1\r1\r"},
-      {"wide.seq", std::string("\xFF\xFE@\0" "1\0", 6)},
-      {"empty.seq", ""},
-      {"none.seq", "just words\n"},
-  };
-  for (const auto& file : files) {
-    SCOPED_TRACE(file.name);
-    const fs::path path = Write(file.name, file.bytes);
-    const LoadOutcome loaded = LoadSequenceFile(path, ".");
-    const LoadOutcome checked = CheckSequenceFile(path, ".");
-    EXPECT_EQ(checked.status, loaded.status);
-    EXPECT_EQ(checked.message, loaded.message);
-    EXPECT_EQ(checked.line, loaded.line);
-    EXPECT_EQ(checked.column, loaded.column);
-    EXPECT_EQ(checked.what, loaded.what);
-    EXPECT_EQ(checked.warning, loaded.warning);
-    EXPECT_THAT(checked.sequence.text, IsEmpty());
-    ASSERT_EQ(checked.sequence.encoded.size(), loaded.sequence.encoded.size());
-    for (std::size_t i = 0; i < loaded.sequence.encoded.size(); ++i) {
-      EXPECT_EQ(checked.sequence.encoded[i].delayMs, loaded.sequence.encoded[i].delayMs) << "frame " << i;
-      EXPECT_EQ(checked.sequence.encoded[i].packet, loaded.sequence.encoded[i].packet) << "frame " << i;
-    }
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file.bytes) << "the file was written";
-  }
-  const fs::path missing = dir_ / "gone.seq";
-  EXPECT_EQ(CheckSequenceFile(missing, ".").message, LoadSequenceFile(missing, ".").message);
-}
-
 }  // namespace
 }  // namespace sequence

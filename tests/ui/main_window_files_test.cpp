@@ -17,10 +17,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "sequence/frame_packet.h"
 #include "tests/support/controller_terminal.h"
@@ -28,6 +30,7 @@
 #include "tests/support/process_memory.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/main_window.h"
+#include "ui/system_path.h"
 
 namespace {
 
@@ -176,6 +179,32 @@ TEST_F(FilesWindowTest, FilesNamedOutsideAsciiOrWithBlanksLoadThroughLoadFile) {
     EXPECT_TRUE(WaitForPacket(kFirst));
   }
   EXPECT_TRUE(answerer.boxes().isEmpty());
+}
+
+// A name that is not UTF-8 reaches the toolkit with its bad bytes replaced:
+// where the file's own bytes come with it, as a dialog of the system's own
+// hands them over in a URL, the file loads; where they do not, the message
+// says the name could not be read, not that there is no such file.
+TEST_F(FilesWindowTest, ANameThatIsNotUtf8LoadsByItsBytesOrIsSaidToBeNoText) {
+  auto window = OpenWindow();
+  const std::string bytes = QFile::encodeName(dir.path()).toStdString() + "/caf\xE9.seq";
+  std::ofstream(bytes, std::ios::binary) << kTwoFrames;
+  const QUrl url = QUrl::fromEncoded("file://" + QByteArray::fromStdString(bytes).toPercentEncoding("/"));
+  const QString shown = QFile::decodeName(QByteArray::fromStdString(bytes));
+  EXPECT_EQ(SystemPath(url, shown), std::filesystem::path(bytes));
+
+  window->LoadSequence(shown, SystemPath(url, shown));
+  EXPECT_EQ(window->frames().size(), 3u);
+  EXPECT_TRUE(WaitForPacket(kFirst));
+  EXPECT_TRUE(answerer.boxes().isEmpty());
+
+  const std::string err = CaptureStandardError([&] { window->LoadSequence(shown); });
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.boxes().back().text,
+            shown + QStringLiteral(": cannot open it: its name holds bytes that cannot be read as text; rename it "
+                                   "and load it again. The sequence that was playing goes on from frame 1."));
+  EXPECT_EQ(window->frames().size(), 3u);
+  std::filesystem::remove(bytes);  // a name the temporary folder's own clean-up cannot read
 }
 
 // A file that loads but plays otherwise than its author meant is said to, once,

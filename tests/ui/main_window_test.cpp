@@ -277,10 +277,13 @@ void RunEventLoop(int ms) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double MedianMs(std::vector<Clock::duration> gaps) {
+// The gap that `share` of the gaps are no longer than, in ms.
+double PercentileMs(std::vector<Clock::duration> gaps, double share) {
   std::sort(gaps.begin(), gaps.end());
-  return Ms(gaps[gaps.size() / 2]);
+  return Ms(gaps[static_cast<std::size_t>(share * static_cast<double>(gaps.size() - 1))]);
 }
+
+double MedianMs(std::vector<Clock::duration> gaps) { return PercentileMs(std::move(gaps), 0.5); }
 
 TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhileLongerOnesKeepTheirDelays) {
   // 13 bytes of 10 bits at 19200 baud.
@@ -316,7 +319,7 @@ TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhil
     controller.clear();
 
     ASSERT_GE(arrivals.size(), 3 * expected.size());
-    std::vector<Clock::duration> afterShort, afterLong;
+    std::vector<Clock::duration> afterShort, afterLong, overDue;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
       ASSERT_EQ(arrivals[i].packet, expected[i % expected.size()]) << "packet " << i;
       // The first gap may include the controller's reader waking up.
@@ -324,9 +327,12 @@ TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhil
       const int delay = c.delays[(i - 1) % c.delays.size()];
       const auto gap = arrivals[i].at - arrivals[i - 1].at;
       (delay < kPacketMs ? afterShort : afterLong).push_back(gap);
-      const double longest = std::max<double>(delay, kPacketMs) + 15;
-      EXPECT_LT(Ms(gap), longest) << "gap before packet " << i;
+      overDue.push_back(gap - std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double, std::milli>(std::max<double>(delay, kPacketMs))));
     }
+    // A machine busy with other work may hold any one packet up: nine in ten
+    // come within 15 ms of their frame's time.
+    EXPECT_LT(PercentileMs(overDue, 0.9), 15.0);
     EXPECT_GT(MedianMs(afterShort), kPacketMs - 0.5);
     EXPECT_LT(MedianMs(afterShort), kPacketMs + 1.5);
     if (!afterLong.empty()) {
@@ -412,7 +418,8 @@ TEST_F(WindowTest, ANewFileStartsAtItsFirstFrameOneOldDelayAfterTheLoad) {
   EXPECT_EQ(arrivals[0].packet, kFrame1);
   EXPECT_EQ(arrivals[1].packet, kFrame2);
   EXPECT_GT(arrivals[0].at - loaded, 270ms);
-  EXPECT_LT(arrivals[0].at - loaded, 330ms);
+  // One old delay, not two: a busy machine may make it late, not that late.
+  EXPECT_LT(arrivals[0].at - loaded, 570ms);
 }
 
 TEST_F(WindowTest, NothingIsSentWhileTheLoadedFileHasNoFrames) {

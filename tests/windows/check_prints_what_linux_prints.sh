@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # orvanelle-check.exe from the zip prints, byte for byte, what the Linux
-# build prints of good, refused and warned files, names outside ASCII
-# included, and ends with the same exit status.
+# build prints of good, refused and warned files, names and text outside
+# ASCII included, and ends with the same exit status.
 source "$(dirname "$0")/wine_support.sh"
 
 files=$work/files
@@ -12,9 +12,11 @@ printf ' @100\n1\n1\n1\n\n@3\n1\n1\n1\n' >"$files/warned.seq"
 printf '@100\n1\n1\n1\n' >"$files/café.seq"
 printf '@100\n1\n0\n1\n' >"$files/日本.seq"
 printf '\xff\xfe@\x001\x00' >"$files/wide.seq"
+# Saved as UTF-8, as Windows' own editors save it: quoted as UTF-8 on both.
+printf '# Шоу: огни café\n@100\n1é0\n0\n0\n' >"$files/utf8.seq"
 
 runs=(
-  "chase.seq" "--packets blink.seq" "broken.seq" "warned.seq" "café.seq" "日本.seq" "wide.seq" "missing.seq"
+  "chase.seq" "--packets blink.seq" "broken.seq" "warned.seq" "café.seq" "日本.seq" "wide.seq" "utf8.seq" "missing.seq"
   "chase.seq groups.seq marquee.seq broken.seq" "--bogus" ""
 )
 cd "$files"

@@ -1,0 +1,74 @@
+#pragma once
+// Playback timing as the light controller sees it: a show played by some
+// player into the pseudo-terminal the tests use as the controller, each
+// packet's arrival held against the ideal schedule. The benchmarks of the
+// player and of the show editor's preview measure through these.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "sequence/frame_packet.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// The CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds();
+
+// Runs the window's event loop for `ms`, ended by a timer.
+void RunEventLoop(int ms);
+
+struct Show {
+  const char* name;
+  std::vector<int> delays;  // ms, one per frame, played in a loop
+  int loops;                // how many times round the whole file
+};
+
+struct Player {
+  Clock::time_point firstDue{};  // when the first packet should leave
+  Clock::duration loading{};     // the window's: from the LoadSequence call until its clock started
+  Clock::duration playing{};     // from the first packet until the loop quit
+  double cpuSeconds = 0;
+  std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
+};
+
+struct Errors {
+  double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0;
+};
+
+// Absolute errors by nearest rank; drift is the last one, signed.
+Errors Summarise(const std::vector<double>& signedMs);
+
+struct Result {
+  bool ok = false;
+  std::string problem;
+  std::size_t packets = 0;  // checked against the schedule
+  std::size_t wrong = 0;    // not the frame that was due
+  Errors fromSchedule;      // packets 0..frames against the ideal schedule
+  Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
+  double cpuPercent = 0;
+  std::vector<double> tickLateMs;
+  double loadingMs = 0;
+};
+
+// Writes `show` as show.seq in `dir` and returns its path; `packets` gets its
+// frames' packets, in file order, as the encoder makes them.
+QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<sequence::FramePacket>& packets);
+
+// Plays `show` with `play` (which starts playback and returns when the event
+// loop has run for the show's length), then holds what arrived against the
+// ideal schedule.
+Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play);
+
+// The program's own path: a shown frmMain, Load File on the file, its
+// player; CPU time is the player's thread's and the window's together.
+Player PlayInWindow(const QString& path, int runMs);
+
+}  // namespace bench

@@ -1,0 +1,119 @@
+#include "editor/grid_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace editor {
+
+LampRows LampRows::Fitting(int height) {
+  const int gaps = LampRows(0).height();
+  return LampRows(std::clamp((height - gaps) / kLamps, kSmallestRow, kLargestRow));
+}
+
+int LampRows::top(int lamp) const {
+  return lamp * rowHeight_ + (lamp / kGroup) * kThinGap + (lamp / kDataLine) * (kGroupGap - kThinGap);
+}
+
+int LampRows::height() const { return top(kLamps - 1) + rowHeight_; }
+
+std::optional<int> LampRows::lampAt(int y) const {
+  if (y < 0) return std::nullopt;
+  for (int first = 0; first < kLamps; first += kGroup) {
+    const int offset = y - top(first);
+    if (offset < 0) return std::nullopt;
+    if (offset < kGroup * rowHeight_) return first + offset / rowHeight_;
+  }
+  return std::nullopt;
+}
+
+int LampRows::nearestLamp(int y) const {
+  if (const std::optional<int> lamp = lampAt(y)) return *lamp;
+  for (int lamp = 0; lamp < kLamps; ++lamp) {
+    if (y < top(lamp)) return lamp == 0 || top(lamp) - y < y - (top(lamp - 1) + rowHeight_ - 1) ? lamp : lamp - 1;
+  }
+  return kLamps - 1;
+}
+
+FrameColumns::FrameColumns(const ShowDocument* document, bool byTime, int columnWidth, double pixelsPerMs)
+    : document_(document),
+      count_(document ? document->frameCount() : 0),
+      byTime_(byTime),
+      columnWidth_(columnWidth),
+      pixelsPerMs_(pixelsPerMs) {}
+
+FrameColumns FrameColumns::ByFrame(const ShowDocument* document, int columnWidth) {
+  return FrameColumns(document, false, columnWidth, 0);
+}
+
+FrameColumns FrameColumns::ByTime(const ShowDocument* document, double pixelsPerMs) {
+  return FrameColumns(document, true, 0, pixelsPerMs);
+}
+
+std::int64_t FrameColumns::timeX(std::int64_t ms) const {
+  return static_cast<std::int64_t>(std::llround(static_cast<double>(ms) * pixelsPerMs_));
+}
+
+std::int64_t FrameColumns::left(std::size_t frame) const {
+  if (count_ == 0) return 0;
+  frame = std::min(frame, count_);
+  const auto index = static_cast<std::int64_t>(frame);
+  if (!byTime_) return index * columnWidth_;
+  const std::int64_t start = frame == count_ ? document_->lengthMs() : document_->startMs(frame);
+  return timeX(start) + index * kFoot;
+}
+
+std::size_t FrameColumns::frameAt(std::int64_t x) const {
+  if (x <= 0 || count_ == 0) return 0;
+  if (!byTime_) return std::min(static_cast<std::size_t>(x / columnWidth_), count_);
+  if (x >= totalWidth()) return count_;
+  // The last frame whose left edge is at or before x.
+  std::size_t low = 0, high = count_;
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (left(middle) <= x) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+std::int64_t FrameColumns::xOfTime(std::int64_t ms) const {
+  if (count_ == 0) return 0;
+  if (ms >= document_->lengthMs()) return totalWidth();
+  // The last frame that starts at or before the moment.
+  std::size_t low = 0, high = count_;
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (document_->startMs(middle) <= ms) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return left(low) + timeX(ms) - timeX(document_->startMs(low));
+}
+
+std::int64_t FrameColumns::timeAt(std::int64_t x) const {
+  if (count_ == 0) return 0;
+  const std::size_t frame = frameAt(x);
+  if (frame >= count_) return document_->lengthMs();
+  const std::int64_t start = document_->startMs(frame);
+  const auto into = static_cast<std::int64_t>(static_cast<double>(x - left(frame)) / pixelsPerMs_);
+  return start + std::clamp<std::int64_t>(into, 0, document_->delay(frame));
+}
+
+std::int32_t FrameColumns::delayForRight(std::size_t frame, std::int64_t x) const {
+  const double ms = static_cast<double>(x - left(frame) - kFoot) / pixelsPerMs_;
+  return static_cast<std::int32_t>(
+      std::clamp(std::llround(ms), 0LL, static_cast<long long>(std::numeric_limits<std::int32_t>::max())));
+}
+
+int ScrollUnit(std::int64_t range) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 30;
+  return static_cast<int>(std::max<std::int64_t>(1, (range + kLargest - 1) / kLargest));
+}
+
+}  // namespace editor

@@ -1,0 +1,348 @@
+#include "editor/show_document.h"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+#include <utility>
+
+#include "editor/block_lines.h"
+#include "editor/byte_limits.h"
+#include "editor/frame_lamps.h"
+#include "editor/frame_text.h"
+#include "editor/lamp_names.h"
+#include "editor/show_document_state.h"
+#include "sequence/frame_encoder.h"
+#include "sequence/frame_record.h"
+
+namespace editor {
+namespace {
+
+// The frames one edit brings, kept together: each entry shares the block
+// they came in, so a pattern over a long show costs one allocation.
+using Contents = std::shared_ptr<std::vector<FrameContent>>;
+std::shared_ptr<const FrameContent> ContentIn(const Contents& contents, std::size_t i) {
+  return std::shared_ptr<const FrameContent>(contents, &(*contents)[i]);
+}
+
+Entry MadeHere(FrameContent content) {
+  Entry entry;
+  entry.content = std::make_shared<const FrameContent>(std::move(content));
+  return entry;
+}
+
+// The text before the first frame, made sure not to start the file with a
+// line the player takes for a sign that the whole file is not plain text: a
+// UTF-16 one, with a zero byte in every other place, or, in a file of that
+// one line, a CR before the end, which reads as lines ended in CR alone.
+// Lines moved to the top, or a name line taken away, can bring up such a
+// line that stood further down; an empty line before it keeps the file
+// playable.
+std::shared_ptr<const std::string> NewTop(std::string top) {
+  const std::size_t lineFeed = top.find('\n');
+  std::string first = top.substr(0, lineFeed);
+  if (lineFeed != std::string::npos) first.push_back('\n');
+  const auto parsed = sequence::ParseSequence(std::move(first), {});
+  if (const auto* error = std::get_if<sequence::LoadError>(&parsed); error != nullptr && error->line == 0) {
+    top.insert(0, "\n");
+  }
+  return std::make_shared<const std::string>(std::move(top));
+}
+
+// The parser drops every CR before it reads, so its places are into the
+// text without them; the document keeps the bytes as opened. Moves each
+// place on by the CRs before it, in one pass.
+void PlaceInOpenedBytes(std::string_view bytes, std::vector<std::uint32_t>& places) {
+  std::size_t opened = 0, read = 0;
+  for (std::uint32_t& place : places) {
+    for (; read < place || (opened < bytes.size() && bytes[opened] == '\r'); ++opened) {
+      if (bytes[opened] != '\r') ++read;
+    }
+    place = static_cast<std::uint32_t>(opened);
+  }
+}
+
+// Text that follows other text on lines of its own.
+void AppendLines(std::string& text, std::string_view more) {
+  if (more.empty()) return;
+  if (!EndsItsLine(text)) text.push_back('\n');
+  text.append(more);
+}
+
+}  // namespace
+
+sequence::EncodedFrame ShowDocument::State::EncodedOf(const Entry& e) const {
+  if (!e.content) return e.source->encoded[e.block];
+  std::string lines[4];
+  for (int k = 0; k < 4; ++k) AppendHouseLine(lines[k], *e.content, k);
+  const auto encoded =
+      sequence::EncodeFrameRecord(sequence::MakeFrameRecord(lines[0], lines[1], lines[2], lines[3]), decimalSeparator);
+  // Every edit keeps each group within a byte (byte_limits.h) and the delay
+  // at 0 or more, so the player's encoder takes what is written.
+  assert(std::holds_alternative<sequence::EncodedFrame>(encoded));
+  if (const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded)) return *frame;
+  return {};
+}
+
+void ShowDocument::State::CountStartsFrom(std::size_t index) {
+  starts.resize(entries.size() + 1);
+  for (std::size_t i = index; i < entries.size(); ++i) starts[i + 1] = starts[i] + DelayOf(entries[i]);
+}
+
+void ShowDocument::State::Splice(std::size_t begin, std::size_t count, std::vector<Entry>& entering) {
+  if (count == entering.size()) {
+    // As many go as come: they change places, and the start times change
+    // only from the first delay that differs.
+    std::size_t changed = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& place = entries[begin + i];
+      if (changed == entries.size() && DelayOf(place) != DelayOf(entering[i])) changed = begin + i;
+      std::swap(place, entering[i]);
+    }
+    CountStartsFrom(changed);
+    return;
+  }
+  std::vector<Entry> leaving(std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(begin)),
+                             std::make_move_iterator(entries.begin() + static_cast<std::ptrdiff_t>(begin + count)));
+  const auto at = entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(begin),
+                                entries.begin() + static_cast<std::ptrdiff_t>(begin + count));
+  entries.insert(at, std::make_move_iterator(entering.begin()), std::make_move_iterator(entering.end()));
+  entering = std::move(leaving);
+  CountStartsFrom(begin);
+}
+
+void ShowDocument::State::KeepSources(const std::vector<std::shared_ptr<const Source>>& kept) {
+  for (const auto& source : kept) {
+    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+  }
+}
+
+std::string ShowDocument::State::RestOf(const Entry& e) const {
+  std::string rest;
+  if (e.source != nullptr) {
+    const std::array<LineSpan, 4> lines = BlockLines(e.source->bytes, HeaderAt(e), TailEnd(e));
+    rest.assign(LinesAfterSeparator(e.source->bytes, lines[3], TailEnd(e)));
+  }
+  if (e.carried) AppendLines(rest, *e.carried);
+  return rest;
+}
+
+ShowDocument::ShowDocument() : state_(std::make_unique<State>()) {
+  state_->entries.push_back(MadeHere(FrameContent{}));
+  state_->CountStartsFrom(0);
+}
+
+ShowDocument::~ShowDocument() = default;
+ShowDocument::ShowDocument(ShowDocument&&) noexcept = default;
+ShowDocument& ShowDocument::operator=(ShowDocument&&) noexcept = default;
+
+std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string bytes,
+                                                                   const sequence::ParseOptions& options) {
+  auto parsed = sequence::ParseSequence(bytes, options);
+  if (auto* error = std::get_if<sequence::LoadError>(&parsed)) return std::move(*error);
+  sequence::Sequence& read = std::get<sequence::Sequence>(parsed);
+  read.text = std::string();  // the opened bytes are kept instead
+  if (bytes.find('\r') != std::string::npos) PlaceInOpenedBytes(bytes, read.places);
+
+  ShowDocument document;
+  State& state = *document.state_;
+  state.decimalSeparator = options.decimalSeparator;
+  state.entries.clear();
+  const std::size_t blocks = read.places.size() - 1;
+  if (blocks == 0) {
+    // The player plays a file without frames; the editor shows one dark
+    // frame, written only once another frame joins it, so the file still
+    // opens and saves as it was.
+    Entry placeholder = MadeHere(FrameContent{});
+    placeholder.placeholder = true;
+    state.entries.push_back(std::move(placeholder));
+    state.top = std::make_shared<const std::string>(std::move(bytes));
+    state.names = ReadLampNames(*state.top);
+    state.CountStartsFrom(0);
+    return document;
+  }
+
+  auto source = std::make_shared<Source>();
+  std::vector<std::uint32_t>& headerAt = read.places;
+  headerAt.erase(headerAt.begin());
+  source->tailEnd.resize(blocks);
+  for (std::size_t k = 0; k + 1 < blocks; ++k) source->tailEnd[k] = headerAt[k + 1];
+  source->tailEnd[blocks - 1] = static_cast<std::uint32_t>(bytes.size());
+  // Every block but the last is followed by a header, so only the last may
+  // end before its separator line does.
+  source->owed.assign(blocks, 0);
+  const std::array<LineSpan, 4> last = BlockLines(bytes, headerAt.back(), bytes.size());
+  source->owed.back() = static_cast<std::uint8_t>(LineFeedsOwed(bytes, last[3].contentEnd, bytes.size()));
+  read.encoded.erase(read.encoded.begin());
+  source->encoded = std::move(read.encoded);
+  state.top = std::make_shared<const std::string>(bytes.substr(0, headerAt.front()));
+  source->headerAt = std::move(headerAt);
+  source->bytes = std::move(bytes);
+
+  state.entries.resize(blocks);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    state.entries[k].source = source.get();
+    state.entries[k].block = static_cast<std::uint32_t>(k);
+  }
+  state.sources = {std::move(source)};
+  state.names = ReadLampNames(*state.top);
+  state.CountStartsFrom(0);
+  return document;
+}
+
+std::size_t ShowDocument::frameCount() const { return state_->entries.size(); }
+
+FrameContent ShowDocument::frame(std::size_t index) const { return state_->ContentOf(state_->entries[index]); }
+
+std::int32_t ShowDocument::delay(std::size_t index) const { return state_->DelayOf(state_->entries[index]); }
+
+std::uint8_t ShowDocument::lamp(std::size_t index, int lamp) const {
+  const Entry& e = state_->entries[index];
+  if (e.content) return e.content->lamps[static_cast<std::size_t>(lamp)];
+  return state_->OriginalOf(e).lamps[static_cast<std::size_t>(lamp)];
+}
+
+std::int64_t ShowDocument::startMs(std::size_t index) const { return state_->starts[index]; }
+
+std::int64_t ShowDocument::lengthMs() const { return state_->starts.back(); }
+
+sequence::EncodedFrame ShowDocument::encoded(std::size_t index) const {
+  return state_->EncodedOf(state_->entries[index]);
+}
+
+ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t removeCount,
+                                             std::vector<FrameContent> inserted) {
+  State& s = *state_;
+  first = std::min(first, s.entries.size());
+  removeCount = std::min(removeCount, s.entries.size() - first);
+  const std::size_t kept = std::min(removeCount, inserted.size());
+
+  auto data = std::make_shared<Snapshot::Data>();
+  data->sources = s.sources;
+  std::vector<Entry> replacement;
+  replacement.reserve(inserted.size() + 1);
+  // The frames that keep their place take their new content; one set to
+  // what it holds stays as it is, and one set back to what its file holds
+  // is untouched again.
+  const Contents contents = std::make_shared<std::vector<FrameContent>>(std::move(inserted));
+  for (std::size_t i = 0; i < kept; ++i) {
+    Entry e = s.entries[first + i];
+    const FrameContent before = s.ContentOf(e);
+    FrameContent& wanted = (*contents)[i];
+    if (!Playable(wanted)) {
+      const sequence::EncodedFrame shown = s.EncodedOf(e);
+      wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
+    }
+    if (wanted != before) {
+      if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
+        e.content = nullptr;
+      } else {
+        e.content = ContentIn(contents, i);
+      }
+    }
+    replacement.push_back(std::move(e));
+  }
+  for (std::size_t i = kept; i < contents->size(); ++i) {
+    FrameContent& wanted = (*contents)[i];
+    if (!Playable(wanted)) wanted = WithinByteLimits(std::move(wanted), nullptr, nullptr);
+    Entry e;
+    e.content = ContentIn(contents, i);
+    replacement.push_back(std::move(e));
+  }
+  if (s.entries.size() - removeCount + replacement.size() == 0) replacement.push_back(MadeHere(FrameContent{}));
+
+  // Lines that followed the separator line of a frame taken out (comments,
+  // ignored lines) stay in the file: they go to the frame before, or to the
+  // text before the first frame.
+  std::string rest;
+  for (std::size_t i = first + kept; i < first + removeCount; ++i) AppendLines(rest, s.RestOf(s.entries[i]));
+  std::size_t begin = first;
+  if (!rest.empty()) {
+    if (kept > 0) {
+      Entry& before = replacement[kept - 1];
+      std::string carried = before.carried ? *before.carried : std::string();
+      AppendLines(carried, rest);
+      before.carried = std::make_shared<const std::string>(std::move(carried));
+    } else if (first > 0) {
+      begin = first - 1;
+      Entry before = s.entries[begin];
+      std::string carried = before.carried ? *before.carried : std::string();
+      AppendLines(carried, rest);
+      before.carried = std::make_shared<const std::string>(std::move(carried));
+      replacement.insert(replacement.begin(), std::move(before));
+    } else {
+      data->top = s.top;
+      data->names = s.names;
+      std::string top = *s.top;
+      AppendLines(top, rest);
+      s.top = NewTop(std::move(top));
+      s.names = ReadLampNames(*s.top);
+    }
+  }
+
+  data->begin = begin;
+  data->count = replacement.size();
+  s.Splice(begin, first + removeCount - begin, replacement);
+  data->entries = std::move(replacement);
+  return Snapshot{std::move(data)};
+}
+
+void ShowDocument::Restore(Snapshot snapshot) {
+  if (!snapshot.data) return;
+  State& s = *state_;
+  Snapshot::Data& data = *snapshot.data;
+  // A snapshot nobody else holds gives its entries up; a shared one is copied.
+  std::vector<Entry> entries = snapshot.data.use_count() == 1 ? std::move(data.entries) : data.entries;
+  s.Splice(data.begin, data.count, entries);
+  if (data.top) s.top = *data.top;
+  if (data.names) s.names = *data.names;
+  s.KeepSources(data.sources);
+}
+
+const std::map<int, std::string>& ShowDocument::lampNames() const { return state_->names; }
+
+ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = 0;
+  data->count = 0;
+  if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
+  data->top = s.top;
+  data->names = s.names;
+  s.top = NewTop(WithLampName(*s.top, lamp, name));
+  s.names = ReadLampNames(*s.top);
+  return Snapshot{std::move(data)};
+}
+
+std::string ShowDocument::Save() const {
+  std::string out;
+  state_->Write(out, nullptr);
+  return out;
+}
+
+void ShowDocument::MarkSaved() {
+  State& s = *state_;
+  auto source = std::make_shared<Source>();
+  std::vector<Placed> placed;
+  s.Write(source->bytes, &placed);
+  // The text before the first frame stays as it is: the LFs a save may
+  // have had to add after it belong to no one, and are written again as
+  // long as they are owed.
+  if (placed.empty()) return;  // a show of its placeholder alone: the text is all there is
+  const std::size_t blocks = placed.size();
+  source->headerAt.resize(blocks);
+  source->tailEnd.resize(blocks);
+  source->owed.resize(blocks);
+  source->encoded.resize(blocks);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    source->headerAt[k] = placed[k].headerAt;
+    source->tailEnd[k] = placed[k].tailEnd;
+    source->owed[k] = placed[k].owed;
+    source->encoded[k] = s.EncodedOf(s.entries[k]);
+  }
+  for (std::size_t k = 0; k < blocks; ++k) {
+    s.entries[k] = Entry{source.get(), static_cast<std::uint32_t>(k), s.entries[k].placeholder, {}, {}};
+  }
+  s.sources = {std::move(source)};
+}
+
+}  // namespace editor

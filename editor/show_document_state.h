@@ -1,0 +1,101 @@
+#pragma once
+// The inside of a ShowDocument, shared by the files that make it up: the
+// bytes of each file opened or saved, the frames as they now stand, and
+// what a snapshot holds. Not for use outside editor/.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/frame_lamps.h"
+#include "editor/show_document.h"
+#include "sequence/frame_encoder.h"
+
+namespace editor {
+namespace show_parts {
+
+// One file's bytes as opened or saved, never changed afterwards, and where
+// the blocks of its frames lie in them. A frame nobody has edited is only a
+// block number here, read from these bytes when it is asked for.
+struct Source {
+  std::string bytes;
+  std::vector<std::uint32_t> headerAt;
+  // Where the block's lines end: the next header, or the end of the file.
+  // A save that had to end a block's last line before what followed it
+  // (see `owed`) does not count those LFs in the block.
+  std::vector<std::uint32_t> tailEnd;
+  // The LFs the block's tail needs before anything may follow it (block_lines.h).
+  std::vector<std::uint8_t> owed;
+  std::vector<sequence::EncodedFrame> encoded;
+};
+
+// One frame of the show as it now stands.
+struct Entry {
+  const Source* source = nullptr;  // null for a frame made here
+  std::uint32_t block = 0;
+  // The dark frame a file without frames is shown as: not written while
+  // it is the show's only frame and still dark, as the file has none (a
+  // save that wrote it, beside other frames, keeps it so).
+  bool placeholder = false;
+  std::shared_ptr<const FrameContent> content;  // set once edited, and for a frame made here
+  // Lines of frames taken out after this one, written after its own tail.
+  std::shared_ptr<const std::string> carried;
+};
+
+// Where a save put a frame, for the saved bytes to become a source.
+struct Placed {
+  std::uint32_t headerAt;
+  std::uint32_t tailEnd;
+  std::uint8_t owed;
+};
+
+}  // namespace show_parts
+
+using show_parts::Entry;
+using show_parts::Placed;
+using show_parts::Source;
+
+struct ShowDocument::State {
+  std::string decimalSeparator = ".";
+  // Every source an entry refers to; a snapshot keeps its own alive.
+  std::vector<std::shared_ptr<const Source>> sources;
+  std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
+  std::map<int, std::string> names;
+  std::vector<Entry> entries;
+  std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
+
+  std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
+  std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }
+
+  FrameContent OriginalOf(const Entry& e) const {
+    const sequence::EncodedFrame& encoded = e.source->encoded[e.block];
+    return {encoded.delayMs, LampsOfBlock(e.source->bytes, HeaderAt(e), TailEnd(e), encoded.packet)};
+  }
+  FrameContent ContentOf(const Entry& e) const { return e.content ? *e.content : OriginalOf(e); }
+  std::int32_t DelayOf(const Entry& e) const {
+    return e.content ? e.content->delayMs : e.source->encoded[e.block].delayMs;
+  }
+  sequence::EncodedFrame EncodedOf(const Entry& e) const;
+
+  void CountStartsFrom(std::size_t index);
+  // Puts `entering` in the place of the `count` entries from `begin`, and
+  // hands back those in `entering`.
+  void Splice(std::size_t begin, std::size_t count, std::vector<Entry>& entering);
+  void KeepSources(const std::vector<std::shared_ptr<const Source>>& kept);
+  std::string RestOf(const Entry& e) const;
+  void Write(std::string& out, std::vector<Placed>* placed) const;
+};
+
+struct ShowDocument::Snapshot::Data {
+  std::size_t begin = 0;
+  std::size_t count = 0;                                  // the entries the edit left at `begin`
+  std::vector<Entry> entries;                             // what they took the place of
+  std::optional<std::shared_ptr<const std::string>> top;  // when the edit changed it
+  std::optional<std::map<int, std::string>> names;
+  std::vector<std::shared_ptr<const Source>> sources;
+};
+
+}  // namespace editor

@@ -198,7 +198,8 @@ MinimalWriter PlayMinimally(int frames, int delayMs) {
   controller.waitForPackets(static_cast<std::size_t>(frames), std::chrono::seconds(2));
   const auto arrivals = controller.arrivals();
   if (!arrivals.empty()) {
-    const auto due = arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
+    const auto due =
+        arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
     result.driftMs = std::chrono::duration<double, std::milli>(arrivals.back().at - due).count();
   }
   return result;

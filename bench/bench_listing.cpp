@@ -30,11 +30,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -215,24 +217,27 @@ int PrintWindowLoad(const QString& path) {
   window.show();
   Settle();
   WindowLoad load;
-  bool filling = false;
+  std::atomic<bool> filling{false};
+  std::mutex seen;  // the figures below: the player's thread writes them
   double lateFilling = 0, lateAfter = 0, heldUp = 0;
-  QObject::connect(&window.playbackClock(), &device::PlaybackClock::tick, [&] {
-    const auto due = window.playbackClock().deadline();
-    const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-    // The tick could not run before the slice in its way had ended.
-    const auto sliceEnded = window.listingFill().lastSliceEnded();
-    if (sliceEnded > due) {
-      heldUp = std::max(heldUp, std::chrono::duration<double, std::milli>(sliceEnded - due).count());
-    }
-    if (filling) {
-      lateFilling = std::max(lateFilling, late);
-      ++load.ticksFilling;
-    } else {
-      lateAfter = std::max(lateAfter, late);
-      ++load.ticksAfter;
-    }
-  });
+  // The player sends on a thread of its own, so the fill can only hold a
+  // tick up through the machine it shares: held up is how late a tick came
+  // while the box filled.
+  QObject::connect(
+      &window.player(), &device::FramePlayer::frameSent, &window,
+      [&](std::size_t, Clock::time_point due) {
+        const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+        const std::lock_guard<std::mutex> lock(seen);
+        if (filling) {
+          lateFilling = std::max(lateFilling, late);
+          heldUp = std::max(heldUp, late);
+          ++load.ticksFilling;
+        } else {
+          lateAfter = std::max(lateAfter, late);
+          ++load.ticksAfter;
+        }
+      },
+      Qt::DirectConnection);
   load.beforeKb = StatusKb("VmRSS");
   const auto start = Clock::now();
   window.LoadSequence(path);
@@ -248,6 +253,7 @@ int PrintWindowLoad(const QString& path) {
   RunUntil([&] { return Clock::now() - after > std::chrono::seconds(1); }, 2000);
   load.steadyKb = StatusKb("VmRSS");
   load.longestSliceMs = static_cast<double>(window.listingFill().longestSlice().count()) * 1e-6;
+  window.close();  // no more ticks
   load.lateFillingMs = lateFilling;
   load.lateAfterMs = lateAfter;
   load.heldUpMs = heldUp;
@@ -350,7 +356,7 @@ void PrintWindowLoads(int repetitions) {
     }
     if (load.ticksFilling > 0) {
       std::snprintf(verdict, sizeof verdict,
-                    "%s: no tick held up more than 1 ms by the fill: %.3f ms at most over %d ticks, %s", c.name,
+                    "%s: no tick held up more than 1 ms while the box fills: %.3f ms at most over %d ticks, %s", c.name,
                     load.heldUpMs, load.ticksFilling, load.heldUpMs <= 1.0 ? "met" : "MISSED");
       verdicts.push_back(verdict);
     }
@@ -372,7 +378,8 @@ void PrintWindowLoads(int repetitions) {
   }
   std::printf("first packet: from the call to its first byte read on the controller's end; box full: until the\n"
               "last slice of the listing is in; slice max: the longest the fill held the window's thread at once;\n"
-              "held up: the longest a slice ran on past a tick's due time, the tick waiting on it; late: the\n"
+              "held up: the latest a tick came after its due time while the box filled (the player sends on a\n"
+              "thread of its own, so only the machine they share can hold it up); late: the\n"
               "latest a tick came after its due time for any reason (the machine's own jitter included), while\n"
               "the box filled and in the second after; peak, and steady a second after the box is full:\n"
               "resident memory over that before the load.\n");

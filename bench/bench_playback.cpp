@@ -12,13 +12,20 @@
 // window that is once LoadSequence has read the file and filled the box), each
 // later one the delays of the frames before it after that. Beside them, the same arrivals
 // against a schedule anchored at the first packet's arrival, which leaves out
-// how late the first one was. CPU time is the window's thread's, from the
-// first packet to the end, per second of playback: loading the file and
-// painting its listing are not playback.
+// how late the first one was. CPU time is the player's thread's from the
+// first packet to the last, with the window's thread's once LoadSequence has
+// returned, per second of playback: reading the file is not playback.
 //
 // A last case plays frames shorter than a packet, where the line sets the
 // pace: it prints each frame's share of the packets received and the gaps
 // between them.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -127,7 +134,6 @@ Player PlayByRestartingTimer(const QString& path, int runMs) {
 
   device::SerialLink link;
   link.setCommPort(1);
-  link.setSettings(QStringLiteral("19200,N,8,1"));
   link.setPortOpen(true);
   if (!link.portOpen()) throw std::runtime_error("the simple player could not open the pseudo-terminal");
 
@@ -156,6 +162,93 @@ Player PlayByRestartingTimer(const QString& path, int runMs) {
   player.playing = Clock::now() - first;
   player.cpuSeconds = ThreadCpuSeconds() - cpu;
   return player;
+}
+
+// A writer as small as one can be, beside the program for its CPU figure:
+// the frame's packet written straight to the terminal on absolute
+// deadlines, one wake-up a frame, on this thread.
+struct MinimalWriter {
+  double cpuPercent = 0;
+  double driftMs = 0;
+};
+
+MinimalWriter PlayMinimally(int frames, int delayMs) {
+  ControllerTerminal controller;
+  const int fd = ::open(controller.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw std::runtime_error("the minimal writer could not open the pseudo-terminal");
+  FramePacket packet{};
+  packet[0] = sequence::kStartOfFrame;
+  timespec next{};
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  const auto start = Clock::now();
+  const double cpu = ThreadCpuSeconds();
+  for (int i = 0; i < frames; ++i) {
+    next.tv_nsec += static_cast<long>(delayMs) * 1000000;
+    while (next.tv_nsec >= 1000000000) {
+      next.tv_nsec -= 1000000000;
+      ++next.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    if (::write(fd, packet.data(), packet.size()) < 0) break;
+  }
+  MinimalWriter result;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  result.cpuPercent = 100.0 * (ThreadCpuSeconds() - cpu) / seconds;
+  ::close(fd);
+  controller.waitForPackets(static_cast<std::size_t>(frames), std::chrono::seconds(2));
+  const auto arrivals = controller.arrivals();
+  if (!arrivals.empty()) {
+    const auto due =
+        arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
+    result.driftMs = std::chrono::duration<double, std::milli>(arrivals.back().at - due).count();
+  }
+  return result;
+}
+
+// Busy processes beside the run, each spinning until it is killed; with
+// `cpus`, they and this thread (and so every thread it starts) keep to
+// those cores, as on a small machine.
+class BusyLoops {
+ public:
+  BusyLoops(int count, const std::vector<int>& cpus) {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    if (!cpus.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int cpu : cpus) CPU_SET(cpu, &set);
+      sched_setaffinity(0, sizeof set, &set);
+    }
+    for (int i = 0; i < count; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        for (volatile unsigned long n = 0;; n = n + 1) {
+        }
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyLoops() {
+    for (const pid_t child : children_) ::kill(child, SIGKILL);
+    for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+    sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+  cpu_set_t saved_{};
+};
+
+// The first two cores this process may run on.
+std::vector<int> TwoCores() {
+  cpu_set_t set;
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+  }
+  return cores;
 }
 
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -202,7 +295,7 @@ int main(int argc, char** argv) {
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %10.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
                   e.driftMs, r.cpuPercent);
     };
-    for (const auto& [name, r] : {std::pair<const char*, const Result&>{"frmMain (PlaybackClock)", ours},
+    for (const auto& [name, r] : {std::pair<const char*, const Result&>{"frmMain (FramePlayer)", ours},
                                   std::pair<const char*, const Result&>{"restarted QTimer", naive}}) {
       if (r.ok) {
         row(name, r, r.fromSchedule);
@@ -229,7 +322,7 @@ int main(int argc, char** argv) {
     // Where the error comes from: the same arrivals against the first
     // packet's arrival, and the window's ticks against its own deadlines.
     std::printf("  anchored at the first packet's arrival:\n");
-    row("  frmMain (PlaybackClock)", ours, ours.fromFirst);
+    row("  frmMain (FramePlayer)", ours, ours.fromFirst);
     row("  restarted QTimer", naive, naive.fromFirst);
     ratios(naive.fromFirst, ours.fromFirst);
     if (ours.tickLateMs.size() > 1) {
@@ -244,6 +337,41 @@ int main(int argc, char** argv) {
     allMet = allMet && median && p99 && drift && cpu;
   }
   {
+    // The same 10 ms frames written as simply as can be, for what the
+    // machine itself charges for a frame's wake-up and write.
+    const MinimalWriter minimal = PlayMinimally(500, 10);
+    std::printf("\nA minimal writer beside it (absolute deadlines, one wake-up and one write a frame), 500 frames of "
+                "10 ms: CPU %.3f %%, drift %+.3f ms\n",
+                minimal.cpuPercent, minimal.driftMs);
+  }
+  {
+    // Beside 15 busy processes a late tick must be caught up on, not
+    // written off: what counts is the drift at the end.
+    const Show show = {"3,000 frames of 10 ms beside 15 busy loops", std::vector<int>(3000, 10), 1};
+    const std::vector<int> cores = TwoCores();
+    std::printf("\n%s\n", show.name);
+    std::printf("  %-26s %8s %10s %10s %10s %12s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift at end");
+    for (const bool pinned : {false, true}) {
+      Result r;
+      {
+        BusyLoops busy(15, pinned ? cores : std::vector<int>{});
+        r = Measure(show, PlayInWindow);
+      }
+      const char* name = pinned ? "pinned to 2 cores" : "unpinned";
+      if (!r.ok) {
+        std::printf("  %-26s FAILED: %s\n", name, r.problem.c_str());
+        allRan = false;
+        continue;
+      }
+      const Errors& e = r.fromSchedule;
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
+                  e.driftMs);
+      const bool drift = std::fabs(e.driftMs) < 1.0;
+      std::printf("  target: drift < 1 ms %s\n", Verdict(drift));
+      allMet = allMet && drift;
+    }
+  }
+  {
     const double packetMs = sequence::kPacketSendMs;
     const Show show = {"4 frames of 5 ms, 4 s", {5, 5, 5, 5}, 200};
     const Shares ours = MeasureShares(show, PlayInWindow);
@@ -251,7 +379,7 @@ int main(int argc, char** argv) {
     std::printf("\n%s (a packet takes %.2f ms)\n", show.name, packetMs);
     std::printf("  %-26s %8s %9s %9s %9s %9s %14s %15s\n", "", "packets", "frame 1 %", "frame 2 %", "frame 3 %",
                 "frame 4 %", "median gap ms", "longest gap ms");
-    for (const auto& [name, r] : {std::pair<const char*, const Shares&>{"frmMain (PlaybackClock)", ours},
+    for (const auto& [name, r] : {std::pair<const char*, const Shares&>{"frmMain (FramePlayer)", ours},
                                   std::pair<const char*, const Shares&>{"restarted QTimer", naive}}) {
       if (!r.ok) {
         std::printf("  %-26s FAILED: %s\n", name, r.problem.c_str());

@@ -14,7 +14,7 @@
 #include <variant>
 
 #include "bench/sequence_text.h"
-#include "device/serial_link.h"
+#include "device/frame_player.h"
 #include "sequence/sequence_parser.h"
 #include "tests/support/controller_terminal.h"
 #include "ui/main_window.h"
@@ -125,30 +125,37 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
   return result;
 }
 
-// The program's own path: a shown frmMain, Load File on the file, its clock.
+// The program's own path: a shown frmMain, Load File on the file, its
+// player. The player's ticks run on its own thread; what they record is read
+// once the window is closed. CPU time is the player's thread's and the
+// window's together.
 Player PlayInWindow(const QString& path, int runMs) {
   frmMain window;
-  if (!window.MSComm1->portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
+  if (!window.player().portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
   window.show();
   RunEventLoop(100);  // first paint and such out of the way
 
   Player player;
   player.tickLateMs.reserve(4096);
-  double cpu = 0;
-  Clock::time_point first{};
-  const device::PlaybackClock& clock = window.playbackClock();
-  // Connected after the window's own handler, so it runs once the packet is out.
-  QObject::connect(&clock, &device::PlaybackClock::tick, &window, [&] {
-    const auto now = Clock::now();
-    if (player.tickLateMs.empty()) {
-      first = now;
-      cpu = ThreadCpuSeconds();
-      player.firstDue = clock.deadline();  // set when LoadSequence started the clock
-    }
-    player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - clock.deadline()).count());
-  });
+  double playerCpu = 0, playerCpuAtEnd = 0, windowCpu = 0;
+  Clock::time_point first{}, last{};
+  QObject::connect(
+      &window.player(), &device::FramePlayer::frameSent, &window,
+      [&](std::size_t, Clock::time_point due) {
+        const auto now = Clock::now();
+        if (player.tickLateMs.empty()) {
+          first = now;
+          playerCpu = ThreadCpuSeconds();
+          player.firstDue = due;
+        }
+        last = now;
+        playerCpuAtEnd = ThreadCpuSeconds();
+        player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
+      },
+      Qt::DirectConnection);
   const auto called = Clock::now();
   window.LoadSequence(path);
+  windowCpu = ThreadCpuSeconds();
   // A file of frames shorter than a packet is loaded with a warning box; it is
   // answered as a user would, or its modal loop would outlast the run.
   QTimer::singleShot(50, [] {
@@ -157,10 +164,12 @@ Player PlayInWindow(const QString& path, int runMs) {
     }
   });
   RunEventLoop(runMs);
+  windowCpu = ThreadCpuSeconds() - windowCpu;
+  window.close();
   if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
   player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
-  player.playing = Clock::now() - first;
-  player.cpuSeconds = ThreadCpuSeconds() - cpu;
+  player.playing = last - first;
+  player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
   return player;
 }
 

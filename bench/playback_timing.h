@@ -67,7 +67,8 @@ QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<se
 // ideal schedule.
 Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play);
 
-// The program's own path: a shown frmMain, Load File on the file, its clock.
+// The program's own path: a shown frmMain, Load File on the file, its
+// player; CPU time is the player's thread's and the window's together.
 Player PlayInWindow(const QString& path, int runMs);
 
 }  // namespace bench

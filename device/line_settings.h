@@ -1,25 +1,28 @@
 #pragma once
-// The serial line's speed and framing, from a settings text such as
-// "19200,N,8,1": baud, parity (N, E, O, M or S), data bits, stop bits.
+// The light controller's serial line: 19200 baud, eight data bits, no
+// parity, one stop bit, no flow control. Orvanelle sends on it and the lamp
+// monitor listens on it; both set their ports from here.
 
-#include <optional>
+#include <chrono>
 
 #include <QSerialPort>
-#include <QString>
+
+#include "sequence/frame_packet.h"
 
 namespace device {
 
 struct LineSettings {
-  qint32 baudRate = 0;
-  QSerialPort::Parity parity = QSerialPort::NoParity;
-  QSerialPort::DataBits dataBits = QSerialPort::Data8;
-  QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-
-  // Bits on the line per byte: start bit, data, parity, stop bits.
-  double bitsPerByte() const;
+  qint32 baudRate = sequence::kLineBaud;
 };
 
-// Empty when the text is not four such fields.
-std::optional<LineSettings> ParseLineSettings(const QString& text);
+inline constexpr LineSettings kControllerLine{};
+
+// Sets `port`, before it opens, to `line` at eight data bits, no parity, one
+// stop bit and no flow control.
+void ApplyLine(QSerialPort& port, const LineSettings& line = kControllerLine);
+
+// How long one packet occupies `line`: a start bit, eight data bits and a
+// stop bit for each of its bytes.
+std::chrono::steady_clock::duration PacketTime(const LineSettings& line = kControllerLine);
 
 }  // namespace device

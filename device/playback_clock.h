@@ -4,21 +4,24 @@
 // Restarting a countdown at every frame makes each frame a little late, and
 // over a show the lateness adds up. Here every tick is due exactly one
 // interval after the previous tick was due, whenever it actually ran, so the
-// error stays that of a single wake-up. The window's timer does the waiting:
-// it is armed to wake just before a deadline, and the last fraction of a
-// millisecond is slept out precisely.
+// error stays that of a single wake-up, on a timer that wakes at the
+// deadline itself (deadline_timer.h).
 //
 // The interval in force is 1 ms until a tick sets another. A tick that sets
-// 0 holds: no further tick until the clock is started again. When the
-// program falls more than a whole interval behind (the machine slept, a
-// debugger stopped it), the clock resynchronises from now instead of
-// catching up in a burst.
+// 0 holds: no further tick until the clock is started again.
+//
+// A tick that runs late does not move the schedule: the ticks after it come
+// as soon as they may until the schedule is met again, so a show playing
+// beside music loses no time under load. Only a stall longer than
+// kResynchroniseAfter (the machine slept, a debugger stopped it) starts a new
+// schedule from now, since catching up on that would be a visible burst.
 //
 // A tick may also say that the next one cannot come before a given moment
-// (the serial line is still carrying its packet when its frame is shorter
-// than a packet). The next tick is then due at that moment, and the schedule
-// moves on from there: the short frame lasts as long as its packet, and no
-// backlog builds up.
+// (the serial line is still carrying its packet). The next tick then waits
+// for that moment, and the schedule stays where it was: this is what keeps a
+// late show catching up no faster than the line carries packets. No frame is
+// shorter than a packet on the controller's line, so a frame whose interval
+// is shorter lasts as long as its packet, and no backlog builds up.
 //
 // While it is enabled it keeps the system's timers at their finest.
 
@@ -27,8 +30,8 @@
 #include <optional>
 
 #include <QObject>
-#include <QTimer>
 
+#include "device/deadline_timer.h"
 #include "device/timer_resolution.h"
 
 namespace device {
@@ -38,9 +41,10 @@ class PlaybackClock : public QObject {
 
  public:
   using Clock = std::chrono::steady_clock;
+  // A tick this late or later starts a new schedule instead of catching up.
+  static constexpr std::chrono::seconds kResynchroniseAfter{1};
 
-  // `timer` is the window's; the clock arms and stops it from now on.
-  explicit PlaybackClock(QTimer& timer, QObject* parent = nullptr);
+  explicit PlaybackClock(QObject* parent = nullptr);
 
   // The first tick comes one interval in force from now (1 ms when that is 0).
   void start();
@@ -52,30 +56,31 @@ class PlaybackClock : public QObject {
   void setInterval(int milliseconds);
   int interval() const { return intervalMs_; }
 
-  // Called from a tick: the next tick is not due before `earliest`. Also
+  // Called from a tick: the next tick does not come before `earliest`. Also
   // keeps the first tick after a start() from coming sooner.
   void notBefore(Clock::time_point earliest) { notBefore_ = earliest; }
 
   // No further tick until the next start(); the interval in force stays.
   void hold() { held_ = true; }
 
-  // When the tick now running was due.
+  // When the tick now running comes: when it was due on the schedule, or
+  // later when the tick before it said not before then.
   Clock::time_point deadline() const { return deadline_; }
 
  signals:
   void tick();
 
  private:
-  void arm();
-  void applyNotBefore() { deadline_ = std::max(deadline_, notBefore_); }
-  void onTimeout();
+  void applyNotBefore() { deadline_ = std::max(scheduled_, notBefore_); }
+  void onDeadline();
 
-  QTimer& timer_;
+  DeadlineTimer timer_;
   bool enabled_ = false;
   bool ticking_ = false;
   bool held_ = false;
   int intervalMs_ = 1;
-  Clock::time_point deadline_{};
+  Clock::time_point scheduled_{};  // the next tick's place on the schedule
+  Clock::time_point deadline_{};   // the same, or later when the line is busy
   Clock::time_point notBefore_{};
   std::optional<FineTimerResolution> fineTimers_;  // while enabled
 };

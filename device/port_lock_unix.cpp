@@ -1,8 +1,10 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -33,6 +35,31 @@ QString LockName(const QString& device) {
 
 bool IsRunning(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
+// Another process of this user that has `device` open, as "name (process
+// 12)": its open files are listed under /proc, where the system keeps them
+// (Linux). Other users' processes cannot be looked into, nor can a system
+// without /proc: then nothing is known.
+QString ProcessHolding(const QString& device) {
+  const QString target = QFileInfo(device).canonicalFilePath();
+  if (target.isEmpty()) return {};
+  const QString self = QString::number(::getpid());
+  const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& pid : processes) {
+    bool numeric = false;
+    pid.toLongLong(&numeric);
+    if (!numeric || pid == self) continue;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+      if (QFileInfo(fds.filePath(fd)).symLinkTarget() != target) continue;
+      QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+      const QString name =
+          comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+      return QStringLiteral("%1 (process %2)").arg(name.isEmpty() ? QStringLiteral("a program") : name, pid);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 OpenProblem PortHolder(const QString& device) {
@@ -49,11 +76,11 @@ OpenProblem PortHolder(const QString& device) {
     // read is taken at its word.
     if (!QLockFile(path).getLockInfo(&pid, &host, &program) || host != QSysInfo::machineHostName() || pid <= 0 ||
         IsRunning(pid)) {
-      return {OpenProblem::kInUse, {}};
+      return {OpenProblem::kInUse, {}, {}};
     }
-    return {OpenProblem::kStaleLock, path};
+    return {OpenProblem::kStaleLock, path, {}};
   }
-  return {OpenProblem::kHeldAlone, {}};
+  return {OpenProblem::kHeldAlone, {}, ProcessHolding(device)};
 }
 
 }  // namespace device

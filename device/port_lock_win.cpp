@@ -3,6 +3,6 @@
 namespace device {
 
 // Windows lets one program at a time open a port, and keeps no lock file.
-OpenProblem PortHolder(const QString&) { return {OpenProblem::kInUse, {}}; }
+OpenProblem PortHolder(const QString&) { return {OpenProblem::kInUse, {}, {}}; }
 
 }  // namespace device

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "device/port_name.h"
+#include "device/port_words.h"
 #include "device/serial_link.h"
-#include "sequence/load_messages.h"
 #include "text/shown_text.h"
 
 namespace device {
@@ -15,6 +15,13 @@ namespace {
 QString Printable(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return QString::fromStdString(text::ShownName(std::string_view(bytes.constData(), bytes.size())));
+}
+
+// The system's text as one line, without the full stop it may end with.
+QString SystemText(const QString& reason) {
+  const QByteArray bytes = reason.toUtf8();
+  const std::string_view text = WithoutFullStop(std::string_view(bytes.constData(), bytes.size()));
+  return Printable(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // ". Orvanelle tries again every 2 seconds."
@@ -32,17 +39,17 @@ QString RetryText() {
 OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& device) {
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
-      return {OpenProblem::kMissing, {}};
+      return {OpenProblem::kMissing, {}, {}};
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_LINUX
       const QFileInfo file(device);
-      if (file.exists() && !file.isWritable()) return {OpenProblem::kNoPermission, {}};
+      if (file.exists() && !file.isWritable()) return {OpenProblem::kNoPermission, {}, {}};
 #endif
       // Locked or opened exclusively by someone else.
       return PortHolder(device);
     }
     default:
-      return {OpenProblem::kOther, {}};
+      return {OpenProblem::kOther, {}, {}};
   }
 }
 
@@ -57,6 +64,12 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
           .arg(lock);
     }
     case OpenProblem::kHeldAlone:
+      if (!problem.holder.isEmpty()) {
+        return QStringLiteral("the port is open for one program alone: %1 has it open, and a program that was "
+                              "stopped may have left it so. Close %1 and start it again, or unplug the adapter and "
+                              "plug it in again")
+            .arg(Printable(problem.holder));
+      }
       return QStringLiteral("the port is open for one program alone, though no running program holds its lock: "
                             "another program has it to itself, or one that was stopped left it so while something "
                             "still held the port (the program that made a pseudo-terminal, say). Close that "
@@ -69,12 +82,12 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
     case OpenProblem::kOther:
       break;
   }
-  return Printable(reason);
+  return SystemText(reason);
 }
 
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason) {
   QString message = QString::fromStdString(
-      sequence::CannotOpenMessage(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
+      CannotOpenPortText(port.toStdString(), OpenProblemText(port, problem, reason).toStdString()));
   if (problem.kind == OpenProblem::kMissing) {
     message += QStringLiteral(". Connect the light controller, or set %1 to its device (such as %2)")
                    .arg(QLatin1String(kPortVariable), ExamplePortName());
@@ -82,9 +95,21 @@ QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const
   return message + RetryText();
 }
 
-QString LostControllerMessage(const QString& port, const QString& reason) {
+QString LineLossText(LineLoss loss, const QString& systemText) {
+  switch (loss) {
+    case LineLoss::kEnded:
+      return QStringLiteral("the line has ended");
+    case LineLoss::kGone:
+      return QStringLiteral("the device is gone");
+    case LineLoss::kOther:
+      break;
+  }
+  return SystemText(systemText);
+}
+
+QString LostControllerMessage(const QString& port, LineLoss loss, const QString& systemText) {
   return QStringLiteral("lost the light controller on %1: %2. Orvanelle reconnects as soon as the port is back.")
-      .arg(Printable(port), Printable(reason));
+      .arg(Printable(port), LineLossText(loss, systemText));
 }
 
 }  // namespace device

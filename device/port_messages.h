@@ -21,6 +21,7 @@ struct OpenProblem {
   };
   Kind kind = kOther;
   QString lockFile;  // kStaleLock: the lock file's path
+  QString holder;    // kHeldAlone: the program that has it open, where the system tells ("name (process 12)")
 };
 
 // What a failed open of `device` (the port's name as opened) comes down to.
@@ -39,7 +40,21 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
 // Orvanelle's message when its port cannot be opened.
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason);
 
+// Why a port that worked stopped.
+enum class LineLoss {
+  kEnded,  // hung up: the other end closed, or the adapter was pulled out of its line
+  kGone,   // the device itself is no longer there, as when a USB adapter is pulled out
+  kOther,  // anything else, told in the system's words
+};
+
+// What stopped a line that worked: `error` as the port reported it, on
+// `device` (the port's name as opened). Unix and Windows tell it differently.
+LineLoss LineLossOf(QSerialPort::SerialPortError error, const QString& device);
+
+// "the line has ended", "the device is gone", or the system's words.
+QString LineLossText(LineLoss loss, const QString& systemText);
+
 // A port that worked and stopped, such as an adapter pulled out.
-QString LostControllerMessage(const QString& port, const QString& reason);
+QString LostControllerMessage(const QString& port, LineLoss loss, const QString& systemText);
 
 }  // namespace device

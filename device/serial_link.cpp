@@ -4,6 +4,7 @@
 
 #include "device/port_messages.h"
 #include "device/port_name.h"
+#include "device/port_write.h"
 #include "device/steady_sleep.h"
 #include "device/system_output_queue.h"
 
@@ -27,19 +28,11 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent), systemQueue_(SystemOu
 
 SerialLink::~SerialLink() { setPortOpen(false); }
 
-void SerialLink::setCommPort(qint16 port) {
-  commPort_ = port;
-  portPath_ = PortNameFor(port);
-}
+void SerialLink::setCommPort(qint16 port) { portPath_ = PortNameFor(port); }
 
-bool SerialLink::setSettings(const QString& settings) {
-  const auto parsed = ParseLineSettings(settings);
-  if (!parsed) return false;
-  settingsText_ = settings;
-  settings_ = *parsed;
-  const double ms = sequence::PacketSendMs(settings_.baudRate, settings_.bitsPerByte());
-  packetTime_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
-  return true;
+void SerialLink::setLine(const LineSettings& line) {
+  line_ = line;
+  packetTime_ = PacketTime(line);
 }
 
 void SerialLink::setPortOpen(bool open) {
@@ -51,26 +44,33 @@ void SerialLink::setPortOpen(bool open) {
   retry_.stop();
   if (port_.isOpen()) port_.close();
   lost_ = false;
+  told_.clear();
 }
 
 void SerialLink::tryOpen(bool quietly) {
   if (!wanted_ || port_.isOpen()) return;
   const QString device = DeviceFor(portPath_);
+  device_ = device;
   port_.setPortName(device);
-  port_.setBaudRate(settings_.baudRate);
-  port_.setParity(settings_.parity);
-  port_.setDataBits(settings_.dataBits);
-  port_.setStopBits(settings_.stopBits);
+  ApplyLine(port_, line_);
   if (port_.open(QIODevice::ReadWrite)) {
     retry_.stop();
     lost_ = false;
+    told_.clear();
     lineBusyUntil_ = {};
     return;
   }
   const QString message = CannotOpenMessage(portPath_, OpenProblemOf(port_.error(), device), port_.errorString());
   port_.clearError();
   retry_.start();
-  if (!quietly) emit failed(message);
+  // After a loss, the first retry's reason is what the loss already said.
+  if (quietly && told_.isEmpty()) told_ = message;
+  if (message != told_ || !quietly) report(message);
+}
+
+void SerialLink::report(const QString& message) {
+  told_ = message;
+  emit failed(message);
 }
 
 SerialLink::Output SerialLink::Send(const sequence::FramePacket& packet) {
@@ -79,13 +79,12 @@ SerialLink::Output SerialLink::Send(const sequence::FramePacket& packet) {
   if (controllerStoppedReading()) return Output::kSkipped;
 
   const auto start = std::max(Clock::now(), lineBusyUntil_);
-  const auto size = static_cast<qint64>(packet.size());
-  if (port_.write(reinterpret_cast<const char*>(packet.data()), size) != size) {
-    if (!lost_) lose(port_.errorString());
+  WriteFailure failure;
+  if (!WritePacket(port_, reinterpret_cast<const char*>(packet.data()), static_cast<qint64>(packet.size()), failure)) {
+    if (!lost_) lose(failure.error, failure.systemText);
     return Output::kClosed;
   }
   lineBusyUntil_ = start + packetTime_;
-  port_.flush();  // hand it to the system now rather than on the next event loop pass
   return lost_ ? Output::kClosed : Output::kSent;
 }
 
@@ -114,12 +113,12 @@ void SerialLink::onError(QSerialPort::SerialPortError error) {
       return;
     default:
       // Open failures are reported by tryOpen; this is a port that worked and stopped.
-      if (port_.isOpen() && !lost_) lose(port_.errorString());
+      if (port_.isOpen() && !lost_) lose(error, port_.errorString());
   }
 }
 
-void SerialLink::lose(const QString& reason) {
-  const QString port = portPath_;
+void SerialLink::lose(QSerialPort::SerialPortError error, const QString& systemText) {
+  const LineLoss loss = LineLossOf(error, device_);
   lost_ = true;
   port_.clearError();
   // Closing from inside the port's own signal would pull it out from under itself.
@@ -135,7 +134,8 @@ void SerialLink::lose(const QString& reason) {
         if (wanted_) retry_.start();
       },
       Qt::QueuedConnection);
-  emit failed(LostControllerMessage(port, reason));
+  told_.clear();
+  emit failed(LostControllerMessage(portPath_, loss, systemText));
 }
 
 }  // namespace device

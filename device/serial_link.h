@@ -1,8 +1,9 @@
 #pragma once
-// The serial link to the light controller (the window's MSComm1).
+// The serial link to the light controller, which the player sends through.
 //
 // It is set up the way the window's Load event has always done it: CommPort,
-// then Settings, then PortOpen. It only ever sends.
+// then PortOpen, on the controller's line (line_settings.h). It only ever
+// sends.
 // The port is opened for reading too, since some systems refuse serial calls
 // on a handle that cannot read; whatever the controller says is read and
 // dropped.
@@ -23,7 +24,9 @@
 //
 // The link keeps itself open: a port that cannot be opened, or that fails
 // while playing (an adapter pulled out), is reported once through failed(),
-// closed, and tried again every kRetryInterval until it works.
+// closed, and tried again every kRetryInterval until it works. A retry that
+// fails for another reason than the last one said (the port is back, but
+// another program holds it) says the new reason, once.
 //
 // Every open goes to the device the port's name leads to at that moment
 // (DeviceFor), so a second program is told the port is busy under any of its
@@ -53,10 +56,9 @@ class SerialLink : public QObject {
   ~SerialLink() override;
 
   void setCommPort(qint16 port);
-  qint16 commPort() const { return commPort_; }
-  // False, and nothing changes, for a text that is not "baud,parity,data,stop".
-  bool setSettings(const QString& settings);
-  QString settings() const { return settingsText_; }
+  // The controller's line unless set otherwise (a faster one, say, to fill
+  // a terminal's buffers quickly); takes effect at the next open.
+  void setLine(const LineSettings& line);
 
   // True asks for the port and keeps asking until it opens; false closes it.
   void setPortOpen(bool open);
@@ -79,20 +81,21 @@ class SerialLink : public QObject {
  private:
   void tryOpen(bool quietly);
   void onError(QSerialPort::SerialPortError error);
-  void lose(const QString& reason);
+  void lose(QSerialPort::SerialPortError error, const QString& systemText);
+  void report(const QString& message);
   bool controllerStoppedReading();
   void waitForPreviousPacketToLeave() const;
 
   QSerialPort port_;
   QTimer retry_;
   std::function<qint64(QSerialPort&)> systemQueue_;
-  qint16 commPort_ = 1;
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to
-  QString settingsText_;
-  LineSettings settings_;
+  QString device_;    // what the name led to at the last open
+  LineSettings line_;
   bool wanted_ = false;
   bool lost_ = false;  // failed and waiting to be closed; nothing more is sent or reported
-  std::chrono::steady_clock::duration packetTime_{};
+  QString told_;       // the open failure said last; a retry that fails the same way stays quiet
+  std::chrono::steady_clock::duration packetTime_ = PacketTime();
   std::chrono::steady_clock::time_point lineBusyUntil_{};
 };
 

@@ -2,15 +2,14 @@
 // Sleeping out the last fraction of a millisecond before a deadline.
 
 #include <chrono>
-#include <thread>
 
 namespace device {
 
-// Returns once the steady clock has reached `deadline`. One sleep can wake a
-// little early where the system rounds it to whole milliseconds (MinGW's
-// does), so what is left is slept again.
-inline void SleepUntil(std::chrono::steady_clock::time_point deadline) {
-  while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_until(deadline);
-}
+// Returns once the steady clock has reached `deadline`, as close after it
+// as the system can wake: a plain sleep on Unix; on Windows whichever of a
+// high-resolution waitable timer and a plain sleep keeps time better here,
+// measured once (the system's plain sleep counts whole milliseconds, and
+// some emulations offer the high-resolution timer but wake it no finer).
+void SleepUntil(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace device

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include <QTimer>
 
 #include "device/playback_clock.h"
 #include "device/serial_link.h"
@@ -51,7 +50,7 @@ class ReadBack : public PacketFramer::Reporter {
 }  // namespace
 
 struct ShowPlayer::Impl {
-  Impl(ShowPlayer& player, const ShowDocument& shown) : owner(player), document(&shown), clock(timer) {}
+  Impl(ShowPlayer& player, const ShowDocument& shown) : owner(player), document(&shown) {}
 
   void Tick();
 
@@ -70,8 +69,7 @@ struct ShowPlayer::Impl {
 
   ShowPlayer& owner;
   const ShowDocument* document;
-  QTimer timer;
-  device::PlaybackClock clock;  // after the timer it arms
+  device::PlaybackClock clock;
   device::SerialLink link;
   std::size_t next = 0;  // the frame the next tick shows
   std::size_t loopFirst = 0, loopCount = 0;
@@ -84,7 +82,6 @@ struct ShowPlayer::Impl {
 
 ShowPlayer::ShowPlayer(const ShowDocument& document, QObject* parent)
     : QObject(parent), impl_(std::make_unique<Impl>(*this, document)) {
-  impl_->timer.setTimerType(Qt::PreciseTimer);
   connect(&impl_->clock, &device::PlaybackClock::tick, this, [this] { impl_->Tick(); });
   connect(&impl_->link, &device::SerialLink::failed, this, [this](const QString& message) {
     impl_->lastFailure = message;
@@ -159,7 +156,6 @@ bool ShowPlayer::setSendingToController(bool on) {
   // Set up as the player's window does it. The port is named again at every
   // turn on, so a controller plugged in meanwhile is found.
   p.link.setCommPort(1);
-  p.link.setSettings(QStringLiteral("%1,N,8,1").arg(sequence::kLineBaud));
   p.lastFailure.clear();
   p.link.setPortOpen(true);  // the first try is made at once; a refusal is reported through failed()
   if (!p.link.portOpen()) {

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "device/line_settings.h"
 #include "device/port_messages.h"
 #include "monitor/line_kind.h"
 #include "monitor/line_reading.h"
@@ -44,11 +45,7 @@ class PortReader : public LineReader, private QThread {
   void run() override {
     AskForPromptWakeUps();
     QSerialPort port(device_);
-    port.setBaudRate(sequence::kLineBaud);
-    port.setDataBits(QSerialPort::Data8);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
-    port.setFlowControl(QSerialPort::NoFlowControl);
+    device::ApplyLine(port);
     if (!port.open(QIODevice::ReadOnly)) {
       opened_.set_value(
           device::OpenProblemText(device_, device::OpenProblemOf(port.error(), device_), port.errorString())

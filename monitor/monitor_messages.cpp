@@ -1,5 +1,6 @@
 #include "monitor/monitor_messages.h"
 
+#include "device/port_words.h"
 #include "sequence/load_messages.h"
 #include "text/shown_text.h"
 
@@ -11,7 +12,7 @@ const std::string kProgram = "orvanelle-monitor: ";
 }  // namespace
 
 std::string CannotOpenMessage(const std::string& device, const std::string& reason) {
-  return kProgram + sequence::CannotOpenMessage(device, reason);
+  return kProgram + device::CannotOpenPortText(device, reason);
 }
 
 std::string CannotCreateTerminalMessage(const std::string& reason) {

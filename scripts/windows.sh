@@ -52,7 +52,7 @@ echo "== Windows build"
 cmake -S . -B "$out" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF \
+  -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=ON \
   -DORVANELLE_THIRD_PARTY_LICENSES="$licenses" -DORVANELLE_LINUX_BUILD="$PWD/build" >/dev/null
 cmake --build "$out" --parallel "$(nproc)"
 

@@ -40,7 +40,8 @@ inline constexpr const char* kReadingFailed = "reading it failed";
 inline constexpr const char* kNameNotText =
     "its name holds bytes that cannot be read as text; rename it and load it again";
 
-// "cannot open NAME: reason", for anything the user names: a port, a device.
+// "cannot open NAME: reason", for a file. A port or a device is named in
+// the same words by device/port_words.h.
 // `name` and `reason` are UTF-8.
 std::string CannotOpenMessage(std::string_view name, std::string_view reason);
 

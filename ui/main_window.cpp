@@ -6,9 +6,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
-#include "device/serial_link.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "ui/error_report.h"
@@ -25,10 +23,7 @@ frmMain::frmMain(QWidget* parent)
       txtPath(new QLineEdit(this)),
       cmdLoad(new QPushButton(QStringLiteral("Load File"), this)),
       txtInfo(new QPlainTextEdit(this)),
-      timerDisplay(new QTimer(this)),
-      MSComm1(new device::SerialLink(this)),
       CommonDialog1(this),
-      clock_(*timerDisplay),
       listingFill_(*txtInfo) {
   setWindowTitle(kTitle);
   resize(842, 291);
@@ -45,27 +40,16 @@ frmMain::frmMain(QWidget* parent)
   txtInfo->setTabChangesFocus(true);
   txtInfo->setPlainText(kTitle + QLatin1Char('\n') + kCredit + QLatin1Char('\n'));
 
-  timerDisplay->setObjectName(QStringLiteral("timerDisplay"));
-  timerDisplay->setTimerType(Qt::PreciseTimer);
-  timerDisplay->setInterval(1);
-
   setTabOrder(txtInfo, cmdLoad);
   setTabOrder(cmdLoad, txtPath);
   txtInfo->setFocus();
 
   connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
-  connect(&clock_, &device::PlaybackClock::tick, this, &frmMain::timerDisplay_Timer);
-  connect(MSComm1, &device::SerialLink::failed, this, [this](const QString& message) { ReportError(this, message); });
-  // The box fills between ticks, never in the way of the next one.
-  listingFill_.setNextDeadline([this] {
-    return clock_.isEnabled() ? clock_.deadline() : device::PlaybackClock::Clock::time_point{};
-  });
+  connect(&player_, &device::FramePlayer::failed, this, [this](const QString& message) { ReportError(this, message); });
   connect(&listingFill_, &ListingFill::ranOutOfMemory, this, [this] {
     const std::string message = sequence::ListingCutShortMessage(loadedName_.toStdString());
     ReportError(this, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
   });
-
-  Form_Load();
 }
 
 frmMain::~frmMain() { Form_Unload(); }
@@ -75,18 +59,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void frmMain::Form_Load() {
-  MSComm1->setCommPort(1);
-  MSComm1->setSettings(QStringLiteral("%1,N,8,1").arg(sequence::kLineBaud));
-  MSComm1->setPortOpen(true);
-}
-
 void frmMain::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  clock_.stop();
+  player_.close();
   listingFill_.stop();
-  MSComm1->setPortOpen(false);
 }
 
 void frmMain::cmdLoad_Click() {
@@ -96,8 +73,9 @@ void frmMain::cmdLoad_Click() {
   LoadSequence(txtPath->text(), CommonDialog1.FilePath);
 }
 
+int frmMain::currentFrame() const { return static_cast<int>(player_.nextFrame()); }
+
 void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath) {
-  clock_.stop();
   const bool hadFrames = arrFrames.size() > 1;
   const QString separator = QLocale().decimalPoint();
   if (systemPath.empty()) systemPath = QFileInfo(path).filesystemFilePath();
@@ -111,7 +89,7 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
       listingFill_.stop();  // it reads the text about to be replaced
       strSequence = std::move(loaded.text);
       arrFrames = std::move(loaded.places);
-      encodedFrames_ = std::move(loaded.encoded);
+      encodedFrames_ = std::make_shared<const device::FramePlayer::Frames>(std::move(loaded.encoded));
       loadedName_ = QFileInfo(path).fileName();
       listingFill_.start(strSequence, arrFrames);
     } else {
@@ -122,8 +100,7 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
                                          sequence::OutOfMemoryText(static_cast<std::uintmax_t>(file.size())));
     }
   }
-  intFrame = 1;
-  clock_.start();
+  player_.play(encodedFrames_, 1);
 
   // The loader's words are UTF-8, file names included.
   if (!outcome.message.empty()) {
@@ -133,22 +110,4 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
   } else if (!outcome.warning.empty()) {
     ReportError(this, QString::fromUtf8(outcome.warning.data(), static_cast<qsizetype>(outcome.warning.size())));
   }
-}
-
-void frmMain::timerDisplay_Timer() {
-  const int last = static_cast<int>(arrFrames.size()) - 1;
-  if (last < 1) {
-    clock_.hold();  // nothing to play until a file with frames is loaded
-    return;
-  }
-  SendFrame(intFrame);
-  if (intFrame == last) intFrame = 0;
-  ++intFrame;
-}
-
-void frmMain::SendFrame(int index) {
-  const sequence::EncodedFrame& frame = encodedFrames_[static_cast<std::size_t>(index)];
-  clock_.setInterval(frame.delayMs);
-  MSComm1->Send(frame.packet);
-  clock_.notBefore(MSComm1->lineFreeAt());  // a frame shorter than its packet lasts as long as the packet
 }

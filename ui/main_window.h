@@ -2,17 +2,19 @@
 // frmMain, the program's one window.
 //
 // It owns the components and the playing sequence, and wires them: Load File
-// runs the loader and starts the box's fill, each clock tick sends the
-// current frame through the serial link. Parsing lives in sequence/, the line
-// and the timing in device/, the box's fill in ListingFill.
+// runs the loader, starts the box's fill and hands the frames to the player,
+// which sends them on a thread of its own, so nothing the window does holds
+// the lamps up. Parsing lives in sequence/, the line, the timing and the
+// player in device/, the box's fill in ListingFill.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QWidget>
 
-#include "device/playback_clock.h"
+#include "device/frame_player.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 #include "ui/common_dialog.h"
@@ -22,10 +24,6 @@ class QCloseEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
-namespace device {
-class SerialLink;
-}
 
 class frmMain : public QWidget {
   Q_OBJECT
@@ -37,16 +35,16 @@ class frmMain : public QWidget {
   QLineEdit* const txtPath;
   QPushButton* const cmdLoad;
   QPlainTextEdit* const txtInfo;
-  QTimer* const timerDisplay;
-  device::SerialLink* const MSComm1;
   CommonDialog CommonDialog1;
 
   // The playing sequence, for a look from outside; only the loader and the
   // tick change it.
   const std::string& sequenceText() const { return strSequence; }
   sequence::FrameRecords frames() const { return {strSequence, arrFrames}; }
-  int currentFrame() const { return intFrame; }
-  const device::PlaybackClock& playbackClock() const { return clock_; }
+  // The frame the next tick sends, from 1; 0 before the first load.
+  int currentFrame() const;
+  // The player: the clock and the serial link, on their own thread.
+  const device::FramePlayer& player() const { return player_; }
   const ListingFill& listingFill() const { return listingFill_; }
 
   // Loads `path` and plays it from frame 1, the box filling as it plays. A
@@ -59,18 +57,13 @@ class frmMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Form_Load();
   void Form_Unload();
   void cmdLoad_Click();
-  void timerDisplay_Timer();
-  void SendFrame(int index);
-
-  device::PlaybackClock clock_;
+  device::FramePlayer player_;
   ListingFill listingFill_;
   std::string strSequence;
   std::vector<sequence::FramePlace> arrFrames;  // empty until the first load; then entry 0 unused, frames from 1
-  std::vector<sequence::EncodedFrame> encodedFrames_;  // what frame i sends
+  std::shared_ptr<const device::FramePlayer::Frames> encodedFrames_;  // what frame i sends, shared with the player
   QString loadedName_;  // the file the box is filling with, for what the user is told
-  int intFrame = 0;
   bool unloaded_ = false;
 };

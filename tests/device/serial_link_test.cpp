@@ -18,12 +18,11 @@ using namespace std::chrono_literals;
 class SerialLinkTest : public ::testing::Test {
  protected:
   // Set up as the window's Load event does it.
-  std::unique_ptr<SerialLink> OpenLink(const QString& settings = QStringLiteral("19200,N,8,1")) {
+  std::unique_ptr<SerialLink> OpenLink() {
     auto link = std::make_unique<SerialLink>();
     QObject::connect(link.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
     controller.becomeTheProgramsPort();
     link->setCommPort(1);
-    EXPECT_TRUE(link->setSettings(settings));
     link->setPortOpen(true);
     return link;
   }
@@ -107,7 +106,7 @@ TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
   auto link = std::make_unique<SerialLink>();
   QObject::connect(link.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
   link->setCommPort(1);
-  ASSERT_TRUE(link->setSettings(QStringLiteral("4000000,N,8,1")));
+  link->setLine({4000000});
   link->setPortOpen(true);
   ASSERT_TRUE(link->portOpen());
 
@@ -172,27 +171,60 @@ TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPlug
   EXPECT_EQ(failures.size(), 1);
 }
 
-TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAndComesBackOnItsOwn) {
+// The same event, the far end closing, is told in the same words every time.
+TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAsTheLineEndingAndComesBackOnItsOwn) {
   auto link = OpenLink();
-  ASSERT_TRUE(SendWhenFree(*link, Packet(1)));
-  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  const QString lost = QStringLiteral("lost the light controller on %1: the line has ended. Orvanelle reconnects as "
+                                      "soon as the port is back.")
+                           .arg(controller.path());
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    controller.clear();
+    ASSERT_TRUE(SendWhenFree(*link, Packet(static_cast<std::uint8_t>(round))));
+    ASSERT_TRUE(controller.waitForPackets(1, 2s));
 
-  controller.unplug();
-  for (int frame = 0; frame < 50; ++frame) {
-    link->Send(Packet(2));
-    QTest::qWait(10);
+    controller.unplug();
+    for (int frame = 0; frame < 50; ++frame) {
+      link->Send(Packet(2));
+      QTest::qWait(10);
+    }
+    ASSERT_EQ(failures.size(), round) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(failures.back().toStdString(), lost.toStdString());
+    EXPECT_FALSE(link->portOpen());
+
+    controller.plug();
+    controller.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+    ASSERT_TRUE(SendWhenFree(*link, Packet(3)));
+    ASSERT_TRUE(controller.waitForPackets(1, 2s));
+    EXPECT_EQ(controller.arrivals()[0].packet, Packet(3));
+    EXPECT_EQ(failures.size(), round);
   }
-  ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(failures[0].contains(controller.path())) << failures[0].toStdString();
-  EXPECT_FALSE(link->portOpen());
+}
+
+// Retried while missing, the port comes back held by another program: the
+// new reason is said, once, and the port opens when it is let go.
+TEST_F(SerialLinkTest, ARetryThatFailsForANewReasonSaysItOnce) {
+  controller.unplug();
+  auto link = OpenLink();
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(QStringLiteral("Connect the light controller"))) << failures[0].toStdString();
 
   controller.plug();
-  controller.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
-  ASSERT_TRUE(SendWhenFree(*link, Packet(3)));
-  ASSERT_TRUE(controller.waitForPackets(1, 2s));
-  EXPECT_EQ(controller.arrivals()[0].packet, Packet(3));
-  EXPECT_EQ(failures.size(), 1);
+  auto holder = std::make_unique<SerialLink>();
+  holder->setCommPort(1);
+  holder->setPortOpen(true);
+  ASSERT_TRUE(holder->portOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 4000));
+  EXPECT_EQ(failures[1], QStringLiteral("cannot open %1: the port is in use by another program. Orvanelle tries "
+                                        "again every 2 seconds.")
+                             .arg(controller.path()));
+  QTest::qWait(4500);  // two more retries, refused the same way
+  EXPECT_EQ(failures.size(), 2) << failures.join(QLatin1Char('\n')).toStdString();
+
+  holder.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 3000));
+  EXPECT_EQ(failures.size(), 2);
 }
 
 TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWasGiven) {
@@ -208,7 +240,6 @@ TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWas
     auto second = std::make_unique<SerialLink>();
     QObject::connect(second.get(), &SerialLink::failed, [this](const QString& message) { failures.append(message); });
     second->setCommPort(1);
-    ASSERT_TRUE(second->setSettings(QStringLiteral("19200,N,8,1")));
     second->setPortOpen(true);
     EXPECT_FALSE(second->portOpen());
     ASSERT_EQ(failures.size(), 1);

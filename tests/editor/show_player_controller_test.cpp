@@ -27,7 +27,6 @@ using sequence::FramePacket;
 std::unique_ptr<device::SerialLink> OpenOtherLink() {
   auto link = std::make_unique<device::SerialLink>();
   link->setCommPort(1);
-  link->setSettings(QStringLiteral("19200,N,8,1"));
   link->setPortOpen(true);
   return link;
 }
@@ -40,7 +39,7 @@ class ShowPlayerControllerTest : public ::testing::Test {
   QString PlayersWords() {
     const int before = answerer.boxes().size();
     auto window = std::make_unique<frmMain>();
-    EXPECT_FALSE(window->MSComm1->portOpen());
+    EXPECT_FALSE(window->player().portOpen());
     EXPECT_TRUE(answerer.waitForBoxes(before + 1));
     return answerer.boxes().size() > before ? answerer.boxes().back().text : QString();
   }
@@ -68,7 +67,7 @@ TEST_F(ShowPlayerControllerTest, SendsExactlyWhatThePlayerSendsForTheSameFileInS
   ControllerTerminal playersController;
   playersController.becomeTheProgramsPort();
   frmMain window;
-  ASSERT_TRUE(window.MSComm1->portOpen());
+  ASSERT_TRUE(window.player().portOpen());
   window.LoadSequence(path);
 
   controller.becomeTheProgramsPort();

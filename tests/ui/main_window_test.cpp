@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "device/serial_link.h"
 #include "sequence/frame_encoder.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
@@ -108,10 +109,8 @@ TEST_F(WindowTest, OpensWithItsComponentsLaidOutAndNothingPlaying) {
   EXPECT_FALSE(lines[1].isEmpty()) << "the credit line";
   EXPECT_TRUE(lines[2].isEmpty());
 
-  EXPECT_EQ(window->timerDisplay->timerType(), Qt::PreciseTimer);
-  EXPECT_EQ(window->timerDisplay->interval(), 1);
-  EXPECT_FALSE(window->timerDisplay->isActive());
-  EXPECT_TRUE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().isPlaying());
+  EXPECT_TRUE(window->player().portOpen());
   EXPECT_TRUE(window->frames().empty()) << "no frame list before the first load";
   EXPECT_EQ(window->currentFrame(), 0);
 
@@ -235,7 +234,7 @@ TEST_F(WindowTest, ARejectedFileIsExplainedAndTheSequenceThatWasPlayingGoesOnFro
     EXPECT_EQ(window->frames().all(), framesBefore);
     EXPECT_EQ(window->txtInfo->toPlainText(), boxBefore);
     EXPECT_EQ(window->currentFrame(), 1);
-    EXPECT_TRUE(window->playbackClock().isEnabled());
+    EXPECT_TRUE(window->player().isPlaying());
     ASSERT_TRUE(controller.waitForPackets(1, 2s));
     EXPECT_EQ(controller.arrivals()[0].packet, kFrame1) << "the old sequence did not restart";
   }
@@ -364,6 +363,24 @@ TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {
   EXPECT_GE(whileOpen, 10u) << "a 20 ms frame stood still during 300 ms of dialog";
 }
 
+// The window's thread held up for 300 ms, as by a dialog's first look at a
+// big folder or a long read: the lamps do not wait for it.
+TEST_F(WindowTest, PacketsKeepTheirTimeWhileTheWindowsThreadIsBusy) {
+  auto window = OpenWindow();
+  window->LoadSequence(WriteFile(QStringLiteral("tens.seq"), OneFrame(10, "1")));
+  ASSERT_TRUE(controller.waitForPackets(3, 2s));
+  controller.clear();
+  std::this_thread::sleep_for(300ms);
+  const auto arrivals = controller.arrivals();
+  // 30 frames are due; a loaded machine may hold some up, so the bounds are
+  // loose, where a player on the window's thread sends none at all.
+  ASSERT_GE(arrivals.size(), 10u) << "the lamps stood still while the window was busy";
+  std::vector<Clock::duration> gaps;
+  for (std::size_t i = 1; i < arrivals.size(); ++i) gaps.push_back(arrivals[i].at - arrivals[i - 1].at);
+  std::sort(gaps.begin(), gaps.end());
+  EXPECT_LT(gaps[gaps.size() / 2], 25ms);
+}
+
 TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
   auto window = OpenWindow();
   const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
@@ -378,8 +395,8 @@ TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
   });
   QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
   EXPECT_EQ(window->frames().size(), 4u);
-  EXPECT_FALSE(window->playbackClock().isEnabled());
-  EXPECT_FALSE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().isPlaying());
+  EXPECT_FALSE(window->player().portOpen());
 }
 
 TEST_F(WindowTest, AOneFrameSequenceRepeatsItsPacketEveryDelay) {
@@ -449,11 +466,11 @@ TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) 
     auto second = std::make_unique<frmMain>();
     ASSERT_TRUE(answerer.waitForBoxes(1));
     EXPECT_TRUE(answerer.boxes()[0].text.contains(QStringLiteral("in use"))) << answerer.boxes()[0].text.toStdString();
-    EXPECT_FALSE(second->MSComm1->portOpen());
+    EXPECT_FALSE(second->player().portOpen());
   }
-  EXPECT_TRUE(window->MSComm1->portOpen());
+  EXPECT_TRUE(window->player().portOpen());
   window->close();
-  EXPECT_FALSE(window->MSComm1->portOpen());
+  EXPECT_FALSE(window->player().portOpen());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000));
 }
 

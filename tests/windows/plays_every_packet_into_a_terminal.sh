@@ -2,7 +2,7 @@
 # orvanelle.exe from the zip, under Wine, with COM1 mapped to a pseudo-terminal
 # that the Linux lamp monitor reads: Load File is clicked, a file is typed
 # into the open-file dialog, and every packet that reaches the line must be
-# the file's next frame, in order, each gap the delay of the frame before it.
+# the file's next frame, in order, each at its time on the show's schedule.
 source "$(dirname "$0")/wine_support.sh"
 
 show=$ORVANELLE_SOURCE_DIR/examples/chase.seq
@@ -58,18 +58,21 @@ kill "${started[-1]}" 2>/dev/null || true
 
 awk -v frames="$frames" '
   # One packet from the line, at ms; timed says whether its time is its own.
+  # Each timed packet is held against the schedule of the show: where it
+  # came beside where the delays of the frames before it put it. The player keeps
+  # its schedule through a late packet, so one late packet is one off.
   function take(ms, hex, timed) {
     if (!seen) {
       if (hex != packet[1]) { print "the first packet is not frame 1: " hex; bad = 1; exit }
-      seen = 1; frame = 1; last = ms; count = 1; lastTimed = timed; return
+      seen = 1; frame = 1; due = 0; count = 1
+      if (timed) { n++; off[n] = ms; which[n] = 1 }
+      return
     }
     want = frame % frames + 1
     if (hex != packet[want]) { print "packet " count + 1 " is not frame " want ": " hex; bad = 1; exit }
-    gap = ms - last
-    if (timed && lastTimed && (gap < delay[frame] - 4 || gap > delay[frame] + 8)) {
-      print "frame " frame " lasted " gap " ms, not " delay[frame]; late++
-    }
-    frame = want; last = ms; count++; lastTimed = timed
+    due += delay[frame]
+    if (timed) { n++; off[n] = ms - due; which[n] = want }
+    frame = want; count++
   }
   NR == FNR { delay[FNR] = $1; packet[FNR] = $2; next }
   FNR == 1 { next }                                  # the terminal path
@@ -85,6 +88,19 @@ awk -v frames="$frames" '
   END {
     if (!seen) { print "no packet reached the line"; bad = 1 }
     if (count < 2 * frames) { print "only " count " packets in a minute"; bad = 1 }
+    # The schedule starts where the median packet puts it, so a late first
+    # packet does not count against all the others.
+    for (i = 1; i <= n; i++) sorted[i] = off[i]
+    for (i = 2; i <= n; i++) {
+      v = sorted[i]
+      for (j = i - 1; j >= 1 && sorted[j] > v; j--) sorted[j + 1] = sorted[j]
+      sorted[j + 1] = v
+    }
+    start = sorted[int((n + 1) / 2)]
+    for (i = 1; i <= n; i++) {
+      d = off[i] - start
+      if (d < -4 || d > 8) { print "frame " which[i] " came " d " ms off its time"; late++ }
+    }
     if (late > count / 50) bad = 1                   # an odd hiccup of a shared machine is allowed
     printf "%d packets, %d off their time\n", count, late
     exit bad

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# bench_stalls under Wine: the Windows build's bench beside the zip's own
+# libraries and the toolkit's test library, COM1 mapped to a pseudo-terminal
+# that the Linux lamp monitor reads, on a display of its own. Run it after
+# scripts/windows.sh, from anywhere:
+#   bench/bench_stalls_wine.sh [WINDOWS_BUILD [LINUX_BUILD]]
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$here/build-windows}
+export ORVANELLE_LINUX_BUILD=${2:-$here/build}
+ORVANELLE_ZIP=$(ls "$out"/Orvanelle-*-win64.zip 2>/dev/null | head -n 1)
+export ORVANELLE_ZIP ORVANELLE_SOURCE_DIR=$here
+source "$here/tests/windows/wine_support.sh"
+
+[ -f "$out/bench/bench_stalls.exe" ] || fail "no $out/bench/bench_stalls.exe; scripts/windows.sh builds it"
+qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$out/CMakeCache.txt")
+cp "$out/bench/bench_stalls.exe" "$qt/bin/Qt6Test.dll" "$app/"
+
+"$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
+started+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/dump" ] && break
+  sleep 0.1
+done
+terminal=$(head -n 1 "$work/dump")
+[ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
+wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$terminal" /f >/dev/null
+wineserver -k
+wineserver -w
+
+start_display
+QT_QPA_PLATFORM=windows wine "$app/bench_stalls.exe"

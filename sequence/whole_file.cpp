@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "sequence/fresh_memory.h"
 #include "sequence/load_messages.h"
 
 namespace sequence {
@@ -28,6 +29,9 @@ bool ReadWholeFile(const std::filesystem::path& path, std::uintmax_t expectedSiz
   // Ordinary pages: asking for large ones made the kernel clear them when
   // first touched, which took longer, and far less evenly, than the faults
   // they spared (bench_listing, first packet of 100 MB and 256 MB files).
+  // They are all asked for at once, before the text is filled.
+  bytes.reserve(expected);
+  MakeReadyForWriting(bytes.data(), expected);
   bytes.resize(expected);
   in.read(bytes.data(), static_cast<std::streamsize>(expected));
   bytes.resize(static_cast<std::size_t>(in.gcount()));

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_time.h"
 #include "bench/sequence_text.h"
 #include "editor/editor_window.h"
 #include "sequence/sequence_file.h"
@@ -31,18 +32,6 @@
 namespace {
 
 constexpr std::size_t kFrames = 100000;
-
-double Time(int repetitions, const std::function<void()>& step) {
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 void Row(const char* what, double value, const char* unit, double against, double target) {
   const double ratio = value / against;
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10s %-3s %8s\n", "", "", "", "against");
   Row("memory of the open show over the bare window", static_cast<double>(openKb - bareKb) / 1024, "MB", fileMb, 3);
 
-  const double load = Time(repetitions, [&] {
+  const double load = bench::MedianMs(repetitions, [&] {
     const auto outcome = sequence::LoadSequenceFile(path.toStdString(), ".");
     if (outcome.status != sequence::LoadOutcome::Status::kLoaded) std::exit(1);
   });
@@ -102,10 +91,12 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10.2f ms\n", "the player's load", load);
   Row("opening until the grid has painted", open, "ms", load, 2);
   // Where the time goes.
-  const double read = Time(repetitions, [&] { (void)editor::ReadShowFile(path); });
+  const double read = bench::MedianMs(repetitions, [&] { (void)editor::ReadShowFile(path); });
   const editor::ReadResult bytes = editor::ReadShowFile(path);
-  const double parse = Time(repetitions, [&] { (void)editor::ShowDocument::Open(bytes.bytes, {"big.seq", "."}); });
-  const double paint = Time(repetitions, [&] {
+  const double parse = bench::MedianMs(repetitions, [&] {
+    (void)editor::ShowDocument::Open(bytes.bytes, {"big.seq", "."});
+  });
+  const double paint = bench::MedianMs(repetitions, [&] {
     window.grid()->framesChanged(0);
     window.grid()->viewport()->repaint();
   });
@@ -114,16 +105,16 @@ int main(int argc, char** argv) {
 
   const std::string saved = window.document().Save();
   const QString plain = dir.filePath(QStringLiteral("plain.seq"));
-  const double write = Time(repetitions, [&] {
+  const double write = bench::MedianMs(repetitions, [&] {
     std::ofstream out(plain.toStdString(), std::ios::binary | std::ios::trunc);
     out.write(saved.data(), static_cast<std::streamsize>(saved.size()));
   });
   QAction* save = window.findChild<QAction*>(QStringLiteral("actionSave"));
-  const double unedited = Time(repetitions, [&] { save->trigger(); });
+  const double unedited = bench::MedianMs(repetitions, [&] { save->trigger(); });
   std::printf("%-44s %10.2f ms\n", "writing the same bytes", write);
   Row("saving, unedited", unedited, "ms", write, 2);
-  const double making = Time(repetitions, [&] { (void)window.document().Save(); });
-  const double putting = Time(repetitions, [&] { (void)editor::SaveShowFile(plain, saved); });
+  const double making = bench::MedianMs(repetitions, [&] { (void)window.document().Save(); });
+  const double putting = bench::MedianMs(repetitions, [&] { (void)editor::SaveShowFile(plain, saved); });
   std::printf("%-44s %10.2f ms\n%-44s %10.2f ms\n", "  of which making the bytes", making,
               "  of which writing them beside the file and putting them in its place", putting);
 

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "bench/median_time.h"
 #include "bench/sequence_text.h"
 #include "editor/grid_view.h"
 #include "editor/show_document.h"
@@ -48,23 +49,6 @@ editor::ShowDocument MakeShow(std::size_t frames) {
     std::exit(1);
   }
   return std::move(std::get<editor::ShowDocument>(opened));
-}
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-// The median time of `repetitions` runs of `step`, in ms.
-double Time(int repetitions, const std::function<void()>& step) {
-  std::vector<double> times;
-  for (int i = 0; i < repetitions; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  return Median(times);
 }
 
 void PaintInto(editor::GridView& view, QImage& image) { view.viewport()->render(&image); }
@@ -108,10 +92,11 @@ int main(int argc, char** argv) {
     for (auto [show, times] :
          {std::pair{&tiny, &tinyTimes}, std::pair{&screenful, &screenfulTimes}, std::pair{&big, &bigTimes}}) {
       view.setDocument(show);
-      times->push_back(Time(1, [&] { PaintInto(view, image); }));
+      times->push_back(bench::MedianMs(1, [&] { PaintInto(view, image); }));
     }
   }
-  const double tinyPaint = Median(tinyTimes), screenfulPaint = Median(screenfulTimes), bigPaint = Median(bigTimes);
+  const double tinyPaint = bench::Median(tinyTimes), screenfulPaint = bench::Median(screenfulTimes),
+               bigPaint = bench::Median(bigTimes);
   if (picture) image.save(QString::fromLocal8Bit(picture));
   std::printf("%-52s %8.3f ms\n", "full paint, frames layout, 10 frames", tinyPaint);
   std::printf("%-52s %8.3f ms   (%zu frames)\n", "full paint, frames layout, one screenful", screenfulPaint,
@@ -121,15 +106,15 @@ int main(int argc, char** argv) {
 
   QScrollBar* across = view.horizontalScrollBar();
   across->setValue(across->maximum() / 2);
-  Row("full paint, frames layout, mid-show", Time(repetitions, [&] { PaintInto(view, image); }));
-  Row("scroll one screen and paint, frames layout", Time(repetitions, [&] {
+  Row("full paint, frames layout, mid-show", bench::MedianMs(repetitions, [&] { PaintInto(view, image); }));
+  Row("scroll one screen and paint, frames layout", bench::MedianMs(repetitions, [&] {
         across->setValue(across->value() + across->pageStep());
         PaintInto(view, image);
       }));
   for (int i = 0; i < 30; ++i) view.zoomOut();
   std::printf("narrowest columns: %zu frames on screen\n", view.visibleCells().frameCount);
-  Row("full paint, frames layout, narrowest columns", Time(repetitions, [&] { PaintInto(view, image); }));
-  Row("scroll one screen and paint, narrowest columns", Time(repetitions, [&] {
+  Row("full paint, frames layout, narrowest columns", bench::MedianMs(repetitions, [&] { PaintInto(view, image); }));
+  Row("scroll one screen and paint, narrowest columns", bench::MedianMs(repetitions, [&] {
         across->setValue(across->value() + across->pageStep());
         PaintInto(view, image);
       }));
@@ -137,14 +122,14 @@ int main(int argc, char** argv) {
   view.setLayout(editor::GridView::Layout::kTime);
   across->setValue(across->maximum() / 2);
   std::printf("time layout: %zu frames on screen\n", view.visibleCells().frameCount);
-  Row("full paint, time layout", Time(repetitions, [&] { PaintInto(view, image); }));
-  Row("scroll one screen and paint, time layout", Time(repetitions, [&] {
+  Row("full paint, time layout", bench::MedianMs(repetitions, [&] { PaintInto(view, image); }));
+  Row("scroll one screen and paint, time layout", bench::MedianMs(repetitions, [&] {
         across->setValue(across->value() + across->pageStep());
         PaintInto(view, image);
       }));
   for (int i = 0; i < 10; ++i) view.zoomOut();
   std::printf("time layout zoomed out: %zu frames on screen\n", view.visibleCells().frameCount);
-  Row("full paint, time layout zoomed out", Time(repetitions, [&] { PaintInto(view, image); }));
+  Row("full paint, time layout zoomed out", bench::MedianMs(repetitions, [&] { PaintInto(view, image); }));
 
   // A stroke across the screen: each move's cells go into the document as
   // the window puts them there, and the screen is painted again.
@@ -165,7 +150,7 @@ int main(int argc, char** argv) {
   QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
   int step = 0;
   const int moves = std::max(repetitions, 60);
-  const double move = Time(moves, [&] {
+  const double move = bench::MedianMs(moves, [&] {
     ++step;
     QTest::mouseMove(view.viewport(), start + (end - start) * step / moves);
     PaintInto(view, image);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bench/median_time.h"
 #include "bench/sequence_text.h"
 #include "editor/editor_window.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 constexpr double kTargetMs = 50.0;
 constexpr std::size_t kFrames = 100000;
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
@@ -67,7 +63,7 @@ int main(int argc, char** argv) {
     for (std::size_t frame = 0; frame < kFrames; ++frame) frames.push_back(window.document().frame(frame));
     copies.push_back(Ms(timer));
   }
-  const double copy = Median(copies);
+  const double copy = bench::Median(copies);
   std::printf("%-34s %8.2f ms\n\n", "copying every frame out", copy);
   std::printf("%-34s %10s %10s %10s   %s\n", "pattern", "apply ms", "undo ms", "redo ms",
               "under 50 ms / apply against the copy");
@@ -88,7 +84,7 @@ int main(int argc, char** argv) {
       redos.push_back(Ms(timer));
       window.undoStack()->undo();
     }
-    const double apply = Median(applies), undo = Median(undos), redo = Median(redos);
+    const double apply = bench::Median(applies), undo = bench::Median(undos), redo = bench::Median(redos);
     const bool met = std::max({apply, undo, redo}) < kTargetMs;
     std::printf("%-34s %10.2f %10.2f %10.2f   %-6s %.2fx\n", name, apply, undo, redo, met ? "met" : "MISSED",
                 apply / copy);

@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -73,22 +74,12 @@ bench::Player PlayInEditor(const QString& path, int runMs) {
   return measured;
 }
 
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(Quiet);
+  bench::QuietOffscreenToolkit();
   QApplication app(argc, argv);
-
-  double load[3] = {};
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
-    std::fclose(f);
-  }
+  const std::array<double, 3> load = bench::LoadAverages();
   std::printf("The editor's preview and live output at the controller (pseudo-terminal), beside the player's window\n");
   std::printf("load average %.2f %.2f %.2f, %u cores\n", load[0], load[1], load[2],
               std::thread::hardware_concurrency());

@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -251,10 +252,6 @@ std::vector<int> TwoCores() {
   return cores;
 }
 
-void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 std::string Ratio(double naive, double ours) {
@@ -267,15 +264,9 @@ std::string Ratio(double naive, double ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(Quiet);
+  bench::QuietOffscreenToolkit();
   QApplication app(argc, argv);
-
-  double load[3] = {};
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = -1;
-    std::fclose(f);
-  }
+  const std::array<double, 3> load = bench::LoadAverages();
   std::printf("Playback timing at the controller (pseudo-terminal), load average %.2f %.2f %.2f, %u cores\n", load[0],
               load[1], load[2], std::thread::hardware_concurrency());
 

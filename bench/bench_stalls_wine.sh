@@ -15,17 +15,7 @@ source "$here/tests/windows/wine_support.sh"
 qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$out/CMakeCache.txt")
 cp "$out/bench/bench_stalls.exe" "$qt/bin/Qt6Test.dll" "$app/"
 
-"$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
-started+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/dump" ] && break
-  sleep 0.1
-done
-terminal=$(head -n 1 "$work/dump")
-[ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$terminal" /f >/dev/null
-wineserver -k
-wineserver -w
+ports_to_the_lamp_monitor COM1
 
 start_display
 QT_QPA_PLATFORM=windows wine "$app/bench_stalls.exe"

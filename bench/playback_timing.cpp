@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <variant>
@@ -171,6 +172,22 @@ Player PlayInWindow(const QString& path, int runMs) {
   player.playing = last - first;
   player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
   return player;
+}
+
+void QuietOffscreenToolkit() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  });
+}
+
+std::array<double, 3> LoadAverages() {
+  std::array<double, 3> load{-1, -1, -1};
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load = {-1, -1, -1};
+    std::fclose(f);
+  }
+  return load;
 }
 
 }  // namespace bench

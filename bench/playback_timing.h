@@ -4,6 +4,7 @@
 // packet's arrival held against the ideal schedule. The benchmarks of the
 // player and of the show editor's preview measure through these.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -21,6 +22,13 @@ using Clock = std::chrono::steady_clock;
 
 // The CPU time of the calling thread, in seconds.
 double ThreadCpuSeconds();
+
+// Before the application is made: the offscreen platform unless one is
+// named, and only the toolkit's critical messages, so a table is not broken up.
+void QuietOffscreenToolkit();
+
+// The system's load averages over 1, 5 and 15 minutes; -1 where unknown.
+std::array<double, 3> LoadAverages();
 
 // Runs the window's event loop for `ms`, ended by a timer.
 void RunEventLoop(int ms);

@@ -8,17 +8,7 @@ source "$(dirname "$0")/wine_support.sh"
 [ -f "$ORVANELLE_SETUP" ] || fail "no installer at $ORVANELLE_SETUP"
 # The ports the started program may open lead to a terminal of the Linux
 # lamp monitor, not to this machine's own serial ports.
-"$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
-started+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/dump" ] && break
-  sleep 0.1
-done
-terminal=$(head -n 1 "$work/dump")
-[ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
-for port in COM1 COM7; do
-  wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$terminal" /f >/dev/null
-done
+ports_to_the_lamp_monitor COM1 COM7
 start_display # a new Wine session, which maps the ports so
 # Windows lists one port beside COM1, as a USB serial adapter would add it.
 wine reg delete 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /va /f >/dev/null 2>&1 || true

@@ -16,18 +16,7 @@ sed 's/^\([0-9]*\)\([0-9a-f]\{26\}\)$/\1 \2/' "$work/frames.raw" >"$work/frames"
 frames=$(wc -l <"$work/frames")
 [ "$frames" -gt 1 ] || fail "no frames read from $show"
 
-"$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
-started+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/dump" ] && break
-  sleep 0.1
-done
-terminal=$(head -n 1 "$work/dump")
-[ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
-
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$terminal" /f >/dev/null
-wineserver -k
-wineserver -w
+ports_to_the_lamp_monitor COM1
 
 start_display
 QT_QPA_PLATFORM=windows wine "$app/orvanelle.exe" >"$work/orvanelle.out" 2>&1 &

@@ -47,6 +47,24 @@ start_display() {
   export DISPLAY=:$(head -n 1 "$work/display")
 }
 
+# ports_to_the_lamp_monitor PORT...: the Linux lamp monitor started with
+# --dump into $work/dump, its terminal in $terminal, and each PORT of the
+# prefix led to that terminal instead of this machine's own serial ports.
+# Takes effect in the next Wine session (start_display starts one).
+ports_to_the_lamp_monitor() {
+  "$linux/orvanelle-monitor" --dump >"$work/dump" 2>"$work/monitor.err" &
+  started+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/dump" ] && break
+    sleep 0.1
+  done
+  terminal=$(head -n 1 "$work/dump")
+  [ -e "$terminal" ] || fail "the lamp monitor made no terminal: $(cat "$work/monitor.err")"
+  for port in "$@"; do
+    wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$terminal" /f >/dev/null
+  done
+}
+
 # window NAME: the first visible window whose title matches, waited for up
 # to a minute. A window that goes while it is looked at (Wine makes and drops
 # windows of its own as a program starts) fails one look, not the wait.

@@ -137,11 +137,18 @@ ShowDocument& ShowDocument::operator=(ShowDocument&&) noexcept = default;
 
 std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string bytes,
                                                                    const sequence::ParseOptions& options) {
-  auto parsed = sequence::ParseSequence(bytes, options);
+  // The parser keeps the text with its CRs dropped. A file without a CR is
+  // that text as it stands, so it is handed over and taken back, not copied.
+  const bool carriageReturns = bytes.find('\r') != std::string::npos;
+  auto parsed = sequence::ParseSequence(carriageReturns ? bytes : std::move(bytes), options);
   if (auto* error = std::get_if<sequence::LoadError>(&parsed)) return std::move(*error);
   sequence::Sequence& read = std::get<sequence::Sequence>(parsed);
-  read.text = std::string();  // the opened bytes are kept instead
-  if (bytes.find('\r') != std::string::npos) PlaceInOpenedBytes(bytes, read.places);
+  if (carriageReturns) {
+    read.text = std::string();
+    PlaceInOpenedBytes(bytes, read.places);
+  } else {
+    bytes = std::move(read.text);
+  }
 
   ShowDocument document;
   State& state = *document.state_;

@@ -20,8 +20,8 @@ QString Printable(const QString& text) {
 // The system's text as one line, without the full stop it may end with.
 QString SystemText(const QString& reason) {
   const QByteArray bytes = reason.toUtf8();
-  const std::string_view text = WithoutFullStop(std::string_view(bytes.constData(), bytes.size()));
-  return Printable(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const std::string_view said = text::WithoutFullStop(std::string_view(bytes.constData(), bytes.size()));
+  return Printable(QString::fromUtf8(said.data(), static_cast<qsizetype>(said.size())));
 }
 
 // ". Orvanelle tries again every 2 seconds."

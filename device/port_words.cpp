@@ -4,21 +4,8 @@
 
 namespace device {
 
-std::string_view WithoutFullStop(std::string_view reason) {
-  auto trimBlanks = [&] {
-    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\t' || reason.back() == '\r' ||
-                               reason.back() == '\n')) {
-      reason.remove_suffix(1);
-    }
-  };
-  trimBlanks();
-  if (!reason.empty() && reason.back() == '.') reason.remove_suffix(1);
-  trimBlanks();
-  return reason;
-}
-
 std::string CannotOpenPortText(std::string_view port, std::string_view reason) {
-  return "cannot open " + text::ShownName(port) + ": " + std::string(WithoutFullStop(reason));
+  return text::CannotOpen(text::ShownName(port), reason);
 }
 
 }  // namespace device

@@ -1,7 +1,8 @@
 #pragma once
-// "cannot open PORT: reason": the one wording for a serial port or a device
-// that cannot be opened, in Orvanelle, the lamp monitor and the show editor.
-// Plain C++, so the monitor's own messages use it too.
+// "cannot open PORT: reason" for a serial port or a device that cannot be
+// opened, in Orvanelle, the lamp monitor and the show editor: the wording a
+// file that cannot be opened gets too (text::CannotOpen). Plain C++, so the
+// monitor's own messages use it too.
 
 #include <string>
 #include <string_view>
@@ -12,8 +13,5 @@ namespace device {
 // `reason` is ours or the system's; the full stop and line break a system's
 // text may end with are left off, so what follows joins it without doubling.
 std::string CannotOpenPortText(std::string_view port, std::string_view reason);
-
-// `reason` without the blanks and the full stop it may end with.
-std::string_view WithoutFullStop(std::string_view reason);
 
 }  // namespace device

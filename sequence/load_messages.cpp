@@ -52,11 +52,7 @@ std::string InFile(std::string_view fileName, std::string_view what) {
   return ShownName(fileName) + ": " + std::string(what);
 }
 
-std::string CannotOpenMessage(std::string_view name, std::string_view reason) {
-  return "cannot open " + ShownName(name) + ": " + std::string(reason);
-}
-
-std::string CannotOpenText(std::string_view reason) { return CannotOpenMessage("it", reason); }
+std::string CannotOpenText(std::string_view reason) { return text::CannotOpen("it", reason); }
 
 std::string CannotReadText(std::string_view reason) { return "cannot read it: " + std::string(reason); }
 

@@ -40,11 +40,6 @@ inline constexpr const char* kReadingFailed = "reading it failed";
 inline constexpr const char* kNameNotText =
     "its name holds bytes that cannot be read as text; rename it and load it again";
 
-// "cannot open NAME: reason", for a file. A port or a device is named in
-// the same words by device/port_words.h.
-// `name` and `reason` are UTF-8.
-std::string CannotOpenMessage(std::string_view name, std::string_view reason);
-
 // Files that cannot be read at all, as `what`. `reason` is UTF-8.
 std::string CannotOpenText(std::string_view reason);
 std::string CannotReadText(std::string_view reason);

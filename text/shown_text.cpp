@@ -148,4 +148,21 @@ std::string ShownName(std::string_view name, std::size_t longest) {
   return out;
 }
 
+std::string_view WithoutFullStop(std::string_view reason) {
+  const auto trimBlanks = [&] {
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\t' || reason.back() == '\r' ||
+                               reason.back() == '\n')) {
+      reason.remove_suffix(1);
+    }
+  };
+  trimBlanks();
+  if (!reason.empty() && reason.back() == '.') reason.remove_suffix(1);
+  trimBlanks();
+  return reason;
+}
+
+std::string CannotOpen(std::string_view shownName, std::string_view reason) {
+  return "cannot open " + std::string(shownName) + ": " + std::string(WithoutFullStop(reason));
+}
+
 }  // namespace text

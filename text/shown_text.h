@@ -34,4 +34,13 @@ std::string QuoteText(std::string_view text);
 // file as it was given, so editors find it: escaped, but never cut.
 std::string ShownName(std::string_view name, std::size_t longest = kLongestName);
 
+// A reason the system gave, without the full stop and the line end it may
+// end with, so a message can go on after it.
+std::string_view WithoutFullStop(std::string_view reason);
+
+// "cannot open NAME: reason", the one wording for a file or a port that
+// cannot be had. `shownName` is as a message shows it already ("it", or
+// what ShownName gives); the reason is taken without its full stop.
+std::string CannotOpen(std::string_view shownName, std::string_view reason);
+
 }  // namespace text

@@ -9,10 +9,11 @@ out=${1:-$here/build-windows}
 export ORVANELLE_LINUX_BUILD=${2:-$here/build}
 ORVANELLE_ZIP=$(ls "$out"/Orvanelle-*-win64.zip 2>/dev/null | head -n 1)
 export ORVANELLE_ZIP ORVANELLE_SOURCE_DIR=$here
+qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$out/CMakeCache.txt" 2>/dev/null)
+export ORVANELLE_QT_PLUGINS=$qt/plugins
 source "$here/tests/windows/wine_support.sh"
 
 [ -f "$out/bench/bench_stalls.exe" ] || fail "no $out/bench/bench_stalls.exe; scripts/windows.sh builds it"
-qt=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$out/CMakeCache.txt")
 cp "$out/bench/bench_stalls.exe" "$qt/bin/Qt6Test.dll" "$app/"
 
 ports_to_the_lamp_monitor COM1

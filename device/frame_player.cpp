@@ -7,51 +7,58 @@
 
 namespace device {
 
-// The clock and the link, made, used and destroyed on the player's thread.
+// The window's timer and serial link, made, used and destroyed on the
+// player's thread: the Load event opens the port as the window once did.
 class FramePlayer::Worker {
  public:
   explicit Worker(FramePlayer& player) : player_(player) {
-    QObject::connect(&clock_, &PlaybackClock::tick, [this] { onTick(); });
-    QObject::connect(&link_, &SerialLink::failed, &player_, &FramePlayer::failed, Qt::QueuedConnection);
-    link_.setCommPort(1);
-    link_.setPortOpen(true);
+    QObject::connect(&timerDisplay, &PlaybackClock::tick, [this] { timerDisplay_Timer(); });
+    QObject::connect(&MSComm1, &SerialLink::failed, &player_, &FramePlayer::failed, Qt::QueuedConnection);
+    MSComm1.setCommPort(1);
+    MSComm1.setPortOpen(true);
   }
 
   void play(std::shared_ptr<const Frames> frames, std::size_t first) {
-    clock_.stop();
+    timerDisplay.stop();
     frames_ = std::move(frames);
     first_ = first;
     player_.next_ = first;
-    clock_.start();
+    timerDisplay.start();
     player_.playing_ = true;
   }
 
   void close() {
-    clock_.stop();
+    timerDisplay.stop();
     player_.playing_ = false;
-    link_.setPortOpen(false);
+    MSComm1.setPortOpen(false);
   }
 
-  bool portOpen() const { return link_.portOpen(); }
+  bool portOpen() const { return MSComm1.portOpen(); }
 
  private:
-  void onTick() {
-    const std::size_t index = player_.next_;
-    if (!frames_ || index >= frames_->size()) {
-      clock_.hold();  // nothing to play until frames come
+  // The playback tick: the frame due goes out, and the next one after it,
+  // back to the first after the last.
+  void timerDisplay_Timer() {
+    const std::size_t intFrame = player_.next_;
+    if (!frames_ || intFrame >= frames_->size()) {
+      timerDisplay.hold();  // nothing to play until frames come
       return;
     }
+    SendFrame(intFrame);
+    player_.next_ = intFrame + 1 < frames_->size() ? intFrame + 1 : first_;
+    emit player_.frameSent(intFrame, timerDisplay.deadline());
+  }
+
+  void SendFrame(std::size_t index) {
     const sequence::EncodedFrame& frame = (*frames_)[index];
-    clock_.setInterval(frame.delayMs);
-    link_.Send(frame.packet);
-    clock_.notBefore(link_.lineFreeAt());  // a frame shorter than its packet lasts as long as the packet
-    player_.next_ = index + 1 < frames_->size() ? index + 1 : first_;
-    emit player_.frameSent(index, clock_.deadline());
+    timerDisplay.setInterval(frame.delayMs);
+    MSComm1.Send(frame.packet);
+    timerDisplay.notBefore(MSComm1.lineFreeAt());  // a frame shorter than its packet lasts as long as the packet
   }
 
   FramePlayer& player_;
-  PlaybackClock clock_;
-  SerialLink link_;
+  PlaybackClock timerDisplay;
+  SerialLink MSComm1;
   std::shared_ptr<const Frames> frames_;
   std::size_t first_ = 0;
 };

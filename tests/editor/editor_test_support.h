@@ -38,34 +38,36 @@ struct FileDialogOffer {
 };
 
 // Chooses `path` in the next file dialog, once it shows, noting what it
-// offered. A dialog that stays open after the choice fails the test and is
-// cancelled, rather than holding the test up.
+// offered. The dialog reads its folder on a thread of its own and may drop a
+// choice made before it is done, so the choice is made again until it holds.
+// A dialog that stays open after that fails the test and is cancelled, rather
+// than holding the test up.
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout,
-                   [poll, path, offer, chosen = QPointer<QFileDialog>(), picked = false, ticks = 0]() mutable {
-                     if (picked) {
-                       if (!chosen || !chosen->isVisible()) {
-                         poll->stop();
-                         poll->deleteLater();
-                       } else if (++ticks == 300) {
-                         ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
-                                       << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
-                         chosen->reject();
-                       }
-                       return;
-                     }
-                     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                     if (dialog == nullptr || !dialog->isVisible()) return;
-                     if (offer != nullptr) {
-                       *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
-                     }
-                     picked = true;
-                     chosen = dialog;
-                     dialog->selectFile(path);
-                     QMetaObject::invokeMethod(dialog, "accept");
-                   });
+  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), ticks = 0]() mutable {
+    if (chosen.isNull()) {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (offer != nullptr) {
+        *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+      }
+      chosen = dialog;
+    } else if (!chosen->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
+      return;
+    }
+    if (++ticks == 500) {
+      ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                    << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+      chosen->reject();
+      return;
+    }
+    if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
+    chosen->selectFile(path);
+    if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
+  });
   poll->start();
 }
 

@@ -45,15 +45,17 @@ struct FileDialogOffer {
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), ticks = 0]() mutable {
-    if (chosen.isNull()) {
+  QObject::connect(poll, &QTimer::timeout,
+                   [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false, ticks = 0]() mutable {
+    if (!found) {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || !dialog->isVisible()) return;
       if (offer != nullptr) {
         *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
       }
       chosen = dialog;
-    } else if (!chosen->isVisible()) {
+      found = true;
+    } else if (chosen.isNull() || !chosen->isVisible()) {
       poll->stop();
       poll->deleteLater();
       return;

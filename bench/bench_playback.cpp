@@ -16,6 +16,13 @@
 // first packet to the last, with the window's thread's once LoadSequence has
 // returned, per second of playback: reading the file is not playback.
 //
+// A minimal writer (absolute deadlines, one wake-up and one write a frame)
+// plays the same 10 ms frames, for what this machine itself charges for a
+// frame's wake-up and write and how late its packets arrive; the window's
+// figures are given as ratios to it. Beside 15 busy loops, pinned to two
+// cores, only the program is pinned: the controller's reader stands for a
+// device of its own.
+//
 // A last case plays frames shorter than a packet, where the line sets the
 // pace: it prints each frame's share of the packets received and the gaps
 // between them.
@@ -170,6 +177,7 @@ Player PlayByRestartingTimer(const QString& path, int runMs) {
 // deadlines, one wake-up a frame, on this thread.
 struct MinimalWriter {
   double cpuPercent = 0;
+  double medianMs = 0;  // against its own deadlines, at the controller
   double driftMs = 0;
 };
 
@@ -181,7 +189,7 @@ MinimalWriter PlayMinimally(int frames, int delayMs) {
   packet[0] = sequence::kStartOfFrame;
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
-  const auto start = Clock::now();
+  const auto start = Clock::now();  // the steady clock is the monotonic one
   const double cpu = ThreadCpuSeconds();
   for (int i = 0; i < frames; ++i) {
     next.tv_nsec += static_cast<long>(delayMs) * 1000000;
@@ -202,26 +210,25 @@ MinimalWriter PlayMinimally(int frames, int delayMs) {
     const auto due =
         arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
     result.driftMs = std::chrono::duration<double, std::milli>(arrivals.back().at - due).count();
+    std::vector<double> late;
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+      const auto deadline = start + std::chrono::milliseconds(delayMs) * static_cast<long long>(i + 1);
+      late.push_back(std::chrono::duration<double, std::milli>(arrivals[i].at - deadline).count());
+    }
+    result.medianMs = Summarise(late).medianMs;
   }
   return result;
 }
 
 // Busy processes beside the run, each spinning until it is killed; with
-// `cpus`, they and this thread (and so every thread it starts) keep to
-// those cores, as on a small machine.
+// `cpus`, they keep to those cores, as on a small machine.
 class BusyLoops {
  public:
   BusyLoops(int count, const std::vector<int>& cpus) {
-    sched_getaffinity(0, sizeof saved_, &saved_);
-    if (!cpus.empty()) {
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      for (int cpu : cpus) CPU_SET(cpu, &set);
-      sched_setaffinity(0, sizeof set, &set);
-    }
     for (int i = 0; i < count; ++i) {
       const pid_t child = ::fork();
       if (child == 0) {
+        if (!cpus.empty()) KeepTo(cpus);
         for (volatile unsigned long n = 0;; n = n + 1) {
         }
       }
@@ -231,15 +238,40 @@ class BusyLoops {
   ~BusyLoops() {
     for (const pid_t child : children_) ::kill(child, SIGKILL);
     for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
-    sched_setaffinity(0, sizeof saved_, &saved_);
   }
   BusyLoops(const BusyLoops&) = delete;
   BusyLoops& operator=(const BusyLoops&) = delete;
 
+  // Keeps the calling thread, and every thread it starts from now on, to `cpus`.
+  static void KeepTo(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof set, &set);
+  }
+
  private:
   std::vector<pid_t> children_;
-  cpu_set_t saved_{};
 };
+
+// The window's play, its threads kept to `cpus` beside the busy loops. The
+// controller's reader, started before, is left where it was: the controller
+// is a device of its own, not starved by the computer's load, and a reader
+// starved with the program would date the packets as late as it is woken.
+Player PlayInWindowOn(const std::vector<int>& cpus, const QString& path, int runMs) {
+  cpu_set_t saved;
+  sched_getaffinity(0, sizeof saved, &saved);
+  BusyLoops::KeepTo(cpus);
+  Player player;
+  try {
+    player = PlayInWindow(path, runMs);
+  } catch (...) {
+    sched_setaffinity(0, sizeof saved, &saved);
+    throw;
+  }
+  sched_setaffinity(0, sizeof saved, &saved);
+  return player;
+}
 
 // The first two cores this process may run on.
 std::vector<int> TwoCores() {
@@ -276,8 +308,10 @@ int main(int argc, char** argv) {
   };
   bool allMet = true;
   bool allRan = true;
+  Result tenMs;  // the first show's, beside the minimal writer
   for (const Show& show : shows) {
     const Result ours = Measure(show, PlayInWindow);
+    if (&show == &shows[0]) tenMs = ours;
     const Result naive = Measure(show, PlayByRestartingTimer);
     std::printf("\n%s\n", show.name);
     std::printf("  %-26s %8s %10s %10s %10s %12s %10s\n", "", "packets", "median ms", "p99 ms", "max ms",
@@ -332,8 +366,12 @@ int main(int argc, char** argv) {
     // machine itself charges for a frame's wake-up and write.
     const MinimalWriter minimal = PlayMinimally(500, 10);
     std::printf("\nA minimal writer beside it (absolute deadlines, one wake-up and one write a frame), 500 frames of "
-                "10 ms: CPU %.3f %%, drift %+.3f ms\n",
-                minimal.cpuPercent, minimal.driftMs);
+                "10 ms: CPU %.3f %%, median %.3f ms, drift %+.3f ms\n",
+                minimal.cpuPercent, minimal.medianMs, minimal.driftMs);
+    if (minimal.cpuPercent > 0 && minimal.medianMs > 0) {
+      std::printf("  frmMain / minimal writer, 500 frames of 10 ms: CPU %.2fx, median %.2fx\n",
+                  tenMs.cpuPercent / minimal.cpuPercent, tenMs.fromSchedule.medianMs / minimal.medianMs);
+    }
   }
   {
     // Beside 15 busy processes a late tick must be caught up on, not
@@ -346,7 +384,11 @@ int main(int argc, char** argv) {
       Result r;
       {
         BusyLoops busy(15, pinned ? cores : std::vector<int>{});
-        r = Measure(show, PlayInWindow);
+        if (pinned) {
+          r = Measure(show, [&](const QString& path, int runMs) { return PlayInWindowOn(cores, path, runMs); });
+        } else {
+          r = Measure(show, PlayInWindow);
+        }
       }
       const char* name = pinned ? "pinned to 2 cores" : "unpinned";
       if (!r.ok) {
@@ -357,6 +399,10 @@ int main(int argc, char** argv) {
       const Errors& e = r.fromSchedule;
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
                   e.driftMs);
+      // Beside the arrivals, the program's own ticks.
+      const Errors ticks = Summarise(r.tickLateMs);
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f  (the window's ticks against their deadlines, the last one at the end)\n", "",
+                  r.tickLateMs.size(), ticks.medianMs, ticks.p99Ms, ticks.maxMs, r.tickLateMs.back());
       const bool drift = std::fabs(e.driftMs) < 1.0;
       std::printf("  target: drift < 1 ms %s\n", Verdict(drift));
       allMet = allMet && drift;

@@ -1,5 +1,6 @@
 #include "bench/playback_timing.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <QApplication>
@@ -24,11 +25,17 @@ namespace bench {
 
 using sequence::FramePacket;
 
-double ThreadCpuSeconds() {
+namespace {
+
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+}  // namespace
+
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // Runs the window's event loop for `ms`, ended by a timer.
 void RunEventLoop(int ms) {
@@ -138,19 +145,21 @@ Player PlayInWindow(const QString& path, int runMs) {
 
   Player player;
   player.tickLateMs.reserve(4096);
-  double playerCpu = 0, playerCpuAtEnd = 0, windowCpu = 0;
-  Clock::time_point first{}, last{};
+  // The player's thread's CPU clock is read from here, at the start and the
+  // end: reading it on each tick would charge the reading to playback.
+  clockid_t playerClock{};
+  double playerCpu = 0, windowCpu = 0;
+  Clock::time_point first{};
   QObject::connect(
       &window.player(), &device::FramePlayer::frameSent, &window,
       [&](std::size_t, Clock::time_point due) {
         const auto now = Clock::now();
         if (player.tickLateMs.empty()) {
           first = now;
-          playerCpu = ThreadCpuSeconds();
+          pthread_getcpuclockid(pthread_self(), &playerClock);
+          playerCpu = CpuSeconds(playerClock);
           player.firstDue = due;
         }
-        last = now;
-        playerCpuAtEnd = ThreadCpuSeconds();
         player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
       },
       Qt::DirectConnection);
@@ -166,10 +175,11 @@ Player PlayInWindow(const QString& path, int runMs) {
   });
   RunEventLoop(runMs);
   windowCpu = ThreadCpuSeconds() - windowCpu;
-  window.close();
   if (player.tickLateMs.empty()) throw std::runtime_error("the window never ticked");
+  const double playerCpuAtEnd = CpuSeconds(playerClock);
+  player.playing = Clock::now() - first;
+  window.close();
   player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
-  player.playing = last - first;
   player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
   return player;
 }

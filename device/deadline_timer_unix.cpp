@@ -46,11 +46,17 @@ void DeadlineTimer::stop() {
   ::timerfd_settime(system_->fd, 0, &off, nullptr);
 }
 
+// Setting the file's next moment clears its expiry, so a tick that sets
+// the next one is spared reading it; the file is read only when nothing
+// follows, or it would stay readable.
 void DeadlineTimer::onSignalled() {
+  if (active_) {
+    active_ = false;
+    emit reached();
+    if (active_) return;
+  }
   std::uint64_t expirations = 0;
-  if (::read(system_->fd, &expirations, sizeof expirations) != sizeof expirations || !active_) return;
-  active_ = false;
-  emit reached();
+  [[maybe_unused]] const auto read = ::read(system_->fd, &expirations, sizeof expirations);
 }
 
 }  // namespace device

@@ -23,10 +23,18 @@
 // shorter than a packet on the controller's line, so a frame whose interval
 // is shorter lasts as long as its packet, and no backlog builds up.
 //
+// A wake-up comes a little after the moment it was asked for (a fraction of
+// a millisecond, much the same each time on a given machine). The clock
+// learns that lateness from its own wake-ups and asks for each one that much
+// sooner, up to kLongestLead, so its ticks fall on their deadlines rather
+// than after them; never before a moment given to notBefore().
+//
 // While it is enabled it keeps the system's timers at their finest.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 
 #include <QObject>
@@ -43,6 +51,8 @@ class PlaybackClock : public QObject {
   using Clock = std::chrono::steady_clock;
   // A tick this late or later starts a new schedule instead of catching up.
   static constexpr std::chrono::seconds kResynchroniseAfter{1};
+  // The most a tick runs before its deadline to make up for the wake-up's lateness.
+  static constexpr std::chrono::microseconds kLongestLead{500};
 
   explicit PlaybackClock(QObject* parent = nullptr);
 
@@ -72,6 +82,8 @@ class PlaybackClock : public QObject {
 
  private:
   void applyNotBefore() { deadline_ = std::max(scheduled_, notBefore_); }
+  void arm();
+  void learnWakeUp(Clock::time_point woke);
   void onDeadline();
 
   DeadlineTimer timer_;
@@ -82,6 +94,11 @@ class PlaybackClock : public QObject {
   Clock::time_point scheduled_{};  // the next tick's place on the schedule
   Clock::time_point deadline_{};   // the same, or later when the line is busy
   Clock::time_point notBefore_{};
+  Clock::time_point asked_{};    // the moment the timer was asked for, when it lay ahead
+  Clock::duration lead_{};       // how much sooner than the deadline to ask
+  static constexpr std::size_t kRecentWakeUps = 9;
+  std::array<Clock::duration, kRecentWakeUps> recentLateness_{};
+  std::size_t learnt_ = 0;  // wake-ups learnt from so far
   std::optional<FineTimerResolution> fineTimers_;  // while enabled
 };
 

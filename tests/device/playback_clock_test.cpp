@@ -57,10 +57,11 @@ TEST_F(PlaybackClockTest, EachTickIsDueExactlyOneIntervalAfterThePrevious) {
   ASSERT_TRUE(WaitForTicks(12));
   // A process starved of the processor runs some ticks late: the step is
   // checked after each tick that ran within one interval, and the lateness
-  // of three ticks in four.
+  // of three ticks in four. A tick may come a little before its deadline,
+  // making up for how late wake-ups come, but never by more than the lead.
   std::vector<Clock::duration> late;
   for (std::size_t i = 0; i < ticks.size(); ++i) {
-    EXPECT_GE(ticks[i].ran, ticks[i].due) << "tick " << i << " ran early";
+    EXPECT_GE(ticks[i].ran, ticks[i].due - PlaybackClock::kLongestLead) << "tick " << i << " ran early";
     late.push_back(ticks[i].ran - ticks[i].due);
     if (i >= 2 && ticks[i - 1].ran - ticks[i - 1].due < 20ms) {
       EXPECT_EQ(ticks[i].due - ticks[i - 1].due, 20ms) << "tick " << i;
@@ -178,6 +179,7 @@ TEST_F(PlaybackClockTest, ATickThatSaysNotBeforeDelaysTheNextTickButNotTheSchedu
   clock.start();
   ASSERT_TRUE(WaitForTicks(6));
   EXPECT_EQ(ticks[1].due, asked[0]);
+  EXPECT_GE(ticks[1].ran, asked[0]) << "the line was not yet free";
   for (std::size_t i = 2; i < ticks.size(); ++i) {
     EXPECT_EQ(ticks[i].due - ticks[0].due, static_cast<int>(i) * 20ms) << "tick " << i;
   }

@@ -19,4 +19,6 @@ cp "$out/bench/bench_stalls.exe" "$qt/bin/Qt6Test.dll" "$app/"
 ports_to_the_lamp_monitor COM1
 
 start_display
-QT_QPA_PLATFORM=windows wine "$app/bench_stalls.exe"
+# Wine hands Windows programs no variable of the host's that starts with QT_;
+# WINEQT_ ones reach them without the WINE.
+WINEQT_QPA_PLATFORM=windows wine "$app/bench_stalls.exe"

@@ -31,7 +31,7 @@ cp "$show" "$work/opened.seq"
 } >"$work/expected.seq"
 
 start_display
-QT_QPA_PLATFORM=windows wine "$app/orvanelle-editor.exe" "$(winepath -w "$show")" >"$work/editor.out" 2>&1 &
+wine "$app/orvanelle-editor.exe" "$(winepath -w "$show")" >"$work/editor.out" 2>&1 &
 editor=$!
 started+=($editor)
 window=$(window '^Orvanelle show editor') || fail "the window did not open: $(cat "$work/editor.out")"

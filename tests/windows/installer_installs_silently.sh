@@ -41,7 +41,7 @@ folder_kb=$(du -sk --apparent-size "$folder" | cut -f1)
 # display, from Qt itself: the zip does not carry it), and while it runs
 # neither the installer nor the uninstaller goes on.
 for program in "${programs[@]}"; do
-  QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$qt_plugins wine "C:\\Orvanelle\\$program" >"$work/program.out" 2>&1 &
+  WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH=$qt_plugins wine "C:\\Orvanelle\\$program" >"$work/program.out" 2>&1 &
   pid=$!
   started+=($pid)
   sleep 4

@@ -19,7 +19,7 @@ frames=$(wc -l <"$work/frames")
 ports_to_the_lamp_monitor COM1
 
 start_display
-QT_QPA_PLATFORM=windows wine "$app/orvanelle.exe" >"$work/orvanelle.out" 2>&1 &
+wine "$app/orvanelle.exe" >"$work/orvanelle.out" 2>&1 &
 started+=($!)
 window=$(window '^Orvanelle$') ||
   fail "the window did not open: $(cat "$work/orvanelle.out")"

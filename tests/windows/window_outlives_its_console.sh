@@ -6,7 +6,7 @@ source "$(dirname "$0")/wine_support.sh"
 
 for program in orvanelle.exe orvanelle-monitor.exe orvanelle-editor.exe; do
   [ -f "$app/$program" ] || continue
-  said=$(QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$qt_plugins wine "$ORVANELLE_CONSOLE_STARTER" \
+  said=$(WINEQT_QPA_PLATFORM=offscreen WINEQT_PLUGIN_PATH=$qt_plugins wine "$ORVANELLE_CONSOLE_STARTER" \
     "$(winepath -w "$app/$program")" 2>&1) || fail "$program: $said"
   echo "$program: $said"
 done

@@ -6,8 +6,10 @@ set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-wine-XXXXXX")
 started=()
 cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Wine first, while its display is still there: a Wine session that loses
+  # its display prints all it holds.
   wineserver -k 2>/dev/null || true
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -29,7 +31,8 @@ unzip -q "$ORVANELLE_ZIP" -d "$work/unpacked"
 app=$(echo "$work"/unpacked/Orvanelle-*-win64)
 linux=$ORVANELLE_LINUX_BUILD
 # Qt's own plugins, for QT_PLUGIN_PATH: the platform that needs no display is
-# there, and not in the zip.
+# there, and not in the zip. Wine hands Windows programs no variable of the
+# host's that starts with QT_: set as WINEQT_..., it reaches them without the WINE.
 qt_plugins=$(winepath -w "$ORVANELLE_QT_PLUGINS")
 
 # start_display: an X display found free, in $DISPLAY. The prefix's Wine

@@ -362,6 +362,17 @@ void PrintTable(const CollectingReporter& reporter) {
   const double cat = ProcessSeconds({"cat", file}, 9) * 1e3;
   std::printf("\nThe 1,000,000-line file as a process, standard output to /dev/null (median of 9, ms)\n");
   std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
+  // cat copies the file through one small buffer and looks at nothing; a
+  // checker must at least read the file into memory and go through every
+  // line, which the read and the minimal scan above measure (in this
+  // process, its memory already in use: less than a fresh process pays).
+  const double* largeRead = ms("BM_ReadFile", kLarge);
+  const double* largeMinimal = ms("BM_MinimalScan", kLarge);
+  if (largeRead && largeMinimal && cat > 0) {
+    const double least = *largeRead + *largeMinimal;
+    std::printf("  the least a checker can take: read %.1f + scan %.1f = %.1f, %.2fx cat; orvanelle-check %.2fx that\n",
+                *largeRead, *largeMinimal, least, least / cat, check / least);
+  }
 
   auto verdict = [](const double* value, double limit) {
     return !value ? "not run" : *value < limit ? "met" : "MISSED";

@@ -40,22 +40,25 @@ LampPanel::LampPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void LampPanel::RepaintWaiting() {
+  QRect waiting;
+  const auto& rects = lampRects();
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      if ((changed_[ByteOf(row, column)] >> BitOf(column)) & 1) {
+        waiting |= rects[static_cast<std::size_t>(row * kColumns + column)];
+      }
+    }
+  }
+  changed_ = {};
   // Painted now: asked for later, the repaint would cost a wake-up of its own.
-  repaint(waiting_);
-  waiting_ = QRect();
+  repaint(waiting);
   lastAsked_.start();
 }
 
 void LampPanel::setFrame(const FrameData& data) {
   if (data == data_) return;
-  const FrameData before = data_;
+  for (std::size_t i = 0; i < data.size(); ++i) changed_[i] |= static_cast<std::uint8_t>(data_[i] ^ data[i]);
   data_ = data;
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const std::size_t byte = ByteOf(row, column);
-      if (((before[byte] ^ data_[byte]) >> BitOf(column)) & 1) waiting_ |= lampRect(row, column);
-    }
-  }
   if (repaintGap_.isActive()) return;
   // At once (once the frames that came with this one are set too) if the gap
   // is over, or at its end; the timer runs only while lamps wait, so it adds
@@ -86,9 +89,22 @@ qreal LampPanel::lampDiameter() const { return kLampPerPitch * pitch(); }
 int LampPanel::spriteSize() const { return static_cast<int>(std::ceil(lampDiameter())) + 2; }
 
 QRect LampPanel::lampRect(int row, int column) const {
-  const int size = spriteSize();
-  const QPointF corner = lampCentre(row, column) - QPointF(size / 2.0, size / 2.0);
-  return QRect(QPoint(qRound(corner.x()), qRound(corner.y())), QSize(size, size));
+  return lampRects()[static_cast<std::size_t>(row * kColumns + column)];
+}
+
+const std::array<QRect, sequence::kLampCount>& LampPanel::lampRects() const {
+  if (rectsFor_ != size()) {
+    const int sprite = spriteSize();
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const QPointF corner = lampCentre(row, column) - QPointF(sprite / 2.0, sprite / 2.0);
+        rects_[static_cast<std::size_t>(row * kColumns + column)] =
+            QRect(QPoint(qRound(corner.x()), qRound(corner.y())), QSize(sprite, sprite));
+      }
+    }
+    rectsFor_ = size();
+  }
+  return rects_;
 }
 
 void LampPanel::drawSprites(int size) {
@@ -122,9 +138,10 @@ void LampPanel::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   painter.fillRect(event->rect(), backgroundColour());
+  const auto& rects = lampRects();
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      const QRect place = lampRect(row, column);
+      const QRect& place = rects[static_cast<std::size_t>(row * kColumns + column)];
       if (event->rect().intersects(place)) painter.drawPixmap(place.topLeft(), isLit(row, column) ? lit_ : dark_);
     }
   }

@@ -23,15 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/big_show_in_editor.h"
 #include "bench/median_time.h"
-#include "bench/sequence_text.h"
 #include "editor/editor_window.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/process_memory.h"
 
 namespace {
-
-constexpr std::size_t kFrames = 100000;
 
 void Row(const char* what, double value, const char* unit, double against, double target) {
   const double ratio = value / against;
@@ -44,19 +42,13 @@ void Row(const char* what, double value, const char* unit, double against, doubl
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-
-  QTemporaryDir dir;
-  qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());  // the recovery copies
-  const QString path = dir.filePath(QStringLiteral("big.seq"));
-  const std::string text = bench::MakeShowText(std::vector<int>(kFrames, 50));
-  std::ofstream(path.toStdString(), std::ios::binary) << text;
+  const int repetitions = bench::Repetitions(argc, argv);
+  bench::BigShowInEditor start;
+  const QTemporaryDir& dir = start.dir;
+  const QString& path = start.path;
+  const std::string& text = start.text;
+  editor::EditorWindow& window = start.window;
   const double fileMb = static_cast<double>(text.size()) / (1 << 20);
-
-  editor::EditorWindow window;
-  window.resize(1920, 1080);
-  window.show();
-  (void)QTest::qWaitForWindowExposed(&window);
   QApplication::processEvents();
 
   // Memory first, before the timing runs leave their own marks on the heap.

@@ -68,7 +68,6 @@ using bench::RunEventLoop;
 using bench::Show;
 using bench::Summarise;
 using bench::ThreadCpuSeconds;
-using bench::WriteShowFile;
 using sequence::FramePacket;
 
 // Frames shorter than a packet: the line sets the pace. What matters is
@@ -85,18 +84,15 @@ struct Shares {
 
 Shares MeasureShares(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
   Shares shares;
-  std::vector<FramePacket> expected;
-  QTemporaryDir dir;
-  const QString path = WriteShowFile(dir, show, expected);
-  int loopMs = 0;
-  for (int d : show.delays) loopMs += d;
+  const bench::ShowFile file(show);
+  const std::vector<FramePacket>& expected = file.packets;
 
   std::vector<ControllerTerminal::Arrival> arrivals;
   {
     ControllerTerminal controller;
     controller.becomeTheProgramsPort();
     try {
-      play(path, loopMs * show.loops);
+      play(file.path, file.loopMs * show.loops);
     } catch (const std::exception& e) {
       shares.problem = e.what();
       return shares;

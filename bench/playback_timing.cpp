@@ -62,18 +62,15 @@ Errors Summarise(const std::vector<double>& signedMs) {
   return e;
 }
 
-// Writes `show` as show.seq in `dir` and returns its path; `packets` gets its
-// frames' packets, in file order, as the encoder makes them.
-QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<FramePacket>& packets) {
+ShowFile::ShowFile(const Show& show) {
   const std::string text = MakeShowText(show.delays);
   auto parsed = sequence::ParseSequence(text, {"bench.seq", "."});
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
-  packets.clear();
   for (std::size_t i = 1; i < encoded.size(); ++i) packets.push_back(encoded[i].packet);
-  const QString path = dir.filePath(QStringLiteral("show.seq"));
+  path = dir.filePath(QStringLiteral("show.seq"));
   std::ofstream out(path.toStdString(), std::ios::binary);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return path;
+  for (int d : show.delays) loopMs += d;
 }
 
 // Plays `show` with `play` (which starts playback and returns when the event
@@ -81,12 +78,10 @@ QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<Fr
 // ideal schedule.
 Result Measure(const Show& show, const std::function<Player(const QString& path, int runMs)>& play) {
   Result result;
-  std::vector<FramePacket> expected;
-  QTemporaryDir dir;
-  const QString path = WriteShowFile(dir, show, expected);
-
-  int loopMs = 0;
-  for (int d : show.delays) loopMs += d;
+  const ShowFile file(show);
+  const std::vector<FramePacket>& expected = file.packets;
+  const QString& path = file.path;
+  const int loopMs = file.loopMs;
   // Packet n (from 0) is due n frames after the first. The run goes on a
   // tenth longer than the show, so a player that drifts late still gets to the
   // packet that closes the last loop; later packets are not looked at.

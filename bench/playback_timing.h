@@ -66,9 +66,14 @@ struct Result {
   double loadingMs = 0;
 };
 
-// Writes `show` as show.seq in `dir` and returns its path; `packets` gets its
-// frames' packets, in file order, as the encoder makes them.
-QString WriteShowFile(const QTemporaryDir& dir, const Show& show, std::vector<sequence::FramePacket>& packets);
+// `show` written as show.seq in a folder of its own, for as long as this lives.
+struct ShowFile {
+  explicit ShowFile(const Show& show);
+  QTemporaryDir dir;
+  std::vector<sequence::FramePacket> packets;  // its frames', in file order, as the encoder makes them
+  QString path;
+  int loopMs = 0;  // once round the file
+};
 
 // Plays `show` with `play` (which starts playback and returns when the event
 // loop has run for the show's length), then holds what arrived against the

@@ -76,8 +76,10 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     ShowFigures();
   });
 
+  // Four times a second is as often as a person reads a changing figure;
+  // each change lays the figures out and paints them again.
   figuresHeld_.setSingleShot(true);
-  figuresHeld_.setInterval(100);
+  figuresHeld_.setInterval(250);
   connect(&figuresHeld_, &QTimer::timeout, this, [this] {
     if (figuresStale_) RefreshFigures();
   });

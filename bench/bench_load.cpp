@@ -40,6 +40,8 @@
 
 namespace {
 
+constexpr char kReadAndScan[] = "--read-and-scan";
+
 using sequence::EncodedFrame;
 using sequence::FramePacket;
 using sequence::Sequence;
@@ -363,15 +365,14 @@ void PrintTable(const CollectingReporter& reporter) {
   std::printf("\nThe 1,000,000-line file as a process, standard output to /dev/null (median of 9, ms)\n");
   std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
   // cat copies the file through one small buffer and looks at nothing; a
-  // checker must at least read the file into memory and go through every
-  // line, which the read and the minimal scan above measure (in this
-  // process, its memory already in use: less than a fresh process pays).
-  const double* largeRead = ms("BM_ReadFile", kLarge);
-  const double* largeMinimal = ms("BM_MinimalScan", kLarge);
-  if (largeRead && largeMinimal && cat > 0) {
-    const double least = *largeRead + *largeMinimal;
-    std::printf("  the least a checker can take: read %.1f + scan %.1f = %.1f, %.2fx cat; orvanelle-check %.2fx that\n",
-                *largeRead, *largeMinimal, least, least / cat, check / least);
+  // checker must at least read the file into fresh memory and go through
+  // every line: this program again, reading the file whole and making the
+  // minimal scan of it, is the least a checker can take.
+  const double least = ProcessSeconds({"/proc/self/exe", kReadAndScan, file}, 9) * 1e3;
+  if (least > 0 && cat > 0) {
+    std::printf("  the least a checker can take, reading the file whole and a minimal scan: %.1f, %.2fx cat;\n"
+                "  orvanelle-check %.2fx that\n",
+                least, least / cat, check / least);
   }
 
   auto verdict = [](const double* value, double limit) {
@@ -467,6 +468,8 @@ void PrintPeakMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // This program again, as the least a checker can be: see PrintTable.
+  if (argc == 3 && std::string(argv[1]) == kReadAndScan) return bench::ReadAndScanSeconds(argv[2]) < 0 ? 1 : 0;
   PrintPeakMemory();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

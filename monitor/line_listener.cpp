@@ -29,7 +29,8 @@ constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(
 // framer the line was empty then.
 class PortReader : public LineReader, private QThread {
  public:
-  PortReader(const std::string& device, ReportRelay& relay) : device_(QString::fromStdString(device)), relay_(relay) {}
+  PortReader(const std::string& device, Clock::duration byteTime, ReportRelay& relay)
+      : device_(QString::fromStdString(device)), byteTime_(byteTime), relay_(relay) {}
   ~PortReader() override {
     quit();
     wait();
@@ -52,7 +53,7 @@ class PortReader : public LineReader, private QThread {
               .toStdString());
       return;
     }
-    LineReading reading(relay_, TakesNoLineTime(device_.toStdString()) ? Clock::duration::zero() : kByteTime);
+    LineReading reading(relay_, byteTime_);
     QObject::connect(&port, &QSerialPort::readyRead, &port, [&] {
       const auto at = Clock::now();
       const QByteArray bytes = port.readAll();
@@ -85,6 +86,7 @@ class PortReader : public LineReader, private QThread {
   }
 
   const QString device_;
+  const Clock::duration byteTime_;
   ReportRelay& relay_;
   std::promise<std::string> opened_;
 };
@@ -181,9 +183,10 @@ void LineListener::StopReading() {
   relay_->StopWaiting(false);
 }
 
-bool LineListener::Open(const std::string& device, std::string& error) {
+bool LineListener::Open(const std::string& device, bool virtualPort, std::string& error) {
   StopReading();
-  auto reader = std::make_unique<PortReader>(device, *relay_);
+  const bool atOnce = virtualPort || TakesNoLineTime(device);
+  auto reader = std::make_unique<PortReader>(device, atOnce ? Clock::duration::zero() : kByteTime, *relay_);
   error = reader->Start();
   if (!error.empty()) return false;
   reader_ = std::move(reader);

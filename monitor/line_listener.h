@@ -37,8 +37,10 @@ class LineListener : public QObject {
   // pseudo-terminal's master), which has to stay open while this lives.
   void ListenOn(int fd);
   // Opens `device` at 19200 8N1 and listens there; false, with what is wrong
-  // in Orvanelle's words in `error`, when it cannot be opened.
-  bool Open(const std::string& device, std::string& error);
+  // in Orvanelle's words in `error`, when it cannot be opened. A device that
+  // is `virtualPort`, or a pseudo-terminal, is taken to hand bytes over as
+  // they reach it; any other as a real line that carries them one by one.
+  bool Open(const std::string& device, bool virtualPort, std::string& error);
 
  signals:
   // The device went away or stopped reading; nothing more will be read.

@@ -1,5 +1,5 @@
 #pragma once
-// The monitor's command line: orvanelle-monitor [--dump] [DEVICE] | --with-orvanelle
+// The monitor's command line: orvanelle-monitor [--dump] [--virtual] [DEVICE] | --with-orvanelle
 
 #include <string>
 #include <variant>
@@ -10,6 +10,7 @@ namespace monitor {
 struct MonitorOptions {
   bool dump = false;   // lines on stdout instead of the window
   std::string device;  // a real port to open; empty for a pseudo-terminal of its own
+  bool virtualPort = false;  // the port hands bytes over as they reach it, taking no line time
   bool withOrvanelle = false;  // the window starts Orvanelle into its own terminal at once
 };
 

@@ -45,12 +45,12 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
   std::string device = options.device;
   const bool ownTerminal = device.empty();
   if (ownTerminal) {
-    if (!ownLine.Start(listener, window != nullptr, device, error)) {
+    if (!ownLine.Start(listener, window != nullptr, options.virtualPort, device, error)) {
       PrintError(error);
       return 1;
     }
     if (ownLine.madeHere() && !announce(device)) return 1;
-  } else if (!listener.Open(device, error)) {
+  } else if (!listener.Open(device, options.virtualPort, error)) {
     Tell(CannotOpenMessage(device, error), window);
     return 1;
   }

@@ -24,8 +24,9 @@ class OwnLine {
 
   // Starts `listener` on the line and names it in `device`. False, with the
   // whole message in `error`, when there is no line to listen on; `withWindow`
-  // says whether the user can be asked.
-  bool Start(LineListener& listener, bool withWindow, std::string& device, std::string& error);
+  // says whether the user can be asked, `virtualPort` what the asking
+  // proposes for how the port carries bytes.
+  bool Start(LineListener& listener, bool withWindow, bool virtualPort, std::string& device, std::string& error);
 
   // True when Orvanelle has to be told where the line is (ORVANELLE_PORT).
   static bool madeHere();

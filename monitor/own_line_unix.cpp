@@ -12,7 +12,7 @@ struct OwnLine::State {
 OwnLine::OwnLine() : state_(std::make_unique<State>()) {}
 OwnLine::~OwnLine() = default;
 
-bool OwnLine::Start(LineListener& listener, bool, std::string& device, std::string& error) {
+bool OwnLine::Start(LineListener& listener, bool, bool, std::string& device, std::string& error) {
   std::string reason;
   if (!state_->terminal.Create(reason)) {
     error = CannotCreateTerminalMessage(reason);

@@ -1,8 +1,13 @@
-#include <QInputDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QSerialPortInfo>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "monitor/line_listener.h"
 #include "monitor/monitor_messages.h"
@@ -17,6 +22,32 @@ QString Choice(const QSerialPortInfo& port) {
   return about.isEmpty() ? port.portName() : QStringLiteral("%1 (%2)").arg(port.portName(), about);
 }
 
+// The port to listen on, and whether it is one end of a virtual null-modem
+// pair: Windows names those as it names real ports and does not say how they
+// carry bytes, so the user does. False when the choice was cancelled.
+bool ChoosePort(const QStringList& choices, int& chosen, bool& virtualPort) {
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("Orvanelle lamps"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* ports = new QComboBox;
+  ports->addItems(choices);
+  auto* label = new QLabel(QStringLiteral("Listen on the serial port:"));
+  label->setBuddy(ports);
+  auto* atOnce = new QCheckBox(QStringLiteral("One end of a &virtual null-modem pair (bytes arrive at once)"));
+  atOnce->setChecked(virtualPort);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(ports);
+  layout->addWidget(atOnce);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  chosen = ports->currentIndex();
+  virtualPort = atOnce->isChecked();
+  return true;
+}
+
 }  // namespace
 
 struct OwnLine::State {};
@@ -24,7 +55,8 @@ struct OwnLine::State {};
 OwnLine::OwnLine() = default;
 OwnLine::~OwnLine() = default;
 
-bool OwnLine::Start(LineListener& listener, bool withWindow, std::string& device, std::string& error) {
+bool OwnLine::Start(LineListener& listener, bool withWindow, bool virtualPort, std::string& device,
+                    std::string& error) {
   if (!withWindow) {
     error = NoPortNamedMessage();
     return false;
@@ -37,17 +69,14 @@ bool OwnLine::Start(LineListener& listener, bool withWindow, std::string& device
   }
   QStringList choices;
   for (const QSerialPortInfo& port : ports) choices << Choice(port);
-  bool chosen = false;
-  const QString choice =
-      QInputDialog::getItem(nullptr, QStringLiteral("Orvanelle lamps"), QStringLiteral("Listen on the serial port:"),
-                            choices, 0, false, &chosen);
-  if (!chosen) {
+  int chosen = 0;
+  if (!ChoosePort(choices, chosen, virtualPort)) {
     error = NoPortChosenMessage();
     return false;
   }
-  device = ports.at(choices.indexOf(choice)).portName().toStdString();
+  device = ports.at(chosen).portName().toStdString();
   std::string reason;
-  if (!listener.Open(device, reason)) {
+  if (!listener.Open(device, virtualPort, reason)) {
     error = CannotOpenMessage(device, reason);
     QMessageBox::warning(nullptr, QStringLiteral("Orvanelle lamps"), QString::fromStdString(error));
     return false;

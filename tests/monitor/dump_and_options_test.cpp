@@ -82,19 +82,23 @@ TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {
     std::string device;
     std::string error;  // empty when the arguments are good
     bool withOrvanelle = false;
+    bool virtualPort = false;
   };
   const std::string ownTerminalOnly =
-      "--with-orvanelle starts Orvanelle into the window's own terminal: no --dump, no DEVICE";
+      "--with-orvanelle starts Orvanelle into the window's own terminal: no --dump, no --virtual, no DEVICE";
   const Case cases[] = {
       {{}, false, "", ""},
       {{"--dump"}, true, "", ""},
       {{"/dev/ttyUSB1"}, false, "/dev/ttyUSB1", ""},
       {{"COM4", "--dump"}, true, "COM4", ""},
       {{"--with-orvanelle"}, false, "", "", true},
+      {{"--dump", "--virtual", "COM5"}, true, "COM5", "", false, true},
+      {{"--virtual"}, false, "", "", false, true},
       {{"--dmup"}, false, "", "unknown option --dmup"},
       {{"/dev/ttyUSB1", "/dev/ttyUSB2"}, false, "", "one device at most, not both /dev/ttyUSB1 and /dev/ttyUSB2"},
       {{"--with-orvanelle", "--dump"}, false, "", ownTerminalOnly},
       {{"/dev/ttyUSB1", "--with-orvanelle"}, false, "", ownTerminalOnly},
+      {{"--with-orvanelle", "--virtual"}, false, "", ownTerminalOnly},
   };
   for (const Case& c : cases) {
     const auto parsed = monitor::ParseMonitorOptions(c.arguments);
@@ -103,6 +107,7 @@ TEST(MonitorOptionsTest, ReadsTheDeviceAndDumpOrRefusesWithTheReason) {
       EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).dump, c.dump);
       EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).device, c.device);
       EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).withOrvanelle, c.withOrvanelle);
+      EXPECT_EQ(std::get<monitor::MonitorOptions>(parsed).virtualPort, c.virtualPort);
     } else {
       ASSERT_TRUE(std::holds_alternative<monitor::UsageError>(parsed)) << c.error;
       EXPECT_EQ(std::get<monitor::UsageError>(parsed).message, c.error);

@@ -365,14 +365,14 @@ void PrintTable(const CollectingReporter& reporter) {
   std::printf("\nThe 1,000,000-line file as a process, standard output to /dev/null (median of 9, ms)\n");
   std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
   // cat copies the file through one small buffer and looks at nothing; a
-  // checker must at least read the file into fresh memory and go through
-  // every line: this program again, reading the file whole and making the
-  // minimal scan of it, is the least a checker can take.
-  const double least = ProcessSeconds({"/proc/self/exe", kReadAndScan, file}, 9) * 1e3;
-  if (least > 0 && cat > 0) {
-    std::printf("  the least a checker can take, reading the file whole and a minimal scan: %.1f, %.2fx cat;\n"
+  // checker reads the file into fresh memory and goes through every line:
+  // this program again, doing only that with the minimal scan, shows how
+  // much of the checker's time is the reading and the pass themselves.
+  const double readAndScan = ProcessSeconds({"/proc/self/exe", kReadAndScan, file}, 9) * 1e3;
+  if (readAndScan > 0 && cat > 0) {
+    std::printf("  a process that only reads the file whole and makes the minimal scan: %.1f, %.2fx cat;\n"
                 "  orvanelle-check %.2fx that\n",
-                least, least / cat, check / least);
+                readAndScan, readAndScan / cat, check / readAndScan);
   }
 
   auto verdict = [](const double* value, double limit) {
@@ -468,7 +468,7 @@ void PrintPeakMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // This program again, as the least a checker can be: see PrintTable.
+  // This program again, reading a file whole and scanning it: see PrintTable.
   if (argc == 3 && std::string(argv[1]) == kReadAndScan) return bench::ReadAndScanSeconds(argv[2]) < 0 ? 1 : 0;
   PrintPeakMemory();
   benchmark::Initialize(&argc, argv);

@@ -7,20 +7,29 @@
 // repaints: either one lamp walking through all 96 (two lamps change per
 // packet) or all 96 blinking (every lamp changes every packet). The
 // monitor's CPU time (user + system, from /proc) over the run is shown as a
-// share of one core, beside the same program with the line quiet and beside
-// --dump at the same rate. The dump's lines are counted to show that every
+// share of one core, beside the same program with the line quiet, beside
+// --dump at the same rate, and beside a minimal reader (a process that
+// sleeps on a pseudo-terminal and reads, one wake-up a packet) for what this
+// machine charges for the wake-ups alone. The dump's lines are counted to show that every
 // packet was framed (or left unsure, where the machine held the reader up).
 // Targets: the window under 2 % of a core at the line's full rate and under
 // 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
 // missed.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +45,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPacketsPerSecond = 150;
 constexpr auto kRun = std::chrono::seconds(10);  // the figures come in 10 ms ticks
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 double CpuSeconds(qint64 pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -59,6 +74,69 @@ struct Result {
 
 enum class Play { kNothing, kWalk, kBlink };
 
+// Plays into `line` for kRun at 150 packets a second, on absolute
+// deadlines; returns the packets sent.
+int PlayInto(int line, Play play) {
+  int sent = 0;
+  const auto start = Clock::now();
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / kPacketsPerSecond);
+  sequence::FramePacket packet{};
+  for (auto due = start; due < start + kRun; due += period) {
+    std::this_thread::sleep_until(due);
+    if (play == Play::kNothing) continue;
+    packet.fill(play == Play::kBlink && sent % 2 == 0 ? 0xFF : 0x00);
+    packet[0] = sequence::kStartOfFrame;
+    if (play == Play::kWalk) {
+      const int lamp = sent % static_cast<int>(sequence::kLampCount);
+      const int digits = static_cast<int>(sequence::kDigitsPerByte);
+      packet[sequence::kStartSize + static_cast<std::size_t>(lamp / digits)] =
+          static_cast<std::uint8_t>(0x80 >> (lamp % digits));
+    }
+    if (::write(line, packet.data(), packet.size()) == static_cast<ssize_t>(packet.size())) ++sent;
+  }
+  return sent;
+}
+
+// A reader as small as one can be, beside the monitor for its CPU figure: a
+// process of its own (as the monitor is, so that each wake-up switches to
+// it from the player's process) that sleeps in ppoll() on a pseudo-terminal
+// and reads what comes, one wake-up a packet, framing and showing nothing.
+Result MinimalReader() {
+  Result result;
+  int master = -1, slave = -1;
+  int told[2] = {-1, -1};
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(told) != 0) return result;
+  termios raw{};
+  ::tcgetattr(slave, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(slave, TCSANOW, &raw);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(slave);
+    const double before = ThreadCpuSeconds();
+    char buffer[4096];
+    for (;;) {
+      pollfd watched{master, POLLIN, 0};
+      if (::ppoll(&watched, 1, nullptr, nullptr) < 0 && errno != EINTR) break;
+      if (::read(master, buffer, sizeof buffer) <= 0) break;  // the line hung up: the run is over
+    }
+    const double cpu = ThreadCpuSeconds() - before;
+    [[maybe_unused]] const auto wrote = ::write(told[1], &cpu, sizeof cpu);
+    ::_exit(0);
+  }
+  ::close(master);
+  const auto start = Clock::now();
+  result.sent = PlayInto(slave, Play::kWalk);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(slave);
+  double cpu = 0;
+  if (::read(told[0], &cpu, sizeof cpu) == static_cast<ssize_t>(sizeof cpu)) result.cpuPercent = 100 * cpu / wall;
+  ::waitpid(reader, nullptr, 0);
+  ::close(told[0]);
+  ::close(told[1]);
+  return result;
+}
+
 Result Run(bool dump, Play play) {
   QProcess monitor;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -81,22 +159,7 @@ Result Run(bool dump, Play play) {
   Result result;
   const double cpuBefore = CpuSeconds(monitor.processId());
   const auto start = Clock::now();
-  const auto period = std::chrono::nanoseconds(1'000'000'000 / kPacketsPerSecond);
-  sequence::FramePacket packet{};
-  packet[0] = sequence::kStartOfFrame;
-  for (auto due = start; due < start + kRun; due += period) {
-    std::this_thread::sleep_until(due);
-    if (play == Play::kNothing) continue;
-    packet.fill(play == Play::kBlink && result.sent % 2 == 0 ? 0xFF : 0x00);
-    packet[0] = sequence::kStartOfFrame;
-    if (play == Play::kWalk) {
-      const int lamp = result.sent % static_cast<int>(sequence::kLampCount);
-      const int digits = static_cast<int>(sequence::kDigitsPerByte);
-      packet[sequence::kStartSize + static_cast<std::size_t>(lamp / digits)] =
-          static_cast<std::uint8_t>(0x80 >> (lamp % digits));
-    }
-    if (::write(line, packet.data(), packet.size()) == static_cast<ssize_t>(packet.size())) ++result.sent;
-  }
+  result.sent = PlayInto(line, play);
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   result.cpuPercent = 100 * (CpuSeconds(monitor.processId()) - cpuBefore) / wall;
 
@@ -163,6 +226,16 @@ int main(int argc, char** argv) {
       {"the window at 150 packets/s", busy, 2.0},
       {"--dump at 150 packets/s", dumped, 2.0},
   };
+  // The same packets into a reader that does nothing else: what this machine
+  // charges for a wake-up a packet, in this run.
+  const Result minimalRun = MinimalReader();
+  const double minimal = minimalRun.cpuPercent;
+  std::printf("%-36s %8d %8s %10s %8s %12.2f\n", "minimal reader, 150/s, lamp walking", minimalRun.sent, "-", "-", "-",
+              minimal);
+  if (minimal > 0) {
+    std::printf("The window at 150 packets/s / the minimal reader: %.2fx; --dump / the minimal reader: %.2fx\n",
+                busy / minimal, dumped / minimal);
+  }
   bool met = true;
   for (const Target& t : targets) {
     std::printf("Target: %s under %.1f%% of a core: %.2f%%, %s\n", t.what, t.limit, t.percent,

@@ -50,9 +50,9 @@ void LampPanel::RepaintWaiting() {
     }
   }
   changed_ = {};
+  lastAsked_.start();
   // Painted now: asked for later, the repaint would cost a wake-up of its own.
   repaint(waiting);
-  lastAsked_.start();
 }
 
 void LampPanel::setFrame(const FrameData& data) {
@@ -62,9 +62,11 @@ void LampPanel::setFrame(const FrameData& data) {
   if (repaintGap_.isActive()) return;
   // At once (once the frames that came with this one are set too) if the gap
   // is over, or at its end; the timer runs only while lamps wait, so it adds
-  // no wake-up of its own after a repaint.
+  // no wake-up of its own after a repaint. Frames that come a refresh apart,
+  // give or take the slack, are painted as they come rather than a wake-up
+  // later.
   const qint64 since = lastAsked_.isValid() ? lastAsked_.elapsed() : kRepaintGap;
-  repaintGap_.start(static_cast<int>(since >= kRepaintGap ? 0 : kRepaintGap - since));
+  repaintGap_.start(static_cast<int>(since >= kRepaintGap - kRepaintSlack ? 0 : kRepaintGap - since));
 }
 
 bool LampPanel::isLit(int row, int column) const { return (data_[ByteOf(row, column)] >> BitOf(column)) & 1; }

@@ -39,7 +39,8 @@ class LampPanel : public QWidget {
   static_assert(kRows * kColumns == static_cast<int>(sequence::kLampCount), "every lamp has a place");
 
   using FrameData = std::array<std::uint8_t, sequence::kDataBytes>;
-  static constexpr int kRepaintGap = 16;  // ms, a 60 Hz screen's refresh
+  static constexpr int kRepaintGap = 16;   // ms, a 60 Hz screen's refresh
+  static constexpr int kRepaintSlack = 4;  // ms a gap may fall short by: frames handed over a refresh apart
 
   static QColor litColour() { return QColor(0xff, 0xc8, 0x3c); }
   static QColor darkColour() { return QColor(0x38, 0x36, 0x33); }

@@ -41,6 +41,7 @@
 namespace {
 
 constexpr char kReadAndScan[] = "--read-and-scan";
+constexpr char kReadOnly[] = "--read";
 
 using sequence::EncodedFrame;
 using sequence::FramePacket;
@@ -366,11 +367,14 @@ void PrintTable(const CollectingReporter& reporter) {
   std::printf("  orvanelle-check %.1f, cat %.1f: %.2fx\n", check, cat, check / cat);
   // cat copies the file through one small buffer and looks at nothing; a
   // checker reads the file into fresh memory and goes through every line:
-  // this program again, doing only that with the minimal scan, shows how
-  // much of the checker's time is the reading and the pass themselves.
+  // this program again, doing only the one, then both with the minimal scan,
+  // shows how much of the checker's time those take themselves.
+  const double readOnly = ProcessSeconds({"/proc/self/exe", kReadOnly, file}, 9) * 1e3;
   const double readAndScan = ProcessSeconds({"/proc/self/exe", kReadAndScan, file}, 9) * 1e3;
-  if (readAndScan > 0 && cat > 0) {
-    std::printf("  a process that only reads the file whole and makes the minimal scan: %.1f, %.2fx cat;\n"
+  if (readOnly > 0 && readAndScan > 0 && cat > 0) {
+    std::printf("  a process that only reads the file whole into fresh memory: %.1f, %.2fx cat\n", readOnly,
+                readOnly / cat);
+    std::printf("  a process that reads it so and makes the minimal scan: %.1f, %.2fx cat;\n"
                 "  orvanelle-check %.2fx that\n",
                 readAndScan, readAndScan / cat, check / readAndScan);
   }
@@ -469,7 +473,9 @@ void PrintPeakMemory() {
 
 int main(int argc, char** argv) {
   // This program again, reading a file whole and scanning it: see PrintTable.
-  if (argc == 3 && std::string(argv[1]) == kReadAndScan) return bench::ReadAndScanSeconds(argv[2]) < 0 ? 1 : 0;
+  if (argc == 3 && (std::string(argv[1]) == kReadAndScan || std::string(argv[1]) == kReadOnly)) {
+    return bench::ReadAndScanSeconds(argv[2], std::string(argv[1]) == kReadAndScan) < 0 ? 1 : 0;
+  }
   PrintPeakMemory();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -41,14 +41,14 @@ std::size_t MinimalScan(std::string_view text, std::vector<sequence::FramePacket
   return packets.size();
 }
 
-double ReadAndScanSeconds(const std::filesystem::path& path) {
+double ReadAndScanSeconds(const std::filesystem::path& path, bool scan) {
   const auto start = std::chrono::steady_clock::now();
   std::string bytes(std::filesystem::file_size(path), '\0');
   std::ifstream in(path, std::ios::binary);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return -1;
   std::vector<sequence::FramePacket> packets;
-  MinimalScan(bytes, packets);
+  if (scan) MinimalScan(bytes, packets);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

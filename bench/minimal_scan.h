@@ -17,7 +17,8 @@ namespace bench {
 std::size_t MinimalScan(std::string_view text, std::vector<sequence::FramePacket>& packets);
 
 // Seconds to read the file whole into a buffer of its size, in one read, and
-// scan it so; negative when it cannot be read whole.
-double ReadAndScanSeconds(const std::filesystem::path& path);
+// scan it so (or, not `scan`, only read it); negative when it cannot be read
+// whole.
+double ReadAndScanSeconds(const std::filesystem::path& path, bool scan = true);
 
 }  // namespace bench

@@ -10,8 +10,9 @@
 // share of one core, beside the same program with the line quiet, beside
 // --dump at the same rate, and beside a minimal reader (a process that
 // sleeps on a pseudo-terminal and reads, one wake-up a packet) for what this
-// machine charges for the wake-ups alone. The dump's lines are counted to show that every
-// packet was framed (or left unsure, where the machine held the reader up).
+// machine charges for the wake-ups alone. The dump's lines are counted to
+// show that every packet was framed (or left unsure, where the machine held
+// the reader up).
 // Targets: the window under 2 % of a core at the line's full rate and under
 // 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
 // missed.
@@ -21,12 +22,10 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/cpu_clock.h"
 #include "sequence/frame_packet.h"
 
 namespace {
@@ -45,12 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPacketsPerSecond = 150;
 constexpr auto kRun = std::chrono::seconds(10);  // the figures come in 10 ms ticks
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 double CpuSeconds(qint64 pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -113,14 +107,14 @@ Result MinimalReader() {
   const pid_t reader = ::fork();
   if (reader == 0) {
     ::close(slave);
-    const double before = ThreadCpuSeconds();
+    const double before = bench::ThreadCpuSeconds();
     char buffer[4096];
     for (;;) {
       pollfd watched{master, POLLIN, 0};
       if (::ppoll(&watched, 1, nullptr, nullptr) < 0 && errno != EINTR) break;
       if (::read(master, buffer, sizeof buffer) <= 0) break;  // the line hung up: the run is over
     }
-    const double cpu = ThreadCpuSeconds() - before;
+    const double cpu = bench::ThreadCpuSeconds() - before;
     [[maybe_unused]] const auto wrote = ::write(told[1], &cpu, sizeof cpu);
     ::_exit(0);
   }

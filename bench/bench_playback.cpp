@@ -327,8 +327,9 @@ int main(int argc, char** argv) {
     }
     if (!ours.ok || !naive.ok) continue;
     auto ratios = [](const Errors& naive, const Errors& ours) {
-      std::printf("  %-26s %8s %10s %10s %10s %12s\n", "restarted / ours", "", Ratio(naive.medianMs, ours.medianMs).c_str(),
-                  Ratio(naive.p99Ms, ours.p99Ms).c_str(), Ratio(naive.maxMs, ours.maxMs).c_str(),
+      std::printf("  %-26s %8s %10s %10s %10s %12s\n", "restarted / ours", "",
+                  Ratio(naive.medianMs, ours.medianMs).c_str(), Ratio(naive.p99Ms, ours.p99Ms).c_str(),
+                  Ratio(naive.maxMs, ours.maxMs).c_str(),
                   Ratio(std::fabs(naive.driftMs), std::fabs(ours.driftMs)).c_str());
     };
     ratios(naive.fromSchedule, ours.fromSchedule);
@@ -397,8 +398,9 @@ int main(int argc, char** argv) {
                   e.driftMs);
       // Beside the arrivals, the program's own ticks.
       const Errors ticks = Summarise(r.tickLateMs);
-      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f  (the window's ticks against their deadlines, the last one at the end)\n", "",
-                  r.tickLateMs.size(), ticks.medianMs, ticks.p99Ms, ticks.maxMs, r.tickLateMs.back());
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f  (the window's ticks against their deadlines, "
+                  "the last one at the end)\n",
+                  "", r.tickLateMs.size(), ticks.medianMs, ticks.p99Ms, ticks.maxMs, r.tickLateMs.back());
       const bool drift = std::fabs(e.driftMs) < 1.0;
       std::printf("  target: drift < 1 ms %s\n", Verdict(drift));
       allMet = allMet && drift;

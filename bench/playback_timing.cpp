@@ -1,7 +1,6 @@
 #include "bench/playback_timing.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,18 +23,6 @@
 namespace bench {
 
 using sequence::FramePacket;
-
-namespace {
-
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-}  // namespace
-
-double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 // Runs the window's event loop for `ms`, ended by a timer.
 void RunEventLoop(int ms) {

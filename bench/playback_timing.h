@@ -14,14 +14,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "bench/cpu_clock.h"
 #include "sequence/frame_packet.h"
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
-
-// The CPU time of the calling thread, in seconds.
-double ThreadCpuSeconds();
 
 // Before the application is made: the offscreen platform unless one is
 // named, and only the toolkit's critical messages, so a table is not broken up.

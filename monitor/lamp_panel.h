@@ -9,10 +9,11 @@
 // (kRepaintGap): frames set together are painted once, as the last of them
 // has it, and lamps that change sooner wait for the end of that gap and are
 // then painted as they are by then. Setting a frame only notes which lamps
-// changed; their places are looked up when they are repainted. All drawing is in paintEvent, and every
-// position is worked out from the widget's size at the time. A lit and a dark
-// lamp are drawn once per lamp size and then copied into place, so a frame
-// costs a few small copies rather than 96 round shapes.
+// changed; their places are looked up when they are repainted. All drawing
+// is in paintEvent, and every position is worked out from the widget's size
+// at the time. A lit and a dark lamp are drawn once per lamp size and then
+// copied into place, so a frame costs a few small copies rather than 96
+// round shapes.
 
 #include <array>
 #include <cstdint>
@@ -74,15 +75,15 @@ class LampPanel : public QWidget {
   // a frame at the line's full rate would otherwise work out all 96 for each packet.
   const std::array<QRect, sequence::kLampCount>& lampRects() const;
 
-  FrameData data_{};
   void RepaintWaiting();
 
-  FrameData changed_{};         // bits of the lamps changed and not yet repainted
-  QElapsedTimer lastAsked_;     // since the last repaint was asked for
-  QTimer repaintGap_;           // running: lamps wait for the gap's end
-  QPixmap lit_, dark_;  // one lamp each, spriteSize() square
+  FrameData data_{};
+  FrameData changed_{};      // bits of the lamps changed and not yet repainted
+  QElapsedTimer lastAsked_;  // since the last repaint was asked for
+  QTimer repaintGap_;        // running: lamps wait for the gap's end
+  QPixmap lit_, dark_;       // one lamp each, spriteSize() square
   mutable std::array<QRect, sequence::kLampCount> rects_{};
-  mutable QSize rectsFor_;      // the size rects_ were worked out for
+  mutable QSize rectsFor_;  // the size rects_ were worked out for
 };
 
 }  // namespace monitor

@@ -45,8 +45,8 @@ struct FileDialogOffer {
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout,
-                   [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false, ticks = 0]() mutable {
+  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false,
+                                            ticks = 0]() mutable {
     if (!found) {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr || !dialog->isVisible()) return;

@@ -8,11 +8,13 @@
 // packet) or all 96 blinking (every lamp changes every packet). The
 // monitor's CPU time (user + system, from /proc) over the run is shown as a
 // share of one core, beside the same program with the line quiet, beside
-// --dump at the same rate, and beside a minimal reader (a process that
-// sleeps on a pseudo-terminal and reads, one wake-up a packet) for what this
-// machine charges for the wake-ups alone. The dump's lines are counted to
-// show that every packet was framed (or left unsure, where the machine held
-// the reader up).
+// --dump at the same rate, beside a minimal reader (a process that sleeps on
+// a pseudo-terminal and reads, one wake-up a packet) for what this machine
+// charges for the wake-ups alone, and beside a minimal window (such a reader
+// in a thread, and a window that repaints one lamp each time the reader
+// hands over, as often as the monitor's relay does) for what the toolkit's
+// repaints add to them. The dump's lines are counted to show that every
+// packet was framed (or left unsure, where the machine held the reader up).
 // Targets: the window under 2 % of a core at the line's full rate and under
 // 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
 // missed.
@@ -131,15 +133,16 @@ Result MinimalReader() {
   return result;
 }
 
-Result Run(bool dump, Play play) {
+// Runs `program` (the monitor, or the minimal window) under the offscreen
+// platform and plays into the pseudo-terminal it names on its first line.
+Result Run(const char* program, bool dump, Play play) {
   QProcess monitor;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   monitor.setProcessEnvironment(environment);
-  monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM),
-                dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
+  monitor.start(QString::fromUtf8(program), dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
   if (!monitor.waitForStarted() || !monitor.waitForReadyRead(5000)) {
-    std::fprintf(stderr, "orvanelle-monitor did not start\n");
+    std::fprintf(stderr, "%s did not start\n", program);
     std::exit(1);
   }
   const QByteArray path = monitor.readLine().trimmed();
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
   };
   double quiet = 0, busy = 0, dumped = 0;
   for (const Scenario& s : scenarios) {
-    const Result r = Run(s.dump, s.play);
+    const Result r = Run(ORVANELLE_MONITOR_PROGRAM, s.dump, s.play);
     char framed[16] = "-", malformed[16] = "-", unsure[16] = "-";
     if (r.dumped >= 0) {
       std::snprintf(framed, sizeof framed, "%d", r.dumped);
@@ -229,6 +232,15 @@ int main(int argc, char** argv) {
   if (minimal > 0) {
     std::printf("The window at 150 packets/s / the minimal reader: %.2fx; --dump / the minimal reader: %.2fx\n",
                 busy / minimal, dumped / minimal);
+  }
+  // And into a window that does no more than read and repaint one lamp at
+  // each hand-over: what this machine charges for the toolkit's repaints
+  // at the monitor's pace on top of the wake-ups.
+  const Result windowRun = Run(MINIMAL_WINDOW_PROGRAM, false, Play::kWalk);
+  std::printf("%-36s %8d %8s %10s %8s %12.2f\n", "minimal window, 150/s, lamp walking", windowRun.sent, "-", "-", "-",
+              windowRun.cpuPercent);
+  if (windowRun.cpuPercent > 0) {
+    std::printf("The window at 150 packets/s / the minimal window: %.2fx\n", busy / windowRun.cpuPercent);
   }
   bool met = true;
   for (const Target& t : targets) {

@@ -73,7 +73,7 @@ class DescriptorReader : public LineReader {
  private:
   void Run() {
     AskForPromptWakeUps();
-    const ThreadWaits waits;
+    ThreadWaits waits;
     sigset_t continueLetThrough;
     ::pthread_sigmask(SIG_SETMASK, nullptr, &continueLetThrough);
     sigdelset(&continueLetThrough, SIGCONT);

@@ -11,6 +11,7 @@
 // without looking at the line every millisecond.
 
 #include <chrono>
+#include <optional>
 
 namespace monitor {
 
@@ -34,11 +35,17 @@ class ThreadWaits {
   // The record just before the thread may go to sleep, and just after it
   // woke: each read in the order that never dates a wake-up too late. False
   // when the record cannot be read.
-  bool BeforeSleep(Sample& sample) const;
-  bool AfterWaking(Sample& sample) const;
+  //
+  // Before a sleep the time waited is the one read after the last waking
+  // (read afresh only the first time): it only grows, so an older figure
+  // makes the next wait look longer and dates its wake-up earlier, never
+  // later, and the record is read once per wake-up rather than twice.
+  bool BeforeSleep(Sample& sample);
+  bool AfterWaking(Sample& sample);
 
  private:
   int record_ = -1;
+  std::optional<Clock::duration> lastWaited_;
 };
 
 }  // namespace monitor

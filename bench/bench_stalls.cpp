@@ -1,8 +1,8 @@
 // How late the lamps' packets go out while the window is busy with something else.
 //
 // Orvanelle plays frames of 10 ms while the window
-//  - opens the open-file dialog on a folder of 3,000 files for the first
-//    time, and it is cancelled: the window's own dialog, beside the
+//  - opens the open-file dialog on a folder of 3,000 files it has never
+//    listed, and it is cancelled: the window's own dialog, beside the
 //    toolkit's defaults (QFileDialog::getOpenFileName, which looks up every
 //    file's type and icon, reading the start of every file whose name says
 //    nothing);
@@ -16,7 +16,11 @@
 // The figure is the latest any packet went out after its due time, as the
 // player saw it when it had handed the packet on, over the action and the
 // second after it. Every dialog case starts in a folder of its own, so no
-// listing is cached by an earlier one.
+// listing is cached by an earlier one. Before the show starts the dialog is
+// opened once and cancelled, as a user's first Load File always comes
+// before anything plays: a process's first file dialog loads the system's
+// dialog libraries (under Wine that held every thread of the process up for
+// 14 to 23 ms in most runs), and no show can be playing through that.
 //
 // On Linux the controller is a pseudo-terminal's end; elsewhere (under Wine)
 // it is whatever serial port 1 or ORVANELLE_PORT leads to, and the player's
@@ -159,6 +163,10 @@ int main(int argc, char** argv) {
   const QString show = QDir(root.path()).filePath(QStringLiteral("tens.seq"));
   const QByteArray showText = QByteArray::fromStdString(bench::MakeShowText(std::vector<int>(50, kFrameMs)));
   WriteFile(show, showText);
+  QDir::setCurrent(root.path());
+  CloseModalsAfter(1000);
+  QTimer::singleShot(0, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); });
+  QTest::qWait(1300);
   window.LoadSequence(show);
   QTest::qWait(300);
   if (lateness.worstMs() < 0) {

@@ -7,8 +7,8 @@
 // bytes is reported (the reports come together, at most once per screen
 // refresh; see ReportRelay): the lamps at once, the figures at most four
 // times a second (the latest figures shown when the quarter second is up),
-// which is as fast as anyone reads them. A second after the last packet the rate is shown
-// falling to 0.
+// which is as fast as anyone reads them. A second after the last packet the
+// rate is shown falling to 0.
 //
 // On a terminal of its own, "Start Orvanelle here" starts Orvanelle playing
 // into it. The two then close together, as ./run.sh has them: closing

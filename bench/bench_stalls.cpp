@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
     if (c.targeted) allMet = allMet && met;
     std::printf("  %-48s %14.3f%s\n", c.name, worst,
                 c.targeted ? (met ? "   target < 5 ms met" : "   target < 5 ms MISSED") : "");
+    std::fflush(stdout);  // each case as it ends, also into a pipe
   }
   window.close();
   return allMet ? 0 : 2;

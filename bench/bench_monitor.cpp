@@ -6,15 +6,16 @@
 // absolute deadlines, each packet lighting different lamps so that every one
 // repaints: either one lamp walking through all 96 (two lamps change per
 // packet) or all 96 blinking (every lamp changes every packet). The
-// monitor's CPU time (user + system, from /proc) over the run is shown as a
-// share of one core, beside the same program with the line quiet, beside
-// --dump at the same rate, beside a minimal reader (a process that sleeps on
-// a pseudo-terminal and reads, one wake-up a packet) for what this machine
-// charges for the wake-ups alone, and beside a minimal window (such a reader
-// in a thread, and a window that repaints one lamp each time the reader
-// hands over, as often as the monitor's relay does) for what the toolkit's
-// repaints add to them. The dump's lines are counted to show that every
-// packet was framed (or left unsure, where the machine held the reader up).
+// monitor's CPU time (all its threads, off its CPU-time clock) over the run
+// is shown as a share of one core, beside the same program with the line
+// quiet, beside --dump at the same rate, beside a minimal reader (a process
+// that sleeps on a pseudo-terminal and reads, one wake-up a packet) for what
+// this machine charges for the wake-ups alone, and beside a minimal window
+// (such a reader in a thread, and a window that repaints one lamp each time
+// the reader hands over, as often as the monitor's relay does) for what the
+// toolkit's repaints add to them. The dump's lines are counted to show that
+// every packet was framed (or left unsure, where the machine held the reader
+// up).
 // Targets: the window under 2 % of a core at the line's full rate and under
 // 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
 // missed.
@@ -33,8 +34,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -46,19 +45,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPacketsPerSecond = 150;
-constexpr auto kRun = std::chrono::seconds(10);  // the figures come in 10 ms ticks
-
-double CpuSeconds(qint64 pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command name, which is in parentheses and may hold blanks.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 14; ++i) fields >> field;
-  long long user = 0, system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+constexpr auto kRun = std::chrono::seconds(10);
 
 struct Result {
   double cpuPercent = 0;
@@ -154,11 +141,16 @@ Result Run(const char* program, bool dump, Play play) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window is up and painted
 
   Result result;
-  const double cpuBefore = CpuSeconds(monitor.processId());
+  clockid_t monitorClock{};
+  if (::clock_getcpuclockid(static_cast<pid_t>(monitor.processId()), &monitorClock) != 0) {
+    std::fprintf(stderr, "cannot read the CPU time of %s\n", program);
+    std::exit(1);
+  }
+  const double cpuBefore = bench::CpuSeconds(monitorClock);
   const auto start = Clock::now();
   result.sent = PlayInto(line, play);
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  result.cpuPercent = 100 * (CpuSeconds(monitor.processId()) - cpuBefore) / wall;
+  result.cpuPercent = 100 * (bench::CpuSeconds(monitorClock) - cpuBefore) / wall;
 
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (dump) {

@@ -62,3 +62,22 @@ FrameContent WithinByteLimits(FrameContent wanted, const FrameContent* before, c
 }
 
 }  // namespace editor
+
+#include "editor/editor_messages.h"
+#include "sequence/load_messages.h"
+
+namespace editor {
+
+std::string EditRefusal(const ShowDocument& document, std::size_t first, std::size_t removeCount,
+                        const std::vector<FrameContent>& inserted, std::size_t addedText) {
+  first = std::min(first, document.frameCount());
+  removeCount = std::min(removeCount, document.frameCount() - first);
+  if (inserted.size() > removeCount && inserted.size() - removeCount > kMostFrames - document.frameCount()) {
+    return TooManyFramesText(kMostFrames);
+  }
+  const std::size_t size = document.SavedSizeAfter(first, removeCount, inserted) + addedText;
+  if (size > sequence::kLargestFileBytes) return EditTooLargeText(sequence::TooLargeText(size));
+  return {};
+}
+
+}  // namespace editor

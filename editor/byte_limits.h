@@ -23,3 +23,28 @@ bool Playable(const FrameContent& frame);
 FrameContent WithinByteLimits(FrameContent wanted, const FrameContent* before, const sequence::FramePacket* shown);
 
 }  // namespace editor
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace editor {
+
+// The most frames a show may have here: two million (some 200 MB of
+// frames, before the undo step's copies), so an edit stops there, not at
+// the memory running out. The loader takes files up to
+// sequence::kLargestFileBytes.
+inline constexpr std::size_t kMostFrames = 2000000;
+
+// Why an edit that puts `inserted` in the place of the `removeCount` frames
+// from `first`, and adds `addedText` bytes of text (a lamp name), may not
+// be made: the show it leaves would have more than kMostFrames, or would
+// save larger than the loader takes (said in the loader's words), as the
+// status bar says it. Empty
+// when it may. Every edit asks before it is made, so no edit leaves a show
+// that the player, the checker or the editor itself would refuse.
+std::string EditRefusal(const ShowDocument& document, std::size_t first, std::size_t removeCount,
+                        const std::vector<FrameContent>& inserted, std::size_t addedText = 0);
+
+}  // namespace editor

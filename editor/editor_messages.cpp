@@ -33,6 +33,22 @@ std::string CannotSaveMessage(std::string_view fileName, std::string_view reason
   return "cannot save " + Name(fileName) + ": " + std::string(reason) + "; the show is still open here, unsaved";
 }
 
+std::string SaveLosesQuestion(std::string_view fileName, const std::vector<std::string>& losses) {
+  std::string question = "Saving " + Name(fileName) + " ";
+  for (std::size_t i = 0; i < losses.size(); ++i) {
+    if (i > 0) question += i + 1 == losses.size() ? ", and " : ", ";
+    question += losses[i];
+  }
+  return question + ". Save it anyway?";
+}
+
+std::string DamagedRecoveryMessage(std::string_view fileName, std::string_view damage, std::string_view keptAs,
+                                   std::string_view folder) {
+  return "the recovery copy of unsaved work on " + Name(fileName) + " is damaged: " + std::string(damage) +
+         "; it is not restored, and is kept aside as " + text::ShownName(keptAs) + " in " + text::ShownName(folder) +
+         " for a look in a text editor";
+}
+
 std::string UnsavedChangesQuestion(std::string_view fileName) {
   return Name(fileName) + " has changes that are not saved. Save them?";
 }
@@ -62,8 +78,16 @@ std::string OverwriteChangedQuestion(std::string_view fileName) {
 
 std::string KeepOneFrameText() { return "a show keeps at least one frame; select fewer frames to remove"; }
 std::string NothingToPasteText() { return "the clipboard holds no lamps and no frames to paste"; }
+std::string DamagedClipboardText(std::string_view reason) {
+  return "the clipboard's lamps cannot be pasted: " + std::string(reason) + "; copy them again";
+}
+std::string EditTooLargeText(std::string_view what) {
+  return "that edit is not made, as the show would no longer load: " + std::string(what) +
+         "; make a smaller edit, or split the show in two";
+}
 std::string TooManyFramesText(std::size_t most) {
-  return "that would make the show longer than " + std::to_string(most) + " frames; repeat fewer frames or fewer times";
+  return "that edit is not made, as the show would have more than " + std::to_string(most) +
+         " frames, the most the editor holds; make a smaller edit, or split the show in two";
 }
 
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {

@@ -29,7 +29,10 @@ const QString kWindowTitle = FromUtf8(kWindowName);
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), grid_(new GridView(this)), player_(new ShowPlayer(document_, this)) {
+    : QMainWindow(parent),
+      session_([this] { return document_.Save(); }),
+      grid_(new GridView(this)),
+      player_(new ShowPlayer(document_, this)) {
   setObjectName(QStringLiteral("EditorWindow"));
   resize(1200, 720);
   target_.document = &document_;
@@ -65,24 +68,24 @@ EditorWindow::EditorWindow(QWidget* parent)
     if (loopAction_->isChecked()) loopChanged();
   });
 
-  // Unsaved work is copied away soon after the last edit; the copy goes once
+  // Unsaved work is copied away soon after an edit; the copy goes once
   // nothing is unsaved.
-  recoveryTimer_.setSingleShot(true);
-  recoveryTimer_.setInterval(kRecoveryDelayMs);
-  connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::writeRecovery);
-  connect(&undo_, &QUndoStack::indexChanged, this, [this] {
-    if (!undo_.isClean()) recoveryTimer_.start();
-  });
+  connect(&undo_, &QUndoStack::indexChanged, this, [this] { session_.workChanged(!undo_.isClean()); });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-    if (clean) {
-      recoveryTimer_.stop();
-      recovery_.remove();
-    }
+    session_.workChanged(!clean);
     changedStateShown();
   });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::changedByAnother, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::recoveryStateChanged, this, [this](const std::string& message) {
+    if (message.empty()) {
+      statusBar()->clearMessage();
+      return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
+    std::fflush(stderr);
+    statusBar()->showMessage(FromUtf8(message));
+  });
 
-  recovery_.setShow({});
   changedStateShown();
   grid_->setFocus();
 }
@@ -322,7 +325,7 @@ QMessageBox::StandardButton EditorWindow::ask(const std::string& question, QMess
 }
 
 QString EditorWindow::shownName() const {
-  return path_.isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(path_).fileName();
+  return session_.path().isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(session_.path()).fileName();
 }
 
 std::string EditorWindow::decimalSeparator() const { return QLocale().decimalPoint().toLocal8Bit().toStdString(); }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/lamp_clipboard.h"
@@ -18,16 +19,20 @@
 namespace editor {
 namespace {
 
-// Repeating frames stops at a show of two million frames (some 200 MB of
-// frames, before the undo step's copies), not at the memory running out.
-constexpr std::size_t kMostFrames = 2000000;
-
 // Every lamp of every frame of `rect`.
 std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
 
 }  // namespace
 
 void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
+
+bool EditorWindow::withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
+                                std::size_t addedText) {
+  const std::string refusal = EditRefusal(document_, first, removeCount, frames, addedText);
+  if (refusal.empty()) return true;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return false;
+}
 
 void EditorWindow::applyToTarget(const std::string& name,
                                  const std::function<void(std::vector<Lamps>&, LampRange)>& pattern) {
@@ -50,6 +55,7 @@ void EditorWindow::applyToTarget(const std::string& name,
     }
   }
   if (!changed) return;  // no step that does nothing
+  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
   push(new ReplaceFramesCommand(name, target_, rect.firstFrame, rect.frameCount, std::move(frames)));
 }
 
@@ -64,7 +70,9 @@ void EditorWindow::light(std::uint8_t value) {
 
 void EditorWindow::insertFrame() {
   const GridCell cursor = grid_->cursor();
-  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, {document_.frame(cursor.frame)}));
+  std::vector<FrameContent> inserted{document_.frame(cursor.frame)};
+  if (!withinLimits(cursor.frame + 1, 0, inserted)) return;
+  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, std::move(inserted)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }
 
@@ -95,6 +103,7 @@ void EditorWindow::setDelay() {
     frames.back().delayMs = delayMs;
   }
   if (!changed) return;
+  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
   push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
                                 std::move(frames)));
 }
@@ -104,7 +113,7 @@ void EditorWindow::repeatFrames() {
   const std::optional<int> times = AskRepeats(this);
   if (!times) return;
   if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
-    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 5000);
+    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 10000);
     return;
   }
   std::vector<FrameContent> copies;
@@ -114,6 +123,7 @@ void EditorWindow::repeatFrames() {
       copies.push_back(document_.frame(frame));
     }
   }
+  if (!withinLimits(rect.firstFrame + rect.frameCount, 0, copies)) return;
   push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount, 0,
                                 std::move(copies)));
 }
@@ -129,6 +139,7 @@ void EditorWindow::askLampName(int lamp) {
                                              QLineEdit::Normal, current, &ok)
                            .simplified();
   if (!ok || name == current) return;
+  if (!withinLimits(0, 0, {}, static_cast<std::size_t>(name.toUtf8().size()) + 16)) return;
   push(new LampNameCommand(target_, lamp, Utf8(name)));
 }
 
@@ -154,7 +165,12 @@ void EditorWindow::paste() {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
-  if (const std::optional<LampBlock> block = BlockFrom(*data)) {
+  ClipboardContent offer = ClipboardOffer(*data, decimalSeparator());
+  if (!offer.refusal.empty()) {
+    statusBar()->showMessage(FromUtf8(offer.refusal), 10000);
+    return;
+  }
+  if (const std::optional<LampBlock>& block = offer.lamps) {
     // The block's corner at the cursor; what would fall past the show's last
     // frame or its last lamp is left out.
     const std::size_t frameCount = std::min(block->frameCount, document_.frameCount() - cursor.frame);
@@ -168,16 +184,18 @@ void EditorWindow::paste() {
             block->digits[frame * static_cast<std::size_t>(block->lampCount) + static_cast<std::size_t>(lamp)];
       }
     }
+    if (!withinLimits(cursor.frame, frameCount, frames)) return;
     push(new ReplaceFramesCommand(PasteLampsStepName(frameCount * static_cast<std::size_t>(lampCount)), target_,
                                   cursor.frame, frameCount, std::move(frames)));
     return;
   }
-  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
+  std::optional<std::vector<FrameContent>>& frames = offer.frames;
   if (!frames || frames->empty()) {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
   const std::size_t count = frames->size();
+  if (!withinLimits(cursor.frame + 1, 0, *frames)) return;
   push(new ReplaceFramesCommand(PasteStepName(count), target_, cursor.frame + 1, 0, std::move(*frames)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }

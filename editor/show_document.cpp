@@ -288,6 +288,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 
   data->begin = begin;
   data->count = replacement.size();
+  s.savedSize.reset();
   s.Splice(begin, first + removeCount - begin, replacement);
   data->entries = std::move(replacement);
   return Snapshot{std::move(data)};
@@ -296,6 +297,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 void ShowDocument::Restore(Snapshot snapshot) {
   if (!snapshot.data) return;
   State& s = *state_;
+  s.savedSize.reset();
   Snapshot::Data& data = *snapshot.data;
   // A snapshot nobody else holds gives its entries up; a shared one is copied.
   std::vector<Entry> entries = snapshot.data.use_count() == 1 ? std::move(data.entries) : data.entries;
@@ -315,6 +317,7 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
   data->top = s.top;
   data->names = s.names;
+  s.savedSize.reset();
   s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
@@ -326,11 +329,58 @@ std::string ShowDocument::Save() const {
   return out;
 }
 
-void ShowDocument::MarkSaved() {
+std::size_t ShowDocument::SavedSize() const {
+  if (!state_->savedSize) state_->savedSize = state_->WrittenSize(nullptr);
+  return *state_->savedSize;
+}
+
+namespace {
+
+// The house form's header and data lines without their ends.
+std::size_t HouseLinesSize(const FrameContent& frame) {
+  return 1 + std::to_string(frame.delayMs).size() + 3 * (kLamps / 3 + kLamps / 3 / 8 - 1);
+}
+
+}  // namespace
+
+std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCount,
+                                         const std::vector<FrameContent>& inserted) const {
+  const State& s = *state_;
+  first = std::min(first, s.entries.size());
+  removeCount = std::min(removeCount, s.entries.size() - first);
+  std::size_t size = SavedSize();
+  // What goes: the header and data lines of the frames replaced or taken
+  // out; their line ends and what follows them may stay.
+  for (std::size_t i = first; i < first + removeCount; ++i) {
+    const Entry& e = s.entries[i];
+    if (e.placeholder && s.entries.size() == 1) continue;  // not written
+    if (e.content) {
+      size -= std::min(size, HouseLinesSize(*e.content));
+      continue;
+    }
+    const std::array<LineSpan, 4> lines = BlockLines(e.source->bytes, s.HeaderAt(e), s.TailEnd(e));
+    for (const LineSpan& line : lines) size -= std::min(size, line.contentEnd - line.begin);
+  }
+  // What comes: frames in the house form; a new one with its four line
+  // ends, its separator line and the two LFs a block before it may owe.
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    size += HouseLinesSize(inserted[i]) + (i < removeCount ? 0 : 4 + 1 + 2);
+  }
+  return size + 1;  // the LF that may keep the text before the first frame playable
+}
+
+void ShowDocument::MarkSaved() { MarkSaved(Save()); }
+
+void ShowDocument::MarkSaved(std::string savedBytes) {
   State& s = *state_;
   auto source = std::make_shared<Source>();
   std::vector<Placed> placed;
-  s.Write(source->bytes, &placed);
+  placed.reserve(s.entries.size());
+  const std::size_t size = s.WrittenSize(&placed);
+  assert(size == savedBytes.size());
+  if (size != savedBytes.size()) s.Write(savedBytes, nullptr);  // not what Save gave: made again
+  source->bytes = std::move(savedBytes);
+  s.savedSize = source->bytes.size();
   // The text before the first frame stays as it is: the LFs a save may
   // have had to add after it belong to no one, and are written again as
   // long as they are owed.

@@ -114,11 +114,20 @@ class ShowDocument {
 
   // The file as it would be saved.
   std::string Save() const;
+  // Its size in bytes, without making them.
+  std::size_t SavedSize() const;
+  // No less than the size it would have once Replace(first, removeCount,
+  // inserted) is made, found without making it.
+  std::size_t SavedSizeAfter(std::size_t first, std::size_t removeCount,
+                             const std::vector<FrameContent>& inserted) const;
   // Takes the saved bytes as the new original (after a save succeeded), so
   // edited frames cost no more than untouched ones. Snapshots taken before
   // still restore, and undoing every edit still gives back the bytes that
   // were first opened.
   void MarkSaved();
+  // The same, given what Save() gave, nothing edited since, so the bytes
+  // are not made again.
+  void MarkSaved(std::string savedBytes);
 
  private:
   struct State;

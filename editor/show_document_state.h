@@ -65,7 +65,9 @@ struct ShowDocument::State {
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
   std::map<int, std::string> names;
   std::vector<Entry> entries;
-  std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
+  std::vector<std::int64_t> starts{0};
+  // The saved size, once counted since the last change.
+  mutable std::optional<std::size_t> savedSize;  // starts[i]: the ms before frame i; one more than there are frames
 
   std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
   std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }
@@ -87,6 +89,11 @@ struct ShowDocument::State {
   void KeepSources(const std::vector<std::shared_ptr<const Source>>& kept);
   std::string RestOf(const Entry& e) const;
   void Write(std::string& out, std::vector<Placed>* placed) const;
+  // The size Write would give, and where it would put each frame, without
+  // the bytes.
+  std::size_t WrittenSize(std::vector<Placed>* placed) const;
+  template <class Out>
+  void WriteTo(Out& out, std::vector<Placed>* placed) const;
 };
 
 struct ShowDocument::Snapshot::Data {

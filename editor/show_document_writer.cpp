@@ -5,13 +5,32 @@
 #include "editor/show_document_state.h"
 
 namespace editor {
+namespace {
+
+// Where the file's bytes go: into a string, or only counted, for the size
+// of a save without its bytes, and for where a save put each frame.
+struct CountedBytes {
+  std::size_t count = 0;
+  std::size_t size() const { return count; }
+  void reserve(std::size_t) {}
+  void clear() { count = 0; }
+  void append(std::string_view bytes) { count += bytes.size(); }
+  void append(std::size_t n, char) { count += n; }
+  void push_back(char) { ++count; }
+};
+
+void Append(std::string& out, std::string_view bytes) { out.append(bytes); }
+void Append(CountedBytes& out, std::string_view bytes) { out.append(bytes); }
+
+}  // namespace
 
 // The whole file: the text before the first frame, then each frame, an
 // untouched one as its bytes, an edited one in the house form within its
 // lines' own ends, a new one in the house form with an empty separator line.
 // Before anything follows a block, the LFs it still owes are written, so the
 // player reads every frame where it stands.
-void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) const {
+template <class Out>
+void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
   const bool onlyPlaceholder =
       entries.size() == 1 && entries.front().placeholder && ContentOf(entries.front()) == FrameContent{};
   std::size_t size = top->size();
@@ -24,12 +43,12 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
   }
   out.clear();
   out.reserve(size);
-  out.append(*top);
+  Append(out, *top);
   int owed = EndsItsLine(*top) ? 0 : 1;
   // Untouched frames that follow each other in one source go out in one piece.
   std::string_view pending;
   const auto flush = [&] {
-    out.append(pending);
+    Append(out, pending);
     pending = {};
   };
   const auto settle = [&] {
@@ -56,21 +75,25 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
       flush();
       const std::string_view bytes(e.source->bytes);
       const std::array<LineSpan, 4> lines = BlockLines(bytes, HeaderAt(e), TailEnd(e));
+      std::string house;
       for (int k = 0; k < 4; ++k) {
-        AppendHouseLine(out, *e.content, k);
-        out.append(bytes.substr(lines[k].contentEnd, lines[k].end - lines[k].contentEnd));
+        house.clear();
+        AppendHouseLine(house, *e.content, k);
+        Append(out, house);
+        Append(out, bytes.substr(lines[k].contentEnd, lines[k].end - lines[k].contentEnd));
       }
-      out.append(bytes.substr(lines[3].end, TailEnd(e) - lines[3].end));
+      Append(out, bytes.substr(lines[3].end, TailEnd(e) - lines[3].end));
       owed = e.source->owed[e.block];
     } else {
       flush();
-      out.append(HouseForm(*e.content)).push_back('\n');
+      Append(out, HouseForm(*e.content));
+      out.push_back('\n');
       owed = 0;
     }
     if (e.carried && !e.carried->empty()) {
       settle();
       flush();
-      out.append(*e.carried);
+      Append(out, *e.carried);
       owed = EndsItsLine(*e.carried) ? 0 : 1;
     }
     if (placed != nullptr) {
@@ -79,6 +102,18 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
     }
   }
   flush();
+}
+
+}  // namespace editor
+
+namespace editor {
+
+void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) const { WriteTo(out, placed); }
+
+std::size_t ShowDocument::State::WrittenSize(std::vector<Placed>* placed) const {
+  CountedBytes counted;
+  WriteTo(counted, placed);
+  return counted.size();
 }
 
 }  // namespace editor

@@ -317,7 +317,7 @@ TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscar
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); }, EditorWindow::kRecoveryDelayMs + 3000))
       << "no recovery copy of the unsaved work";
-  EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
+  EXPECT_EQ(editor::RecoveryFile::read(window->recoveryPath()).bytes, window->document().Save());
 
   answerer.then(QMessageBox::Cancel);
   Key(Qt::Key_Q, Qt::ControlModifier);

@@ -31,20 +31,22 @@ FrameContent WithinByteLimits(FrameContent wanted, const FrameContent* before, c
 
 namespace editor {
 
-// The most frames a show may have here: two million (some 200 MB of
-// frames, before the undo step's copies), so an edit stops there, not at
-// the memory running out. The loader takes files up to
-// sequence::kLargestFileBytes.
-inline constexpr std::size_t kMostFrames = 2000000;
+// No more than the bytes a frame made here adds to the saved show: its
+// header and data lines in the house form, their ends, its separator line
+// and the two LFs the block before it may owe.
+std::size_t NewFrameBytesAtMost(const FrameContent& frame);
 
 // Why an edit that puts `inserted` in the place of the `removeCount` frames
 // from `first`, and adds `addedText` bytes of text (a lamp name), may not
-// be made: the show it leaves would have more than kMostFrames, or would
-// save larger than the loader takes (said in the loader's words), as the
-// status bar says it. Empty
-// when it may. Every edit asks before it is made, so no edit leaves a show
-// that the player, the checker or the editor itself would refuse.
+// be made: the show it leaves would save larger than the loader takes, and
+// the player, the checker and the editor itself would refuse it. Said in
+// the loader's words, as the status bar says it; empty when it may be made.
+// Every edit asks before it is made. The size bounds the frames and the
+// lines too: the loader takes any count of either within it.
 std::string EditRefusal(const ShowDocument& document, std::size_t first, std::size_t removeCount,
                         const std::vector<FrameContent>& inserted, std::size_t addedText = 0);
+// The same for an edit that adds no more than `addedBytes` to the saved
+// show, asked before the edit's frames are made (a repeat of many frames).
+std::string GrowthRefusal(const ShowDocument& document, std::size_t addedBytes);
 
 }  // namespace editor

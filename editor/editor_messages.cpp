@@ -85,10 +85,6 @@ std::string EditTooLargeText(std::string_view what) {
   return "that edit is not made, as the show would no longer load: " + std::string(what) +
          "; make a smaller edit, or split the show in two";
 }
-std::string TooManyFramesText(std::size_t most) {
-  return "that edit is not made, as the show would have more than " + std::to_string(most) +
-         " frames, the most the editor holds; make a smaller edit, or split the show in two";
-}
 
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
   if (frames == 1) return "Delay of frame " + std::to_string(firstFrame) + " in milliseconds:";

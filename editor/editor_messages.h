@@ -57,7 +57,6 @@ std::string NothingToPasteText();
 std::string DamagedClipboardText(std::string_view reason);
 // An edit would make a file the loader refuses (`what`, its words): it is not made.
 std::string EditTooLargeText(std::string_view what);
-std::string TooManyFramesText(std::size_t most);
 
 // What the boxes that take a value ask.
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames);  // frame from 1

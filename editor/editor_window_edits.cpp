@@ -112,8 +112,14 @@ void EditorWindow::repeatFrames() {
   const GridRect rect = grid_->targetFrames();
   const std::optional<int> times = AskRepeats(this);
   if (!times) return;
-  if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
-    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 10000);
+  // Asked before the copies are made: a long show repeated many times would
+  // not fit in memory either.
+  std::size_t added = 0;
+  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+    added += NewFrameBytesAtMost(document_.frame(frame)) * static_cast<std::size_t>(*times);
+  }
+  if (const std::string refusal = GrowthRefusal(document_, added); !refusal.empty()) {
+    statusBar()->showMessage(FromUtf8(refusal), 10000);
     return;
   }
   std::vector<FrameContent> copies;
@@ -123,7 +129,6 @@ void EditorWindow::repeatFrames() {
       copies.push_back(document_.frame(frame));
     }
   }
-  if (!withinLimits(rect.firstFrame + rect.frameCount, 0, copies)) return;
   push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount, 0,
                                 std::move(copies)));
 }

@@ -13,6 +13,7 @@
 #include "editor/show_document_state.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
+#include "sequence/load_messages.h"
 
 namespace editor {
 namespace {
@@ -344,28 +345,63 @@ std::size_t HouseLinesSize(const FrameContent& frame) {
 }  // namespace
 
 std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCount,
-                                         const std::vector<FrameContent>& inserted) const {
+                                         const std::vector<FrameContent>& inserted, std::size_t roughUpTo) const {
   const State& s = *state_;
   first = std::min(first, s.entries.size());
   removeCount = std::min(removeCount, s.entries.size() - first);
   std::size_t size = SavedSize();
+  // Far from the loader's limit, a bound that looks at no line will do.
+  std::size_t rough = size + NewFrameBytesAtMost(FrameContent{}) + 1;
+  if (!s.entries.empty() && s.entries.front().source != nullptr) {
+    rough += s.TailEnd(s.entries.front()) - s.HeaderAt(s.entries.front()) + 2;
+  }
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    const Entry* kept = i < removeCount ? &s.entries[first + i] : nullptr;
+    rough += NewFrameBytesAtMost(inserted[i]) +
+             (kept != nullptr && kept->source != nullptr ? s.TailEnd(*kept) - s.HeaderAt(*kept) : 0);
+  }
+  if (rough <= roughUpTo) return rough;
+  // The dark frame of a file without frames is not written while it is the
+  // only frame and dark: once lit or joined by another, it is, as a new
+  // frame or as the block a save gave it.
+  const bool unwritten =
+      s.entries.size() == 1 && s.entries.front().placeholder && s.ContentOf(s.entries.front()) == FrameContent{};
+  const auto whenWritten = [&](const FrameContent& frame) {
+    const Entry& e = s.entries.front();
+    return std::max<std::size_t>(NewFrameBytesAtMost(frame), e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 2 : 0);
+  };
+  if (unwritten && removeCount == 0 && !inserted.empty()) size += whenWritten(FrameContent{});
+  // The header and data lines of a frame as its file has them.
+  const auto asInItsFile = [&](const Entry& e) {
+    std::size_t lines = 0;
+    if (e.source == nullptr) return lines;
+    for (const LineSpan& line : BlockLines(e.source->bytes, s.HeaderAt(e), s.TailEnd(e))) {
+      lines += line.contentEnd - line.begin;
+    }
+    return lines;
+  };
   // What goes: the header and data lines of the frames replaced or taken
   // out; their line ends and what follows them may stay.
-  for (std::size_t i = first; i < first + removeCount; ++i) {
+  for (std::size_t i = first; i < first + removeCount && !unwritten; ++i) {
     const Entry& e = s.entries[i];
-    if (e.placeholder && s.entries.size() == 1) continue;  // not written
-    if (e.content) {
-      size -= std::min(size, HouseLinesSize(*e.content));
-      continue;
-    }
-    const std::array<LineSpan, 4> lines = BlockLines(e.source->bytes, s.HeaderAt(e), s.TailEnd(e));
-    for (const LineSpan& line : lines) size -= std::min(size, line.contentEnd - line.begin);
+    const std::size_t lines = e.content ? HouseLinesSize(*e.content) : asInItsFile(e);
+    size -= std::min(size, lines);
   }
-  // What comes: frames in the house form; a new one with its four line
-  // ends, its separator line and the two LFs a block before it may owe.
+  // What comes: frames in the house form, or, for one set back to what its
+  // file holds, as the file has it; one in the place of a frame made here,
+  // and a new one, with their line ends.
   for (std::size_t i = 0; i < inserted.size(); ++i) {
-    size += HouseLinesSize(inserted[i]) + (i < removeCount ? 0 : 4 + 1 + 2);
+    const Entry* kept = i < removeCount ? &s.entries[first + i] : nullptr;
+    if (kept != nullptr && unwritten) {
+      size += whenWritten(inserted[i]);
+    } else if (kept != nullptr && kept->source != nullptr) {
+      size += std::max(HouseLinesSize(inserted[i]), asInItsFile(*kept));
+    } else {
+      size += NewFrameBytesAtMost(inserted[i]);
+    }
   }
+  // Taking every frame out leaves a new dark one.
+  if (s.entries.size() - removeCount + inserted.size() == 0) size += NewFrameBytesAtMost(FrameContent{});
   return size + 1;  // the LF that may keep the text before the first frame playable
 }
 

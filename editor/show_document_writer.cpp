@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string_view>
 
 #include "editor/block_lines.h"
@@ -21,6 +22,19 @@ struct CountedBytes {
 
 void Append(std::string& out, std::string_view bytes) { out.append(bytes); }
 void Append(CountedBytes& out, std::string_view bytes) { out.append(bytes); }
+
+// Line `k` of a frame's house form without its end; counted, it is not made.
+void AppendHouse(std::string& out, const FrameContent& frame, int k) { AppendHouseLine(out, frame, k); }
+void AppendHouse(CountedBytes& out, const FrameContent& frame, int k) {
+  constexpr std::size_t kDataLine = kLamps / 3 + kLamps / 3 / 8 - 1;
+  if (k != 0) {
+    out.count += kDataLine;
+    return;
+  }
+  std::size_t digits = frame.delayMs < 0 ? 2 : 1;
+  for (std::int64_t rest = std::abs(static_cast<std::int64_t>(frame.delayMs)); rest >= 10; rest /= 10) ++digits;
+  out.count += 1 + digits;
+}
 
 }  // namespace
 
@@ -75,18 +89,18 @@ void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
       flush();
       const std::string_view bytes(e.source->bytes);
       const std::array<LineSpan, 4> lines = BlockLines(bytes, HeaderAt(e), TailEnd(e));
-      std::string house;
       for (int k = 0; k < 4; ++k) {
-        house.clear();
-        AppendHouseLine(house, *e.content, k);
-        Append(out, house);
+        AppendHouse(out, *e.content, k);
         Append(out, bytes.substr(lines[k].contentEnd, lines[k].end - lines[k].contentEnd));
       }
       Append(out, bytes.substr(lines[3].end, TailEnd(e) - lines[3].end));
       owed = e.source->owed[e.block];
     } else {
       flush();
-      Append(out, HouseForm(*e.content));
+      for (int k = 0; k < 4; ++k) {
+        AppendHouse(out, *e.content, k);
+        out.push_back('\n');
+      }
       out.push_back('\n');
       owed = 0;
     }

@@ -1,0 +1,156 @@
+// The editor's window over untrusted clipboard data, at the loader's size
+// limit, saving a file with other names, and starting after a killed save.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QStatusBar>
+
+#include "editor/lamp_clipboard.h"
+#include "sequence/load_messages.h"
+#include "tests/editor/editor_test_support.h"
+
+namespace {
+
+const std::string kShow = "@100\n1\n0\n0\n\n@200\n0\n0\n0\n";
+
+class EditorWindowFilesTest : public ::testing::Test {
+ protected:
+  EditorWindowFilesTest() { KeepRecoveryCopiesIn(dir); }
+
+  static QString StatusOf(editor::EditorWindow& window) { return window.statusBar()->currentMessage(); }
+
+  static void PutLamps(const QByteArray& bytes) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(editor::kLampBlockType), bytes);
+    QApplication::clipboard()->setMimeData(data);
+  }
+
+  QTemporaryDir dir;
+  BoxAnswerer answerer;
+};
+
+TEST_F(EditorWindowFilesTest, LampsOnTheClipboardThatLieAboutTheirSizeAreRefusedWithAWordAndTheShowStays) {
+  auto window = OpenEditor(WriteBytes(dir.filePath(QStringLiteral("clip.seq")), kShow));
+  for (const QByteArray& lie : {QByteArray("1 18446744073709551615\n1\n"), QByteArray("96 4000000000\n"),
+                                QByteArray("1 3\n1\n")}) {
+    SCOPED_TRACE(lie.toStdString());
+    PutLamps(lie);
+    PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(StatusOf(*window).startsWith(QStringLiteral("the clipboard's lamps cannot be pasted: it says it holds")))
+        << StatusOf(*window).toStdString();
+    EXPECT_EQ(window->document().Save(), kShow);
+    EXPECT_EQ(window->undoStack()->count(), 0);
+  }
+}
+
+TEST_F(EditorWindowFilesTest, EveryEditThatWouldTakeTheShowPastTheLoadersLimitIsRefusedBeforeItIsMade) {
+  // A show 20 bytes short of the limit, nearly all of it one comment line:
+  // one frame lit in the house form, a frame more, a lamp's name, all pass it.
+  const std::string frame = "@1\n1\n0\n0\n";
+  const std::size_t fill = sequence::kLargestFileBytes - 20 - frame.size() - 3;
+  const QString path = dir.filePath(QStringLiteral("full.seq"));
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << "# " << std::string(fill, 'x') << '\n' << frame;
+  }
+  auto window = OpenEditor(path);
+  ASSERT_EQ(window->document().frameCount(), 1U);
+  const std::size_t size = window->document().SavedSize();
+  ASSERT_EQ(size, sequence::kLargestFileBytes - 20);
+
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+  } edits[] = {
+      {"lighting a lamp",
+       [&] {
+         PressKey(*window, Qt::Key_Right);
+         PressKey(*window, Qt::Key_1);
+       }},
+      {"inserting a frame", [&] { PressKey(*window, Qt::Key_Insert); }},
+      {"pasting lamps",
+       [&] {
+         PutLamps("2 1\n01\n");
+         PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"pasting frames",
+       [&] {
+         QApplication::clipboard()->setText(QStringLiteral("@5\n1\n1\n1\n"));
+         PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"setting the delay",
+       [&] {
+         answerer.thenEnter(2147483647);
+         PressKey(*window, Qt::Key_D, Qt::ControlModifier);
+       }},
+      {"repeating frames",
+       [&] {
+         answerer.thenEnter(1);
+         window->findChild<QAction*>(QStringLiteral("actionPatternRepeat"))->trigger();
+       }},
+      {"naming a lamp",
+       [&] {
+         answerer.thenEnter(QStringLiteral("porch lamp"));
+         window->findChild<QAction*>(QStringLiteral("actionLampName"))->trigger();
+       }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    window->statusBar()->clearMessage();
+    e.edit();
+    EXPECT_TRUE(answerer.allAnswered());
+    const QString said = StatusOf(*window);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("that edit is not made, as the show would no longer load: it is too "
+                                               "large to load (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("; the largest is 256 MB)"))) << said.toStdString();
+    EXPECT_EQ(window->undoStack()->count(), 0);
+    EXPECT_EQ(window->document().SavedSize(), size);
+    EXPECT_EQ(window->document().frameCount(), 1U);
+  }
+}
+
+TEST_F(EditorWindowFilesTest, SavingAFileWithOtherNamesSaysTheyAreSplitBeforeItIsReplaced) {
+  const QString path = WriteBytes(dir.filePath(QStringLiteral("show.seq")), kShow);
+  const QString other = dir.filePath(QStringLiteral("same-show.seq"));
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+  auto window = OpenEditor(path);
+  PressKey(*window, Qt::Key_Right);
+  PressKey(*window, Qt::Key_1);
+
+  answerer.then(QMessageBox::Cancel);
+  PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(1));
+  EXPECT_EQ(answerer.seen().back().text.toStdString(),
+            editor::SaveLosesQuestion("show.seq", {"splits it from its 1 other name (hard links), which keep the old show"}));
+  EXPECT_EQ(ReadBytes(path), kShow);
+  EXPECT_TRUE(window->isWindowModified());
+
+  answerer.then(QMessageBox::Save);
+  PressKey(*window, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_EQ(ReadBytes(path), window->document().Save());
+  EXPECT_EQ(ReadBytes(other), kShow);
+  EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(EditorWindowFilesTest, WhatAKilledSaveLeftBesideTheShowGoesAtTheNextStartOnItWhileARunningSavesStays) {
+  const QString path = WriteBytes(dir.filePath(QStringLiteral("show.seq")), kShow);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const QString killed = WriteBytes(dir.filePath(QStringLiteral(".show.seq.%1.saving").arg(ended)), "@1\n");
+  const QString running = WriteBytes(dir.filePath(QStringLiteral(".show.seq.%1.saving").arg(::getppid())), "@2\n");
+  const QString otherShows = WriteBytes(dir.filePath(QStringLiteral(".show.seq.bak.%1.saving").arg(ended)), "@3\n");
+  auto window = OpenEditor(path);
+  EXPECT_FALSE(QFileInfo::exists(killed));
+  EXPECT_TRUE(QFileInfo::exists(running));
+  EXPECT_TRUE(QFileInfo::exists(otherShows));
+}
+
+}  // namespace

@@ -95,6 +95,24 @@ std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(l
 std::string SendingText() { return "Sending to the controller"; }
 std::string NotSendingText() { return "Not sending to the controller"; }
 
+namespace {
+constexpr const char* kSendingIsOff = "; sending to the controller is off: turn it on again (Ctrl+L) ";
+}  // namespace
+
+std::string ControllerCannotOpenText(std::string_view port, std::string_view reason) {
+  return text::CannotOpen(text::ShownName(port), reason) + kSendingIsOff + "when the port can be had";
+}
+
+std::string ControllerHeldByPlayerText(std::string_view port) {
+  return text::CannotOpen(text::ShownName(port), "Orvanelle is playing on it") + kSendingIsOff +
+         "once Orvanelle is closed or plays on another port";
+}
+
+std::string ControllerLostText(std::string_view port, std::string_view loss) {
+  return "lost the light controller on " + text::ShownName(port) + ": " + std::string(loss) + kSendingIsOff +
+         "once the port is back";
+}
+
 std::string LightStepName(std::size_t lamps) { return "Light " + Count(lamps, "lamp", "lamps"); }
 std::string DarkenStepName(std::size_t lamps) { return "Darken " + Count(lamps, "lamp", "lamps"); }
 std::string PaintStepName(std::size_t lamps) { return "Paint " + Count(lamps, "lamp", "lamps"); }

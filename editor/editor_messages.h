@@ -65,6 +65,12 @@ std::string LampNamePrompt(int lamp);                                 // lamp fr
 // The live output's state in the status bar.
 std::string SendingText();
 std::string NotSendingText();
+// The editor tries the port once when sending is turned on, and lets go of
+// it when it fails: sending is then off until it is turned on again.
+// `reason` and `loss` are the port's own words (device/port_messages.h).
+std::string ControllerCannotOpenText(std::string_view port, std::string_view reason);
+std::string ControllerHeldByPlayerText(std::string_view port);
+std::string ControllerLostText(std::string_view port, std::string_view loss);
 
 // The names the Edit menu gives each step ("Undo Light 12 lamps").
 std::string LightStepName(std::size_t lamps);

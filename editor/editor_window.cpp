@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/editor_messages_controller.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
@@ -271,10 +272,10 @@ void EditorWindow::buildPreview() {
     playAction_->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("&Play"));
     if (!playing) grid_->setPlayhead(std::nullopt);
   });
-  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
+  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(message);
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
   });
 }
 
@@ -301,7 +302,7 @@ void EditorWindow::sendingToggled(bool on) {
   if (!player_->setSendingToController(on)) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(player_->controllerMessage());
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
     return;
   }
   showControllerState(FromUtf8(on ? SendingText() : NotSendingText()));

@@ -6,12 +6,17 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QStatusBar>
 
+#include "device/port_messages.h"
+#include "device/port_name.h"
 #include "editor/lamp_clipboard.h"
 #include "sequence/load_messages.h"
 #include "tests/editor/editor_test_support.h"
+#include "tests/support/controller_terminal.h"
 
 namespace {
 
@@ -151,6 +156,90 @@ TEST_F(EditorWindowFilesTest, WhatAKilledSaveLeftBesideTheShowGoesAtTheNextStart
   EXPECT_FALSE(QFileInfo::exists(killed));
   EXPECT_TRUE(QFileInfo::exists(running));
   EXPECT_TRUE(QFileInfo::exists(otherShows));
+}
+
+// The editor turns sending off when the port fails and never tries again by
+// itself: its words say so, not what the player does, and say so when the
+// player is what holds the port.
+TEST_F(EditorWindowFilesTest, TheLiveOutputIsRefusedOrLostInTheEditorsOwnTrueWords) {
+  ControllerTerminal controller;
+  const QByteArray portBefore = qgetenv("ORVANELLE_PORT");
+  auto window = OpenEditor(WriteBytes(dir.filePath(QStringLiteral("play.seq")), kShow));
+  auto* state = window->findChild<QLabel*>(QStringLiteral("controllerState"));
+  auto* send = window->findChild<QAction*>(QStringLiteral("actionSend"));
+  ASSERT_NE(state, nullptr);
+  ASSERT_NE(send, nullptr);
+  const auto turnOn = [&] { PressKey(*window, Qt::Key_L, Qt::ControlModifier); };
+  const auto notThePlayers = [&](const QString& said) {
+    EXPECT_FALSE(said.contains(QStringLiteral("tries again"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("reconnects"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("sending to the controller is off: turn it on again (Ctrl+L)")))
+        << said.toStdString();
+  };
+
+  const struct {
+    const char* name;
+    QByteArray port;
+    const char* said;
+  } refused[] = {
+      {"no such port", dir.filePath(QStringLiteral("no-such-port")).toUtf8(), "No such file or directory"},
+      {"a device that is no serial port", "/dev/null", "cannot open /dev/null: it is not a serial port"},
+      {"a file", WriteBytes(dir.filePath(QStringLiteral("a-file")), "x").toUtf8(), "it is not a serial port"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    qputenv("ORVANELLE_PORT", c.port);
+    turnOn();
+    EXPECT_FALSE(send->isChecked());
+    EXPECT_TRUE(state->text().contains(QString::fromUtf8(c.said))) << state->text().toStdString();
+    notThePlayers(state->text());
+  }
+
+  qputenv("ORVANELLE_PORT", "");
+  turnOn();
+  EXPECT_FALSE(send->isChecked());
+  EXPECT_EQ(state->text(), device::EmptyPortNameMessage()) << "an empty name was taken for the first port";
+
+  {
+    // Orvanelle itself playing on the port.
+    controller.becomeTheProgramsPort();
+    QProcess player;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    player.setProcessEnvironment(environment);
+    player.start(QStringLiteral(ORVANELLE_PLAYER_PROGRAM), {});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device::PortHolder(device::DeviceFor(controller.path())).kind == device::OpenProblem::kInUse; },
+        10000))
+        << "Orvanelle did not take the port";
+    turnOn();
+    EXPECT_FALSE(send->isChecked());
+    EXPECT_TRUE(state->text().contains(QStringLiteral("Orvanelle is playing on it"))) << state->text().toStdString();
+    notThePlayers(state->text());
+    player.kill();
+    player.waitForFinished(5000);
+  }
+
+  controller.becomeTheProgramsPort();
+  // Until the killed player's lock is found stale.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        turnOn();
+        return send->isChecked();
+      },
+      5000));
+  PressKey(*window, Qt::Key_Space);
+  ASSERT_TRUE(controller.waitForPackets(1, std::chrono::seconds(5)));
+  controller.unplug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !send->isChecked(); }, 5000));
+  EXPECT_TRUE(state->text().startsWith(QStringLiteral("lost the light controller on "))) << state->text().toStdString();
+  notThePlayers(state->text());
+  if (portBefore.isNull()) {
+    qunsetenv("ORVANELLE_PORT");
+  } else {
+    qputenv("ORVANELLE_PORT", portBefore);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ std::size_t NewFrameBytesAtMost(const FrameContent& frame) {
 }
 
 std::string GrowthRefusal(const ShowDocument& document, std::size_t addedBytes) {
+  if (document.SavedSizeAfter(0, 0, {}) + addedBytes <= sequence::kLargestFileBytes) return {};
   const std::size_t size = document.SavedSize();
   if (addedBytes > sequence::kLargestFileBytes - std::min<std::size_t>(size, sequence::kLargestFileBytes)) {
     return EditTooLargeText(sequence::TooLargeText(static_cast<std::uintmax_t>(size) + addedBytes));

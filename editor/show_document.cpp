@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -73,15 +74,41 @@ void AppendLines(std::string& text, std::string_view more) {
 
 sequence::EncodedFrame ShowDocument::State::EncodedOf(const Entry& e) const {
   if (!e.content) return e.source->encoded[e.block];
+  // The house form's digits, read eight at a time by the encoder's own
+  // reading of a group, and its delay, a whole number: what the player's
+  // encoder makes of the lines written, without writing and parsing them.
+  const FrameContent& content = *e.content;
+  sequence::EncodedFrame frame;
+  frame.delayMs = content.delayMs;
+  frame.packet[0] = sequence::kStartOfFrame;
+  for (std::size_t group = 0; group < sequence::kDataBytes; ++group) {
+    const std::uint8_t* lamps = content.lamps.data() + group * sequence::kDigitsPerByte;
+    // Whether any of the eight is a weight digit, all eight at once.
+    std::uint64_t digitsOf;
+    std::memcpy(&digitsOf, lamps, sizeof digitsOf);
+    const bool weighted = (digitsOf & 0xFEFEFEFEFEFEFEFEULL) != 0;
+    unsigned bits = 0;
+    if (!weighted) {
+      for (std::size_t i = 0; i < sequence::kDigitsPerByte; ++i) bits = bits << 1 | lamps[i];
+    } else {
+      // Weight digits count that many times their place: the encoder's own reading.
+      char digits[sequence::kDigitsPerByte];
+      for (std::size_t i = 0; i < sequence::kDigitsPerByte; ++i) digits[i] = static_cast<char>('0' + lamps[i]);
+      // Every edit keeps each group within a byte (byte_limits.h).
+      bits = static_cast<unsigned>(sequence::conv_bin_dec(std::string_view(digits, sizeof digits)).value_or(0));
+    }
+    frame.packet[sequence::kStartSize + group] = static_cast<std::uint8_t>(bits);
+  }
+#ifndef NDEBUG
   std::string lines[4];
-  for (int k = 0; k < 4; ++k) AppendHouseLine(lines[k], *e.content, k);
+  for (int k = 0; k < 4; ++k) AppendHouseLine(lines[k], content, k);
   const auto encoded =
       sequence::EncodeFrameRecord(sequence::MakeFrameRecord(lines[0], lines[1], lines[2], lines[3]), decimalSeparator);
-  // Every edit keeps each group within a byte (byte_limits.h) and the delay
-  // at 0 or more, so the player's encoder takes what is written.
   assert(std::holds_alternative<sequence::EncodedFrame>(encoded));
-  if (const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded)) return *frame;
-  return {};
+  assert(std::get<sequence::EncodedFrame>(encoded).packet == frame.packet);
+  assert(std::get<sequence::EncodedFrame>(encoded).delayMs == frame.delayMs);
+#endif
+  return frame;
 }
 
 void ShowDocument::State::CountStartsFrom(std::size_t index) {
@@ -130,6 +157,7 @@ std::string ShowDocument::State::RestOf(const Entry& e) const {
 ShowDocument::ShowDocument() : state_(std::make_unique<State>()) {
   state_->entries.push_back(MadeHere(FrameContent{}));
   state_->CountStartsFrom(0);
+  state_->sizeAtMost = state_->WrittenSize(nullptr);
 }
 
 ShowDocument::~ShowDocument() = default;
@@ -166,6 +194,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
     state.top = std::make_shared<const std::string>(std::move(bytes));
     state.names = ReadLampNames(*state.top);
     state.CountStartsFrom(0);
+    state.sizeAtMost = state.top->size();
     return document;
   }
 
@@ -194,6 +223,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   state.sources = {std::move(source)};
   state.names = ReadLampNames(*state.top);
   state.CountStartsFrom(0);
+  state.sizeAtMost = state.sources.front()->bytes.size();
   return document;
 }
 
@@ -226,6 +256,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 
   auto data = std::make_shared<Snapshot::Data>();
   data->sources = s.sources;
+  const std::size_t growth = s.GrowthAtMost(first, removeCount, inserted);
   std::vector<Entry> replacement;
   replacement.reserve(inserted.size() + 1);
   // The frames that keep their place take their new content; one set to
@@ -289,7 +320,10 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 
   data->begin = begin;
   data->count = replacement.size();
+  data->sizeAtMost = s.sizeAtMost;
+  s.sizeAtMost += growth;
   s.savedSize.reset();
+  s.placedBySave.reset();
   s.Splice(begin, first + removeCount - begin, replacement);
   data->entries = std::move(replacement);
   return Snapshot{std::move(data)};
@@ -299,7 +333,9 @@ void ShowDocument::Restore(Snapshot snapshot) {
   if (!snapshot.data) return;
   State& s = *state_;
   s.savedSize.reset();
+  s.placedBySave.reset();
   Snapshot::Data& data = *snapshot.data;
+  s.sizeAtMost = data.sizeAtMost;
   // A snapshot nobody else holds gives its entries up; a shared one is copied.
   std::vector<Entry> entries = snapshot.data.use_count() == 1 ? std::move(data.entries) : data.entries;
   s.Splice(data.begin, data.count, entries);
@@ -318,7 +354,11 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
   data->top = s.top;
   data->names = s.names;
+  data->sizeAtMost = s.sizeAtMost;
+  // "# lamp 96: " and its LF, and one that may keep the file playable.
+  s.sizeAtMost += name.size() + 16;
   s.savedSize.reset();
+  s.placedBySave.reset();
   s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
@@ -326,7 +366,12 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
 
 std::string ShowDocument::Save() const {
   std::string out;
-  state_->Write(out, nullptr);
+  // Where each frame went, kept for MarkSaved until the show changes.
+  auto placed = std::make_shared<std::vector<Placed>>();
+  placed->reserve(state_->entries.size());
+  state_->Write(out, placed.get());
+  state_->savedSize = out.size();
+  state_->placedBySave = std::move(placed);
   return out;
 }
 
@@ -344,23 +389,40 @@ std::size_t HouseLinesSize(const FrameContent& frame) {
 
 }  // namespace
 
+std::size_t ShowDocument::State::GrowthAtMost(std::size_t first, std::size_t removeCount,
+                                              const std::vector<FrameContent>& inserted) const {
+  first = std::min(first, entries.size());
+  removeCount = std::min(removeCount, entries.size() - first);
+  // A dark frame that may come to be written (the only one, a file's
+  // placeholder, or the one left when every frame goes), with the block a
+  // save gave it, and an LF before the first frame.
+  std::size_t growth = NewFrameBytesAtMost(FrameContent{}) + 1;
+  if (entries.size() == 1 && entries.front().source != nullptr) {
+    growth += TailEnd(entries.front()) - HeaderAt(entries.front()) + 2;
+  }
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    const Entry* kept = i < removeCount ? &entries[first + i] : nullptr;
+    if (kept == nullptr || kept->source == nullptr) {
+      growth += NewFrameBytesAtMost(inserted[i]);
+    } else {
+      // In its block's place: its lines in the house form, or, set back to
+      // what its file holds, the block as the file has it.
+      growth += std::max<std::size_t>(NewFrameBytesAtMost(inserted[i]), TailEnd(*kept) - HeaderAt(*kept));
+    }
+  }
+  return growth;
+}
+
 std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCount,
                                          const std::vector<FrameContent>& inserted, std::size_t roughUpTo) const {
   const State& s = *state_;
   first = std::min(first, s.entries.size());
   removeCount = std::min(removeCount, s.entries.size() - first);
-  std::size_t size = SavedSize();
   // Far from the loader's limit, a bound that looks at no line will do.
-  std::size_t rough = size + NewFrameBytesAtMost(FrameContent{}) + 1;
-  if (!s.entries.empty() && s.entries.front().source != nullptr) {
-    rough += s.TailEnd(s.entries.front()) - s.HeaderAt(s.entries.front()) + 2;
-  }
-  for (std::size_t i = 0; i < inserted.size(); ++i) {
-    const Entry* kept = i < removeCount ? &s.entries[first + i] : nullptr;
-    rough += NewFrameBytesAtMost(inserted[i]) +
-             (kept != nullptr && kept->source != nullptr ? s.TailEnd(*kept) - s.HeaderAt(*kept) : 0);
-  }
+  const std::size_t rough = s.sizeAtMost + s.GrowthAtMost(first, removeCount, inserted);
   if (rough <= roughUpTo) return rough;
+  std::size_t size = SavedSize();
+  s.sizeAtMost = size;
   // The dark frame of a file without frames is not written while it is the
   // only frame and dark: once lit or joined by another, it is, as a new
   // frame or as the block a save gave it.
@@ -411,12 +473,18 @@ void ShowDocument::MarkSaved(std::string savedBytes) {
   State& s = *state_;
   auto source = std::make_shared<Source>();
   std::vector<Placed> placed;
-  placed.reserve(s.entries.size());
-  const std::size_t size = s.WrittenSize(&placed);
-  assert(size == savedBytes.size());
-  if (size != savedBytes.size()) s.Write(savedBytes, nullptr);  // not what Save gave: made again
+  if (s.placedBySave && s.savedSize == savedBytes.size()) {
+    placed = std::move(*s.placedBySave);
+  } else {
+    placed.reserve(s.entries.size());
+    const std::size_t size = s.WrittenSize(&placed);
+    assert(size == savedBytes.size());
+    if (size != savedBytes.size()) s.Write(savedBytes, nullptr);  // not what Save gave: made again
+  }
+  s.placedBySave.reset();
   source->bytes = std::move(savedBytes);
   s.savedSize = source->bytes.size();
+  s.sizeAtMost = source->bytes.size();
   // The text before the first frame stays as it is: the LFs a save may
   // have had to add after it belong to no one, and are written again as
   // long as they are owed.

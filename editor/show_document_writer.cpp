@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "editor/block_lines.h"
@@ -21,10 +24,36 @@ struct CountedBytes {
 };
 
 void Append(std::string& out, std::string_view bytes) { out.append(bytes); }
+
+void Reserve(std::string& out, std::size_t size) { out.reserve(size); }
+void Reserve(CountedBytes&, std::size_t) {}
 void Append(CountedBytes& out, std::string_view bytes) { out.append(bytes); }
 
 // Line `k` of a frame's house form without its end; counted, it is not made.
-void AppendHouse(std::string& out, const FrameContent& frame, int k) { AppendHouseLine(out, frame, k); }
+// As AppendHouseLine writes it, a line at a time rather than a digit.
+void AppendHouse(std::string& out, const FrameContent& frame, int k) {
+  if (k == 0) {
+    char header[16] = {'@'};
+    const auto written = std::to_chars(header + 1, header + sizeof header, frame.delayMs);
+    out.append(header, static_cast<std::size_t>(written.ptr - header));
+    return;
+  }
+  constexpr std::size_t kLampsPerLine = kLamps / 3;
+  constexpr std::size_t kGroup = 8;
+  char line[kLampsPerLine + kLampsPerLine / kGroup - 1];
+  // A group's eight digits at once: each lamp is a digit 0 to 9, so adding
+  // '0' to every byte of the eight makes no byte carry into the next.
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  const std::uint8_t* lamps = frame.lamps.data() + static_cast<std::size_t>(k - 1) * kLampsPerLine;
+  for (std::size_t group = 0; group < kLampsPerLine / kGroup; ++group) {
+    std::uint64_t digits;
+    std::memcpy(&digits, lamps + group * kGroup, kGroup);
+    digits += kZeros;
+    std::memcpy(line + group * (kGroup + 1), &digits, kGroup);
+    if (group + 1 < kLampsPerLine / kGroup) line[group * (kGroup + 1) + kGroup] = '.';
+  }
+  out.append(line, sizeof line);
+}
 void AppendHouse(CountedBytes& out, const FrameContent& frame, int k) {
   constexpr std::size_t kDataLine = kLamps / 3 + kLamps / 3 / 8 - 1;
   if (k != 0) {
@@ -50,13 +79,15 @@ void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
   std::size_t size = top->size();
   if (!onlyPlaceholder) {
     for (const Entry& e : entries) {
-      size += e.source ? TailEnd(e) - HeaderAt(e) : 0;
-      size += e.content ? 4 * 36 + 16 : 2;
+      // An edited block keeps its lines' ends and its tail: its own size,
+      // give or take the house form's lines against its own.
+      const std::size_t block = e.source ? TailEnd(e) - HeaderAt(e) : 0;
+      size += e.content ? std::max<std::size_t>(block, 4 * 36) + 16 : block + 2;
       size += e.carried ? e.carried->size() + 1 : 0;
     }
   }
   out.clear();
-  out.reserve(size);
+  Reserve(out, size);
   Append(out, *top);
   int owed = EndsItsLine(*top) ? 0 : 1;
   // Untouched frames that follow each other in one source go out in one piece.

@@ -82,6 +82,7 @@ void CheckSaved(const ShowDocument& document, const Model& model) {
   Check(ModelOf(document).frames == model.frames && document.lampNames() == model.names);
   const std::string saved = document.Save();
   Check(document.SavedSize() == saved.size());
+  Check(saved.size() <= document.SavedSizeAfter(0, 0, {}));
   auto parsed = sequence::ParseSequence(saved, kOptions);
   Check(std::holds_alternative<sequence::Sequence>(parsed));
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
@@ -182,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     models.pop_back();
     const Model now = ModelOf(document);
     Check(now.frames == models.back().frames && now.names == models.back().names);
+    Check(document.Save().size() <= document.SavedSizeAfter(0, 0, {}));
   }
   Check(document.Save() == bytes);
   return 0;

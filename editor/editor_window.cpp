@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_messages_controller.h"
 #include "editor/pattern_dialogs.h"
@@ -51,6 +52,8 @@ EditorWindow::EditorWindow(QWidget* parent)
             std::vector<PaintCommand::Cell> painted;
             painted.reserve(cells.size());
             for (const GridCell& cell : cells) painted.push_back({cell.frame, cell.lamp});
+            // Each frame painted may come to be written in the house form.
+            if (!painted.empty() && refusedForSize(cells.size() * NewFrameBytesAtMost(FrameContent{}))) return;
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
           });
   connect(grid_, &GridView::delayDragged, this, [this](std::size_t frame, std::int32_t delayMs, bool finished) {
@@ -62,6 +65,7 @@ EditorWindow::EditorWindow(QWidget* parent)
           undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
       if (!finished || top == nullptr || !top->continuedBy(frame)) return;
     }
+    if (refusedForSize(NewFrameBytesAtMost(FrameContent{delayMs, {}}))) return;
     push(new DragDelayCommand(target_, frame, delayMs, finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);

@@ -94,6 +94,9 @@ class EditorWindow : public QMainWindow {
   // show beyond what the loader takes (byte_limits.h).
   bool withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
                     std::size_t addedText = 0);
+  // True, with the reason in the status bar, when an edit that adds at most
+  // `addedBytes` to the saved show would take it past the loader's limit.
+  bool refusedForSize(std::size_t addedBytes);
   void applyToTarget(const std::string& name, const std::function<void(std::vector<Lamps>&, LampRange)>& pattern);
   void light(std::uint8_t value);
   void insertFrame();

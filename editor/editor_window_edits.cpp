@@ -26,6 +26,13 @@ std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_ca
 
 void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
 
+bool EditorWindow::refusedForSize(std::size_t addedBytes) {
+  const std::string refusal = GrowthRefusal(document_, addedBytes);
+  if (refusal.empty()) return false;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return true;
+}
+
 bool EditorWindow::withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
                                 std::size_t addedText) {
   const std::string refusal = EditRefusal(document_, first, removeCount, frames, addedText);
@@ -118,10 +125,7 @@ void EditorWindow::repeatFrames() {
   for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
     added += NewFrameBytesAtMost(document_.frame(frame)) * static_cast<std::size_t>(*times);
   }
-  if (const std::string refusal = GrowthRefusal(document_, added); !refusal.empty()) {
-    statusBar()->showMessage(FromUtf8(refusal), 10000);
-    return;
-  }
+  if (refusedForSize(added)) return;
   std::vector<FrameContent> copies;
   copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
   for (int time = 0; time < *times; ++time) {

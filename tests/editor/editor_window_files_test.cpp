@@ -76,6 +76,11 @@ TEST_F(EditorWindowFilesTest, EveryEditThatWouldTakeTheShowPastTheLoadersLimitIs
          PressKey(*window, Qt::Key_Right);
          PressKey(*window, Qt::Key_1);
        }},
+      {"clicking a cell",
+       [&] {
+         QWidget* viewport = window->grid()->viewport();
+         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window->grid()->cellRect({0, 5}).center());
+       }},
       {"inserting a frame", [&] { PressKey(*window, Qt::Key_Insert); }},
       {"pasting lamps",
        [&] {

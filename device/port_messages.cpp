@@ -93,8 +93,9 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
 }
 
 QString EmptyPortNameMessage() {
-  return QStringLiteral("%1 is set, but names no port; set it to the light controller's port (such as %2), or unset "
-                        "it to use %3")
+  return QStringLiteral(
+             "%1 is set, but names no port; set it to the light controller's port (such as %2), or unset "
+             "it to use %3")
       .arg(QLatin1String(kPortVariable), ExamplePortName(), SystemPortName(1));
 }
 

@@ -12,11 +12,11 @@ namespace device {
 
 struct OpenProblem {
   enum Kind {
-    kMissing,       // no device by that name
-    kInUse,         // another program holds the port
-    kStaleLock,     // a lock file left by a program that has ended, which this user may not remove
-    kHeldAlone,     // opened for one program alone, though no running program holds its lock
-    kNoPermission,  // the user may not open the device
+    kMissing,         // no device by that name
+    kInUse,           // another program holds the port
+    kStaleLock,       // a lock file left by a program that has ended, which this user may not remove
+    kHeldAlone,       // opened for one program alone, though no running program holds its lock
+    kNoPermission,    // the user may not open the device
     kNotASerialPort,  // a file, a FIFO, /dev/null: no serial calls can be made on it
     kOther,
   };

@@ -53,9 +53,9 @@ class SerialLink : public QObject {
   enum class Output { kSent, kSkipped, kClosed };
   // What failed() said last, for a program that words it in its own way.
   struct Failure {
-    bool lost = false;  // a port that worked and stopped; otherwise one that did not open
+    bool lost = false;     // a port that worked and stopped; otherwise one that did not open
     bool unnamed = false;  // ORVANELLE_PORT names no port
-    QString port;       // as the user named it
+    QString port;          // as the user named it
     OpenProblem problem;
     LineLoss loss = LineLoss::kOther;
     QString systemText;

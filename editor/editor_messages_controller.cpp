@@ -22,7 +22,8 @@ QString ControllerFailureText(const device::SerialLink::Failure& failure) {
   } else if (failure.problem.kind == device::OpenProblem::kInUse && failure.problem.holder == kPlayerProgram) {
     text = ControllerHeldByPlayerText(port);
   } else {
-    text = ControllerCannotOpenText(port, Utf8(device::OpenProblemText(failure.port, failure.problem, failure.systemText)));
+    text = ControllerCannotOpenText(port,
+                                    Utf8(device::OpenProblemText(failure.port, failure.problem, failure.systemText)));
   }
   return QString::fromStdString(text);
 }

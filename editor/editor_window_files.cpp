@@ -137,8 +137,8 @@ bool EditorWindow::save() {
 }
 
 bool EditorWindow::saveAs() {
-  const QString suggested = session_.path().isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName))
-                                                     : session_.path();
+  const QString suggested =
+      session_.path().isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : session_.path();
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
                                                     QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (path.isEmpty()) return false;
@@ -160,8 +160,9 @@ bool EditorWindow::saveTo(const QString& path) {
     return false;
   }
   // What the new file cannot keep of the old is said before it replaces it.
-  if (!pending.losses().empty() && ask(SaveLosesQuestion(Utf8(name), pending.losses()),
-                                       QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Save) {
+  if (!pending.losses().empty() &&
+      ask(SaveLosesQuestion(Utf8(name), pending.losses()), QMessageBox::Save | QMessageBox::Cancel,
+          QMessageBox::Cancel) != QMessageBox::Save) {
     return false;
   }
   const std::string failure = pending.commit();

@@ -430,7 +430,8 @@ std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCo
       s.entries.size() == 1 && s.entries.front().placeholder && s.ContentOf(s.entries.front()) == FrameContent{};
   const auto whenWritten = [&](const FrameContent& frame) {
     const Entry& e = s.entries.front();
-    return std::max<std::size_t>(NewFrameBytesAtMost(frame), e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 2 : 0);
+    return std::max<std::size_t>(NewFrameBytesAtMost(frame),
+                                 e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 2 : 0);
   };
   if (unwritten && removeCount == 0 && !inserted.empty()) size += whenWritten(FrameContent{});
   // The header and data lines of a frame as its file has them.

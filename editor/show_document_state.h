@@ -65,7 +65,7 @@ struct ShowDocument::State {
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
   std::map<int, std::string> names;
   std::vector<Entry> entries;
-  std::vector<std::int64_t> starts{0};
+  std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
   // The saved size, once counted since the last change, and where the
   // last Save since put each frame.
   mutable std::optional<std::size_t> savedSize;
@@ -74,7 +74,9 @@ struct ShowDocument::State {
   // change may add at most, so an edit far from the loader's limit is let
   // through without counting the whole show.
   mutable std::size_t sizeAtMost = 0;
-  std::size_t GrowthAtMost(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& inserted) const;  // starts[i]: the ms before frame i; one more than there are frames
+  // What a Replace may add to the saved size at most, from a look at no line.
+  std::size_t GrowthAtMost(std::size_t first, std::size_t removeCount,
+                           const std::vector<FrameContent>& inserted) const;
 
   std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
   std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }

@@ -95,8 +95,8 @@ namespace {
 // `name` empty for every name.
 void RemoveLeftOvers(const QDir& folder, const QString& name) {
   const QString prefix = QLatin1Char('.') + name;
-  const QFileInfoList found = folder.entryInfoList({prefix + QStringLiteral("*") + kLeftOverSuffix},
-                                                   QDir::Files | QDir::Hidden | QDir::System);
+  const QFileInfoList found =
+      folder.entryInfoList({prefix + QStringLiteral("*") + kLeftOverSuffix}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& file : found) {
     const QString left = file.fileName();
     const qsizetype end = left.size() - kLeftOverSuffix.size();

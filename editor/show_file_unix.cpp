@@ -46,7 +46,7 @@ bool ProcessRunning(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0
 }  // namespace save_steps
 
 struct PendingSave::Handle {
-  QByteArray target;  // the file replaced, as the system names it
+  QByteArray target;   // the file replaced, as the system names it
   QByteArray written;  // the new file beside it
   QByteArray folder;
   bool inPlace = false;
@@ -140,15 +140,15 @@ PendingSave::PendingSave(const QString& path, const std::string& bytes) {
     }
     if (old.st_nlink > 1) {
       const auto others = static_cast<unsigned long>(old.st_nlink - 1);
-      losses_.push_back("splits it from its " + std::to_string(others) + (others == 1 ? " other name" : " other names") +
-                        " (hard links), which keep the old show");
+      losses_.push_back("splits it from its " + std::to_string(others) +
+                        (others == 1 ? " other name" : " other names") + " (hard links), which keep the old show");
     }
   }
   Step("fsync");
   if (::fsync(fd) != 0) {
-      fail(errno);
-      return;
-    }
+    fail(errno);
+    return;
+  }
   Step("close");
   if (::close(fd) != 0) {
     failure_ = Reason(errno);

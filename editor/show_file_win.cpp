@@ -58,8 +58,8 @@ PendingSave::PendingSave(const QString& path, const std::string& bytes) {
   Step("delete");
   ::DeleteFileW(handle->written.c_str());
   Step("open");
-  const HANDLE out = ::CreateFileW(handle->written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out =
+      ::CreateFileW(handle->written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
@@ -91,9 +91,9 @@ PendingSave::PendingSave(const QString& path, const std::string& bytes) {
   }
   Step("flush");
   if (!::FlushFileBuffers(out)) {
-      fail(::GetLastError());
-      return;
-    }
+    fail(::GetLastError());
+    return;
+  }
   ::CloseHandle(out);
   // The other names of a file with hard links keep the old show.
   const HANDLE old = ::CreateFileW(handle->target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -102,8 +102,8 @@ PendingSave::PendingSave(const QString& path, const std::string& bytes) {
     BY_HANDLE_FILE_INFORMATION about{};
     if (::GetFileInformationByHandle(old, &about) && about.nNumberOfLinks > 1) {
       const unsigned long others = about.nNumberOfLinks - 1;
-      losses_.push_back("splits it from its " + std::to_string(others) + (others == 1 ? " other name" : " other names") +
-                        " (hard links), which keep the old show");
+      losses_.push_back("splits it from its " + std::to_string(others) +
+                        (others == 1 ? " other name" : " other names") + " (hard links), which keep the old show");
     }
     ::CloseHandle(old);
   }

@@ -291,7 +291,8 @@ TEST_F(SerialLinkTest, ANameThatLeadsToNoSerialPortOrNamesNothingIsSaidToBeSo) {
   EXPECT_FALSE(link.portOpen()) << "opened " << link.portName().toStdString();
   ASSERT_EQ(failures.size(), 1);
   EXPECT_EQ(failures[0], EmptyPortNameMessage());
-  EXPECT_TRUE(failures[0].startsWith(QStringLiteral("ORVANELLE_PORT is set, but names no port"))) << failures[0].toStdString();
+  EXPECT_TRUE(failures[0].startsWith(QStringLiteral("ORVANELLE_PORT is set, but names no port")))
+      << failures[0].toStdString();
   if (before.isNull()) {
     qunsetenv("ORVANELLE_PORT");
   } else {

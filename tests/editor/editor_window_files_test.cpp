@@ -40,12 +40,13 @@ class EditorWindowFilesTest : public ::testing::Test {
 
 TEST_F(EditorWindowFilesTest, LampsOnTheClipboardThatLieAboutTheirSizeAreRefusedWithAWordAndTheShowStays) {
   auto window = OpenEditor(WriteBytes(dir.filePath(QStringLiteral("clip.seq")), kShow));
-  for (const QByteArray& lie : {QByteArray("1 18446744073709551615\n1\n"), QByteArray("96 4000000000\n"),
-                                QByteArray("1 3\n1\n")}) {
+  for (const QByteArray& lie :
+       {QByteArray("1 18446744073709551615\n1\n"), QByteArray("96 4000000000\n"), QByteArray("1 3\n1\n")}) {
     SCOPED_TRACE(lie.toStdString());
     PutLamps(lie);
     PressKey(*window, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(StatusOf(*window).startsWith(QStringLiteral("the clipboard's lamps cannot be pasted: it says it holds")))
+    EXPECT_TRUE(
+        StatusOf(*window).startsWith(QStringLiteral("the clipboard's lamps cannot be pasted: it says it holds")))
         << StatusOf(*window).toStdString();
     EXPECT_EQ(window->document().Save(), kShow);
     EXPECT_EQ(window->undoStack()->count(), 0);
@@ -114,8 +115,9 @@ TEST_F(EditorWindowFilesTest, EveryEditThatWouldTakeTheShowPastTheLoadersLimitIs
     e.edit();
     EXPECT_TRUE(answerer.allAnswered());
     const QString said = StatusOf(*window);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("that edit is not made, as the show would no longer load: it is too "
-                                               "large to load (")))
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("that edit is not made, as the show would no longer load: it is too "
+                                       "large to load (")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("; the largest is 256 MB)"))) << said.toStdString();
     EXPECT_EQ(window->undoStack()->count(), 0);
@@ -135,8 +137,9 @@ TEST_F(EditorWindowFilesTest, SavingAFileWithOtherNamesSaysTheyAreSplitBeforeItI
   answerer.then(QMessageBox::Cancel);
   PressKey(*window, Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(answerer.waitForBoxes(1));
-  EXPECT_EQ(answerer.seen().back().text.toStdString(),
-            editor::SaveLosesQuestion("show.seq", {"splits it from its 1 other name (hard links), which keep the old show"}));
+  EXPECT_EQ(
+      answerer.seen().back().text.toStdString(),
+      editor::SaveLosesQuestion("show.seq", {"splits it from its 1 other name (hard links), which keep the old show"}));
   EXPECT_EQ(ReadBytes(path), kShow);
   EXPECT_TRUE(window->isWindowModified());
 

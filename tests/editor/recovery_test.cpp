@@ -180,9 +180,8 @@ TEST_F(RecoveryTest, SteadyEditingIsCopiedWithinTheDelayOfItsFirstEditAndAgainWh
       << "no copy " << since.elapsed() << " ms after the first of steady edits";
   const std::string first = editor::RecoveryFile::read(window->recoveryPath()).bytes;
   const int litThen = lamp;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return editor::RecoveryFile::read(window->recoveryPath()).bytes != first; },
-      editor::EditorWindow::kRecoveryDelayMs + margin))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor::RecoveryFile::read(window->recoveryPath()).bytes != first; },
+                              editor::EditorWindow::kRecoveryDelayMs + margin))
       << "the copy was not written again while the edits went on";
   EXPECT_GT(lamp, litThen);
 }
@@ -271,7 +270,8 @@ TEST_F(RecoveryTest, ADamagedCopyIsSaidToBeSoKeptAsideAndNeverRestoredOrSavedOve
     auto window = OpenEditor(path);
     ASSERT_TRUE(answerer.waitForBoxes(before + 1));
     const QString said = answerer.seen().back().text;
-    EXPECT_TRUE(said.contains(QStringLiteral("recovery copy of unsaved work on kept.seq is damaged"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("recovery copy of unsaved work on kept.seq is damaged")))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromStdString(c.said))) << said.toStdString();
     EXPECT_FALSE(window->isWindowModified()) << "a damaged copy was restored";
     EXPECT_EQ(window->document().Save(), kShow);

@@ -35,8 +35,7 @@ void WriteBytes(const QString& path, const std::string& bytes) {
 }
 
 std::set<QString> NamesIn(const QString& folder) {
-  const QStringList names =
-      QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   return {names.begin(), names.end()};
 }
 
@@ -50,16 +49,16 @@ TEST(ShowFileSaveTest, AKillAtEachStepOfASaveLeavesTheOldBytesOrTheNewAndNothing
     const QString file = dir.filePath(QStringLiteral("show.seq"));
     const QString link = dir.filePath(QStringLiteral("link.seq"));
     if (throughLink) ASSERT_TRUE(QFile::link(file, link));
-    const std::set<QString> only = throughLink ? std::set<QString>{QStringLiteral("show.seq"), QStringLiteral("link.seq")}
-                                               : std::set<QString>{QStringLiteral("show.seq")};
+    const std::set<QString> only = throughLink
+                                       ? std::set<QString>{QStringLiteral("show.seq"), QStringLiteral("link.seq")}
+                                       : std::set<QString>{QStringLiteral("show.seq")};
     bool sawOld = false, sawNew = false;
     QStringList steps;
     for (int stopAt = 0;; ++stopAt) {
       ASSERT_LT(stopAt, 100) << "the save never ended";
       WriteBytes(file, kOld);
       QProcess child;
-      child.start(QStringLiteral(ORVANELLE_SAVE_CHILD),
-                  {throughLink ? link : file, newBytes, QString::number(stopAt)});
+      child.start(QStringLiteral(ORVANELLE_SAVE_CHILD), {throughLink ? link : file, newBytes, QString::number(stopAt)});
       ASSERT_TRUE(child.waitForStarted(10000));
       const qint64 pid = child.processId();
       ASSERT_TRUE(child.waitForFinished(10000));
@@ -224,7 +223,8 @@ TEST_F(ShowFileOwnerTest, OwnerGroupAndModeAreKeptWhereTheSystemAllowsAndOtherwi
     }
     ASSERT_EQ(result.failure, "");
     ASSERT_EQ(result.losses.size(), c.lost.size());
-    for (std::size_t i = 0; i < c.lost.size(); ++i) EXPECT_EQ(result.losses[i].rfind(c.lost[i], 0), 0U) << result.losses[i];
+    for (std::size_t i = 0; i < c.lost.size(); ++i)
+      EXPECT_EQ(result.losses[i].rfind(c.lost[i], 0), 0U) << result.losses[i];
     EXPECT_EQ(result.bytesBeforeCommit, kOld) << "replaced before what it loses was said";
     EXPECT_EQ(ReadBytes(file), kNew);
     struct stat now {};

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "sequence/load_messages.h"
+#include "sequence/whole_file.h"
 
 namespace editor {
 namespace {
@@ -21,6 +22,8 @@ const QString kSuffix = QStringLiteral(".recovery");
 const QString kLockSuffix = QStringLiteral(".lock");
 const QString kDamagedSuffix = QStringLiteral(".damaged");
 constexpr std::string_view kFirstLine = "Orvanelle recovery copy 1";
+// Room for the header's lines: a path may be long, and is percent-encoded.
+constexpr std::uintmax_t kLongestHeader = 64 * 1024;
 
 // The same file reached by another path (a link, "..") has the same copies.
 QString AbsolutePath(const QString& showPath) {
@@ -144,12 +147,19 @@ std::vector<QString> RecoveryFile::leftFor(const QString& showPath) {
 
 RecoveredWork RecoveryFile::read(const QString& copyPath) {
   RecoveredWork work;
-  const ReadResult read = ReadShowFile(copyPath);
-  if (!read.read) {
-    work.damage = "it cannot be read (" + read.message + ")";
+  // A show as large as the loader takes, and the header before it.
+  const QFileInfo file(copyPath);
+  std::string whole;
+  std::string reason;
+  if (!file.isFile() || static_cast<std::uintmax_t>(file.size()) > sequence::kLargestFileBytes + kLongestHeader) {
+    work.damage = "it is not a file of a recovery copy's size";
     return work;
   }
-  const std::string_view text(read.bytes);
+  if (!sequence::ReadWholeFile(file.filesystemFilePath(), static_cast<std::uintmax_t>(file.size()), whole, reason)) {
+    work.damage = "it cannot be read (" + reason + ")";
+    return work;
+  }
+  const std::string_view text(whole);
   std::size_t at = text.find('\n');
   std::string_view show, disk, size, hash;
   if (at == std::string_view::npos || text.substr(0, at) != kFirstLine || !Field(text, ++at, "show", show) ||
@@ -168,16 +178,16 @@ RecoveredWork RecoveryFile::read(const QString& copyPath) {
     return work;
   }
   work.disk.exists = exists == 1;
-  const std::string_view bytes = text.substr(at);
-  if (static_cast<std::uint64_t>(length) != bytes.size()) {
-    work.damage = "it holds " + std::to_string(bytes.size()) + " bytes of the show's " + std::to_string(length);
+  const std::string_view body = text.substr(at);
+  if (static_cast<std::uint64_t>(length) != body.size()) {
+    work.damage = "it holds " + std::to_string(body.size()) + " bytes of the show's " + std::to_string(length);
     return work;
   }
-  if (Hash(bytes) != QByteArray(hash.data(), static_cast<qsizetype>(hash.size()))) {
+  if (Hash(body) != QByteArray(hash.data(), static_cast<qsizetype>(hash.size()))) {
     work.damage = "its bytes do not match their check";
     return work;
   }
-  work.bytes.assign(bytes);
+  work.bytes.assign(body);
   return work;
 }
 

@@ -254,6 +254,49 @@ TEST_F(GridViewTest, ADragPastTheEdgeScrollsAndPaintsOn) {
   EXPECT_GE(cells.back().frame, shown.firstFrame + shown.frameCount - 2);
 }
 
+// The grid moved under a held stroke by a key or the scroll bar: the
+// pointer crossed nothing on the way, so the stroke goes on from the cell
+// it is over now, and a move paints only what it then crosses, at once
+// however far the grid moved or however wide its columns are.
+TEST_F(GridViewTest, AStrokeAcrossAScrollPaintsOnlyTheCellsThePointerCrossed) {
+  const struct {
+    const char* name;
+    GridView::Layout layout;
+    std::int32_t delayMs;
+    bool byKey;  // End; otherwise the scroll bar dragged to its middle
+  } cases[] = {
+      {"frames, End", GridView::Layout::kFrames, 100, true},
+      {"frames, scroll bar", GridView::Layout::kFrames, 100, false},
+      {"huge delays by time, End", GridView::Layout::kTime, std::numeric_limits<std::int32_t>::max(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    painted_.clear();
+    Open(Frames(100000, c.delayMs));
+    view_.setLayout(c.layout);
+    const QPoint press(view_.labelRect(30).right() + 30, At({0, 30}).y());
+    const GridCell pressed = *view_.cellAt(press);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, press);
+    if (c.byKey) {
+      QTest::keyClick(&view_, Qt::Key_End);
+    } else {
+      view_.horizontalScrollBar()->setValue(view_.horizontalScrollBar()->maximum() / 2);
+    }
+    ASSERT_GT(view_.visibleCells().firstFrame, 1000u);
+    const std::optional<GridCell> from = view_.cellAt(press), to = view_.cellAt(press + QPoint(10, 0));
+    ASSERT_TRUE(from && to);
+    QTest::mouseMove(Port(), press + QPoint(5, 0));
+    QTest::mouseMove(Port(), press + QPoint(10, 0));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, press + QPoint(10, 0));
+
+    std::vector<GridCell> cells;
+    for (const Painted& p : painted_) cells.insert(cells.end(), p.cells.begin(), p.cells.end());
+    std::vector<GridCell> expected{pressed};
+    for (std::size_t frame = from->frame; frame <= to->frame; ++frame) expected.push_back({frame, 30});
+    EXPECT_EQ(cells, expected);
+  }
+}
+
 TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
   Open(Frames(400));
   Keys({Qt::Key_Right, Qt::Key_Down});

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@ QColor CursorColour() { return QColor(0xff, 0xff, 0xff); }
 QColor SelectionColour(int alpha = 255) { return QColor(0x5a, 0x9b, 0xff, alpha); }
 QColor PlayheadColour(int alpha = 255) { return QColor(0x3c, 0xe0, 0xff, alpha); }
 QColor CursorHeaderColour() { return QColor(0x3a, 0x3a, 0x42); }
+QColor DelayChangeColour() { return QColor(0xf0, 0xd0, 0x40); }
 
 // Start times as m:ss.mmm.
 QString TimeText(std::int64_t ms) {
@@ -63,12 +68,6 @@ std::size_t LabelStep(int columnWidth, int textWidth) {
   }
 }
 
-int DigitWidth(const QFontMetrics& metrics) {
-  int widest = 0;
-  for (char digit = '0'; digit <= '9'; ++digit)
-    widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
-  return widest;
-}
 
 bool IsHolding(std::int32_t delayMs) { return delayMs == 0; }
 
@@ -95,7 +94,15 @@ struct Painter {
   int viewX(std::int64_t x) const { return screen.viewX(x); }
   int viewY(int y) const { return screen.viewY(y); }
 
+  // The frame after `frame` worth drawing: the next one, or, where columns
+  // are narrower than a pixel, the first that starts a pixel further on, so
+  // a whole show fitted on screen costs a column of pixels each.
+  std::size_t nextDrawn(const FrameColumns& columns, std::size_t frame) const {
+    return std::max(frame + 1, columns.frameAt(columns.left(frame) + 1));
+  }
+
   void paint(QPainter& painter, const QRect& dirty) const;
+  void paintDraggedDelay(QPainter& painter, const FrameColumns& columns) const;
   void paintCells(QPainter& painter, const FrameColumns& columns, const LampRows& rows, const GridRect& shown) const;
   void paintMarks(QPainter& painter, const FrameColumns& columns, const LampRows& rows, const GridRect& shown) const;
   void paintHeader(QPainter& painter, const FrameColumns& columns, const GridRect& shown) const;
@@ -155,9 +162,10 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
     runStart[lamp] = -1;
   };
 
-  for (std::size_t frame = shown.firstFrame; frame < end; ++frame) {
+  for (std::size_t frame = shown.firstFrame, next = 0; frame < end; frame = next) {
+    next = nextDrawn(columns, frame);
     const FrameContent content = document->frame(frame);
-    const int x = viewX(columns.left(frame)), nextX = viewX(columns.right(frame));
+    const int x = viewX(columns.left(frame)), nextX = viewX(columns.left(std::min(next, columns.count())));
     for (int lamp = firstLamp; lamp < endLamp; ++lamp) {
       const std::uint8_t value = content.lamps[static_cast<std::size_t>(lamp)];
       const std::uint8_t kind = value == 0 ? 0 : value == 1 ? 1 : 2;
@@ -262,34 +270,83 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
   const int line = lineHeight();
   const int markTop = lines + 3 * line + 1;
   const std::size_t end = shown.firstFrame + shown.frameCount;
-  // In the frames layout, labels every few frames when columns are narrower than the text.
+
+  // Backgrounds and marks first, so that no column's fill covers a neighbour's label.
+  for (std::size_t frame = shown.firstFrame, next = 0; frame < end; frame = next) {
+    next = nextDrawn(columns, frame);
+    const int x = viewX(columns.left(frame)), nextX = std::max(x + 1, viewX(columns.left(std::min(next, end))));
+    const std::int32_t delay = document->delay(frame);
+    if (IsMarked(delay)) {
+      painter.fillRect(QRect(x, markTop, nextX - x, kMarkHeight), IsHolding(delay) ? HoldingColour() : ShortColour());
+    } else if (frame > 0 && document->delay(frame - 1) != delay) {
+      // Where the pace changes, even under a column too narrow for its numbers.
+      painter.fillRect(QRect(x, markTop, 2, kMarkHeight), DelayChangeColour());
+    }
+  }
+  auto fillColumn = [&](std::size_t frame, const QColor& colour) {
+    if (frame < shown.firstFrame || frame >= end) return;
+    const int x = viewX(columns.left(frame)), nextX = std::max(x + 1, viewX(columns.right(frame)));
+    painter.fillRect(QRect(x, lines, nextX - x, 3 * line), colour);
+  };
+  fillColumn(cursor.frame, CursorHeaderColour());
+  if (playhead) fillColumn(*playhead, PlayheadColour(90));
+
+  // In the frames layout, labels every few frames when columns are narrower
+  // than the text; frame 1 always. A label is drawn only where the one
+  // before it has ended.
   const int textWidth =
       std::max({QString::number(columns.count()).size(), TimeText(document->lengthMs()).size(), qsizetype{5}}) *
           sizes.digit +
       6;
-  const std::size_t step = !screen.byTime() ? LabelStep(columnWidth, textWidth) : 1;
-
+  const std::size_t step =
+      screen.byTime() ? 1 : LabelStep(std::max(1, static_cast<int>(std::ceil(columnWidth))), textWidth);
   painter.setPen(TextColour());
-  for (std::size_t frame = shown.firstFrame; frame < end; ++frame) {
+  int labelledUntil = std::numeric_limits<int>::min();
+  // The labelled frame at or before the first on screen, whose label may reach into it.
+  std::size_t first = shown.firstFrame;
+  if (!screen.byTime()) first = first + 1 < step ? 0 : (first + 1) / step * step - 1;
+  for (std::size_t frame = first; frame < end;) {
     const int x = viewX(columns.left(frame)), nextX = viewX(columns.right(frame));
-    const std::int32_t delay = document->delay(frame);
-    if (frame == cursor.frame) painter.fillRect(QRect(x, lines, nextX - x, 3 * line), CursorHeaderColour());
-    if (playhead && frame == *playhead) painter.fillRect(QRect(x, lines, nextX - x, 3 * line), PlayheadColour(90));
-    if (IsMarked(delay)) {
-      painter.fillRect(QRect(x, markTop, nextX - x, kMarkHeight), IsHolding(delay) ? HoldingColour() : ShortColour());
+    const bool always = frame == 0;
+    if (x >= labelledUntil || always) {
+      // A time-layout column wider than the screen keeps its words on screen.
+      const int textX = screen.byTime() ? std::max(x, labelWidth()) : x;
+      const int width = screen.byTime() ? nextX - textX : std::max(textWidth, nextX - textX);
+      const QString texts[] = {QString::number(frame + 1), QString::number(document->delay(frame)),
+                               TimeText(document->startMs(frame))};
+      int widest = 0;
+      for (int row = 0; row < 3; ++row) {
+        const int needed = static_cast<int>(texts[row].size()) * sizes.digit + 4;
+        if (needed > width && !always) continue;
+        painter.drawText(QPoint(textX + 2, lines + row * line + sizes.ascent), texts[row]);
+        widest = std::max(widest, needed);
+      }
+      if (widest > 0) {
+        if (step > 1 || nextX - x < widest) painter.drawLine(x, lines, x, lines + 3 * line - 1);
+        labelledUntil = textX + widest;
+      }
     }
-    if ((frame + 1) % step != 0) continue;
-    // A time-layout column wider than the screen keeps its words on screen.
-    const int textX = screen.byTime() ? std::max(x, labelWidth()) : x;
-    const int width = !screen.byTime() ? static_cast<int>(step) * columnWidth : nextX - textX;
-    const QString texts[] = {QString::number(frame + 1), QString::number(delay), TimeText(document->startMs(frame))};
-    for (int row = 0; row < 3; ++row) {
-      if (texts[row].size() * sizes.digit + 4 > width) continue;
-      painter.drawText(QPoint(textX + 2, lines + row * line + sizes.ascent), texts[row]);
+    if (screen.byTime()) {
+      frame = nextDrawn(columns, frame);
+    } else {
+      frame = frame == 0 && step > 1 ? step - 1 : frame + step;
     }
-    if (step > 1) painter.drawLine(x, lines, x, lines + 3 * line - 1);
   }
   painter.restore();
+  paintDraggedDelay(painter, columns);
+}
+
+// While an edge is dragged, the delay it gives, beside the edge.
+void Painter::paintDraggedDelay(QPainter& painter, const FrameColumns& columns) const {
+  if (!marks.draggedDelay || marks.draggedDelay->frame >= columns.count()) return;
+  const QString text = QStringLiteral("%1 ms").arg(marks.draggedDelay->delayMs);
+  const int width = static_cast<int>(text.size()) * sizes.digit + 8;
+  const int edge = viewX(columns.right(marks.draggedDelay->frame));
+  const int left = std::clamp(edge + 4, labelWidth(), std::max(labelWidth(), screen.viewport().width() - width));
+  const QRect box(left, rulerHeight(), width, lineHeight() + 2);
+  painter.fillRect(box, CursorColour());
+  painter.setPen(HeaderColour());
+  painter.drawText(box, Qt::AlignCenter, text);
 }
 
 void Painter::paintRuler(QPainter& painter, const FrameColumns& columns) const {
@@ -309,14 +366,19 @@ void Painter::paintRuler(QPainter& painter, const FrameColumns& columns) const {
   const std::int64_t to = columns.timeAt(scrollX + area.width());
   painter.setPen(TextColour());
   std::vector<QLine> ticks;
+  int labelEnd = std::numeric_limits<int>::min();
   // Ticks never come closer than four pixels, so this ends within a screen's width of them.
   for (std::int64_t ms = from; ms <= to; ms += minor) {
     const int x = viewX(columns.xOfTime(ms));
     const bool major = ms % step == 0;
-    ticks.emplace_back(x, major ? height / 3 : height * 2 / 3, x, height - 1);
     if (major) {
-      painter.drawText(QPoint(x + 3, (height - 2 - sizes.line) / 2 + sizes.ascent), TimeText(ms));
+      const QString text = TimeText(ms);
+      painter.drawText(QPoint(x + 3, (height - 2 - sizes.line) / 2 + sizes.ascent), text);
+      labelEnd = x + 3 + static_cast<int>(text.size()) * sizes.digit;
+    } else if (x <= labelEnd + 1) {
+      continue;  // a minor tick never cuts through a label
     }
+    ticks.emplace_back(x, major ? height / 3 : height * 2 / 3, x, height - 1);
   }
   painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
 }
@@ -326,28 +388,50 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   painter.save();
   painter.setClipRect(column);
   painter.fillRect(column, HeaderColour());
-  QFont font = viewFont;
-  font.setPixelSize(std::max(LampRows::kSmallestRow, std::min(rows.rowHeight(), lineHeight()) - 1));
-  painter.setFont(font);
-  const QFontMetrics metrics(font);
-  const int digitWidth = DigitWidth(metrics);
-  const int baseline = (rows.rowHeight() - metrics.height()) / 2 + metrics.ascent();
+  // Numbers and names in the font's own size: rows too short for it are
+  // labelled every second, fourth or eighth lamp.
+  const int rowHeight = rows.rowHeight();
+  int every = 1;
+  while (every < LampRows::kGroup && every * rowHeight < lineHeight()) every *= 2;
+  const QFontMetrics metrics(viewFont);
   const int numbers = numberWidth();
-  const bool everyRow = rows.rowHeight() >= kSeparatedRow;
   const std::map<int, std::string>* names = document ? &document->lampNames() : nullptr;
-  painter.setPen(TextColour());
   for (int lamp = shown.firstLamp; lamp < shown.firstLamp + shown.lampCount; ++lamp) {
-    const QRect row(0, viewY(rows.top(lamp)), labelWidth(), rows.rowHeight());
-    if (document && lamp == cursor.lamp) painter.fillRect(row, CursorHeaderColour());
-    if (!everyRow && lamp % LampRows::kGroup != 0) continue;
-    const QString number = QString::number(lamp + 1);
-    painter.drawText(QPoint(numbers - 6 - static_cast<int>(number.size()) * digitWidth, row.top() + baseline), number);
-    if (!names) continue;
-    const auto name = names->find(lamp);
-    if (name == names->end()) continue;
-    const QRect place(numbers, row.top(), labelWidth() - numbers - 2, row.height());
-    painter.drawText(QPoint(place.left(), row.top() + baseline),
-                     metrics.elidedText(QString::fromStdString(name->second), Qt::ElideRight, place.width()));
+    if (document && lamp == cursor.lamp) {
+      painter.fillRect(QRect(0, viewY(rows.top(lamp)), labelWidth(), rowHeight), CursorHeaderColour());
+    }
+  }
+  painter.setPen(TextColour());
+  // Each label takes a line of the font centred on its row; named lamps are
+  // labelled first, then every `every`th number where there is room.
+  std::vector<std::pair<int, int>> taken;  // lines already written, top and bottom
+  auto place = [&](int lamp) -> std::optional<int> {
+    const int middle = viewY(rows.top(lamp)) + rowHeight / 2;
+    const int top = middle - sizes.line / 2, bottom = top + sizes.line;
+    for (const auto& [usedTop, usedBottom] : taken) {
+      if (top < usedBottom && usedTop < bottom) return std::nullopt;
+    }
+    taken.emplace_back(top, bottom);
+    return top + sizes.ascent;
+  };
+  auto number = [&](int lamp, int baseline) {
+    const QString text = QString::number(lamp + 1);
+    painter.drawText(QPoint(numbers - 6 - static_cast<int>(text.size()) * sizes.digit, baseline), text);
+  };
+  // Labels of rows just outside the view still show their part.
+  const int from = std::max(0, shown.firstLamp - every), to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
+  if (names) {
+    for (auto name = names->lower_bound(from); name != names->end() && name->first < to; ++name) {
+      const std::optional<int> baseline = place(name->first);
+      if (!baseline) continue;
+      number(name->first, *baseline);
+      painter.drawText(QPoint(numbers, *baseline), metrics.elidedText(QString::fromStdString(name->second),
+                                                                       Qt::ElideRight, labelWidth() - numbers - 2));
+    }
+  }
+  for (int lamp = from - from % every; lamp < to; lamp += every) {
+    if (names && names->count(lamp) != 0) continue;
+    if (const std::optional<int> baseline = place(lamp)) number(lamp, *baseline);
   }
   painter.restore();
 }

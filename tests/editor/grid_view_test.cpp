@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "editor/grid_geometry.h"
 #include "monitor/lamp_panel.h"
 #include "sequence/load_messages.h"
 
@@ -344,9 +345,7 @@ TEST_F(GridViewTest, DoubleClickingARowsLabelAsksForItsName) {
 
 TEST_F(GridViewTest, ALampsNameShowsInItsRowsLabel) {
   Open(Frames(5));
-  view_.resize(900, 1000);  // rows tall enough to label each one
-  QApplication::processEvents();
-  const QRect named = view_.labelRect(17), other = view_.labelRect(18);
+  const QRect named = view_.labelRect(17), other = view_.labelRect(17 + LampRows::kGroup);
   // Right of the lamp numbers, where a name goes.
   auto nameArea = [](const QRect& label) { return label.adjusted(label.width() / 3, 0, 0, 0); };
   const QImage before = Picture();

@@ -11,11 +11,15 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QHideEvent>
+#include <QMenu>
+#include <QStyle>
 #include <QToolBar>
 #include <cstdio>
 #include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/platform_words.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
@@ -33,7 +37,10 @@ EditorWindow::EditorWindow(QWidget* parent)
   setObjectName(QStringLiteral("EditorWindow"));
   resize(1200, 720);
   target_.document = &document_;
-  target_.framesChanged = [this](std::size_t first) { grid_->framesChanged(first); };
+  target_.framesChanged = [this](std::size_t first) {
+    lastChanged_ = first;
+    grid_->framesChanged(first);
+  };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
 
   grid_->setObjectName(QStringLiteral("grid"));
@@ -41,6 +48,9 @@ EditorWindow::EditorWindow(QWidget* parent)
   setCentralWidget(grid_);
   buildActions();
   buildPreview();
+  buildTimeParts();
+  restoreView();
+  connect(grid_, &GridView::menuRequested, this, &EditorWindow::showMenu);
 
   connect(grid_, &GridView::cellsPainted, this,
           [this](int stroke, const std::vector<GridCell>& cells, std::uint8_t value) {
@@ -110,13 +120,30 @@ QAction* EditorWindow::makeAction(QMenu* menu, const QString& name, const char* 
 
 void EditorWindow::buildActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  makeAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); });
-  makeAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); });
-  makeAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); });
+  QToolBar* files = addToolBar(QStringLiteral("File"));
+  files->setObjectName(QStringLiteral("fileToolbar"));
+  files->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const auto withIcon = [this, files](QAction* action, QStyle::StandardPixmap icon) {
+    action->setIcon(style()->standardIcon(icon));
+    files->addAction(action);
+    return action;
+  };
+  withIcon(makeAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); }),
+           QStyle::SP_FileIcon);
+  withIcon(makeAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); }),
+           QStyle::SP_DialogOpenButton);
+  recentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+  recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+  fillRecentMenu();
+  withIcon(makeAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); }),
+           QStyle::SP_DialogSaveButton);
   makeAction(file, QStringLiteral("Save &As…"), "actionSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
              [this] { saveAs(); });
   file->addSeparator();
-  makeAction(file, QStringLiteral("&Quit"), "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  QAction* quit = makeAction(file, FromUtf8(QuitActionText()), "actionQuit", {}, [this] { close(); });
+  quit->setShortcuts(QuitShortcuts());
+  quit->setMenuRole(QAction::QuitRole);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_.createUndoAction(this, QStringLiteral("&Undo"));
@@ -130,26 +157,43 @@ void EditorWindow::buildActions() {
     edit->addAction(action);
     addAction(action);
   }
+  // What an undo or a redo changed is brought into view.
+  connect(undo, &QAction::triggered, this, [this] { bringIntoView(undo_.index()); });
+  connect(redo, &QAction::triggered, this, [this] { bringIntoView(undo_.index() - 1); });
+  withIcon(undo, QStyle::SP_ArrowBack);
+  withIcon(redo, QStyle::SP_ArrowForward);
   edit->addSeparator();
   makeAction(edit, QStringLiteral("Cu&t"), "actionCut", QKeySequence::Cut, [this] { cut(); });
   makeAction(edit, QStringLiteral("&Copy"), "actionCopy", QKeySequence::Copy, [this] { copy(); });
   makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
   makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { grid_->selectAll(); });
+  makeAction(edit, QStringLiteral("Select ran&ge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+             [this] { selectRange(); });
+  makeAction(edit, QStringLiteral("&Go to…"), "actionGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goTo(); });
   edit->addSeparator();
   makeAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
-  makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
-  makeAction(edit, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
-             [this] { insertFrame(); });
-  makeAction(edit, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-             [this] { removeFrames(); });
-  makeAction(edit, QStringLiteral("Set d&elay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
-             [this] { setDelay(); });
+  QAction* darken =
+      makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
+  darken->setShortcuts({QKeySequence(Qt::Key_0), QKeySequence(Qt::Key_Delete)});
   makeAction(edit, QStringLiteral("Lamp &name…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
 
+  QMenu* framesMenu = menuBar()->addMenu(QStringLiteral("F&rames"));
+  makeAction(framesMenu, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
+             [this] { insertFrame(); });
+  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+             [this] { removeFrames(); });
+  makeAction(framesMenu, QStringLiteral("Set &delay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
+             [this] { setDelay(); });
+  framesMenu->addSeparator();
+  makeAction(framesMenu, QStringLiteral("Set show &length…"), "actionShowLength", {}, [this] { setShowLength(); });
+  makeAction(framesMenu, QStringLiteral("&Append…"), "actionAppend", {}, [this] { appendFrames(); });
+
   QMenu* patterns = menuBar()->addMenu(QStringLiteral("&Patterns"));
+  patternsMenu_ = patterns;
   QToolBar* toolbar = addToolBar(QStringLiteral("Patterns"));
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const auto pattern = [&](const QString& name, const char* objectName, std::function<void()> triggered) {
     toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
   };
@@ -214,12 +258,21 @@ void EditorWindow::buildActions() {
   zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   makeAction(view, QStringLiteral("Zoom &out"), "actionZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus),
              [this] { grid_->zoomOut(); });
+  makeAction(view, QStringLiteral("Zoom to &fit"), "actionZoomToFit", QKeySequence(Qt::CTRL | Qt::Key_0),
+             [this] { grid_->zoomToFit(); });
+  view->addSeparator();
+  QAction* fitLamps = makeAction(view, QStringLiteral("Fit lamps to &height"), "actionFitLamps", {}, {});
+  fitLamps->setCheckable(true);
+  fitLamps->setChecked(true);
+  connect(fitLamps, &QAction::toggled, grid_, &GridView::setFitLampsToHeight);
+  fitLampsAction_ = fitLamps;
   view->addSeparator();
   viewMenu_ = view;
 
   QMenu* play = menuBar()->addMenu(QStringLiteral("P&lay"));
   playAction_ =
       makeAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
+  withIcon(playAction_, QStyle::SP_MediaPlay);
   loopAction_ = makeAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
   loopAction_->setCheckable(true);
   play->addSeparator();
@@ -239,6 +292,12 @@ void EditorWindow::buildActions() {
       makeAction(play, QStringLiteral("&Send to the controller"), "actionSend", QKeySequence(Qt::CTRL | Qt::Key_L), {});
   sendAction_->setCheckable(true);
   connect(sendAction_, &QAction::toggled, this, &EditorWindow::sendingToggled);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  makeAction(help, QStringLiteral("&Manual"), "actionManual", QKeySequence::HelpContents, [this] { showManual(); });
+  QAction* about = makeAction(help, QStringLiteral("&About Orvanelle"), "actionAbout", {}, [this] { showAbout(); });
+  about->setMenuRole(QAction::AboutRole);
+  layoutActions_ = {framesLayout, timeLayout};
 }
 
 void EditorWindow::buildPreview() {
@@ -263,10 +322,16 @@ void EditorWindow::buildPreview() {
           [this](std::size_t frame, const monitor::LampPanel::FrameData& lamps) {
             lamps_->setFrame(lamps);
             grid_->setPlayhead(frame);
+            showClock(frame);
           });
   connect(player_, &ShowPlayer::playingChanged, this, [this](bool playing) {
     playAction_->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("&Play"));
-    if (!playing) grid_->setPlayhead(std::nullopt);
+    playAction_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    clockShown_->setVisible(playing);
+    if (!playing) {
+      grid_->setPlayhead(std::nullopt);
+      showCursorFrame();
+    }
   });
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
     const QSignalBlocker blocker(sendAction_);
@@ -275,13 +340,20 @@ void EditorWindow::buildPreview() {
   });
 }
 
+void EditorWindow::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  if (!event->spontaneous()) keepView();
+}
+
 // Preview and output.
 
 void EditorWindow::playOrStop() {
   if (player_->isPlaying()) {
     player_->stop();
   } else {
-    player_->play(grid_->cursor().frame);
+    // A loop plays from the selection's first frame.
+    const GridRect selection = grid_->selection();
+    player_->play(loopAction_->isChecked() && !selection.empty() ? selection.firstFrame : grid_->cursor().frame);
   }
 }
 

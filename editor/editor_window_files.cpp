@@ -227,6 +227,7 @@ void EditorWindow::fileChangedOnDisk() {
 void EditorWindow::changedStateShown() {
   setWindowTitle(FromUtf8(kWindowName) + QString::fromUtf8(" \u2014 ") + shownName() + QStringLiteral("[*]"));
   setWindowModified(hasUnsavedChanges());
+  rememberRecent(path_);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

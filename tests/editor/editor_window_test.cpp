@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "editor/frame_text.h"
+#include "editor/typed_box.h"
 #include "editor/lamp_patterns.h"
 #include "editor/show_player.h"
 #include "monitor/lamp_panel.h"
@@ -62,6 +65,27 @@ class EditorWindowTest : public ::testing::Test {
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { PressKey(*window_, key, modifiers); }
 
+  // Types `text` into a field of the window's open box named `box`, over what
+  // it holds, and presses Enter; gives the box's refusal, if it gave one.
+  static QString TypeIntoBox(EditorWindow& window, const char* box, const char* field, const QString& text) {
+    auto* shown = window.findChild<editor::TypedBox*>(QString::fromLatin1(box));
+    if (shown == nullptr || !shown->isVisible()) {
+      ADD_FAILURE() << "no " << box << " open";
+      return {};
+    }
+    auto* edit = shown->findChild<QLineEdit*>(QString::fromLatin1(field));
+    if (edit == nullptr) {
+      ADD_FAILURE() << "no field " << field << " in " << box;
+      return {};
+    }
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    const QPointer<editor::TypedBox> still(shown);
+    return still && still->isVisible() ? still->refusal() : QString();
+  }
+
   static QAction* MenuAction(EditorWindow& window, const QString& menuName, const QString& actionName) {
     for (QAction* menu : window.menuBar()->actions()) {
       if (menu->text().remove(QLatin1Char('&')) != menuName || menu->menu() == nullptr) continue;
@@ -105,9 +129,8 @@ TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedByt
   Key(Qt::Key_1);
   EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Light 1 lamp")));
   Key(Qt::Key_Insert);
-  answerer.thenEnter(250);
   Key(Qt::Key_D, Qt::ControlModifier);
-  ASSERT_TRUE(answerer.waitForBoxes(1));
+  TypeIntoBox(*window, "delayBox", "value", "250");
   EXPECT_EQ(window->undoStack()->count(), 3);
   EXPECT_TRUE(Unsaved(*window));
 

@@ -54,9 +54,12 @@ GridRect GridScreen::visible() const {
   const QRect area = gridArea();
   GridRect shown;
   if (columns_.count() == 0 || area.isEmpty()) return shown;
-  shown.firstFrame = columns_.frameAt(scrollX_);
+  // Frames narrower than a pixel at either end of the show are on screen with it.
+  shown.firstFrame = scrollX_ <= 0 ? 0 : columns_.frameAt(scrollX_);
   if (shown.firstFrame >= columns_.count()) return GridRect{};
-  const std::size_t last = std::min(columns_.frameAt(scrollX_ + area.width() - 1), columns_.count() - 1);
+  const std::size_t last = scrollX_ + area.width() >= columns_.totalWidth()
+                               ? columns_.count() - 1
+                               : std::min(columns_.frameAt(scrollX_ + area.width() - 1), columns_.count() - 1);
   shown.frameCount = last - shown.firstFrame + 1;
   const int top = scrollY_, bottom = scrollY_ + area.height() - 1;
   shown.firstLamp = rows_.nearestLamp(top);

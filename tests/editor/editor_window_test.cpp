@@ -7,7 +7,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMenuBar>
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "editor/frame_text.h"
+#include "editor/show_time.h"
 #include "editor/typed_box.h"
 #include "editor/lamp_patterns.h"
 #include "editor/show_player.h"
@@ -66,10 +70,18 @@ class EditorWindowTest : public ::testing::Test {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { PressKey(*window_, key, modifiers); }
 
   // Types `text` into a field of the window's open box named `box`, over what
-  // it holds, and presses Enter; gives the box's refusal, if it gave one.
-  static QString TypeIntoBox(EditorWindow& window, const char* box, const char* field, const QString& text) {
-    auto* shown = window.findChild<editor::TypedBox*>(QString::fromLatin1(box));
-    if (shown == nullptr || !shown->isVisible()) {
+  // it holds, and presses Enter unless told not to; gives the box's refusal, if it gave one.
+  // The box of that name open now (those closed are deleted once the events of their closing are done).
+  static editor::TypedBox* OpenBox(EditorWindow& window, const char* box) {
+    for (auto* shown : window.findChildren<editor::TypedBox*>(QString::fromLatin1(box))) {
+      if (shown->isVisible()) return shown;
+    }
+    return nullptr;
+  }
+  static QString TypeIntoBox(EditorWindow& window, const char* box, const char* field, const QString& text,
+                             bool enter = true) {
+    auto* shown = OpenBox(window, box);
+    if (shown == nullptr) {
       ADD_FAILURE() << "no " << box << " open";
       return {};
     }
@@ -81,7 +93,7 @@ class EditorWindowTest : public ::testing::Test {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
     const QPointer<editor::TypedBox> still(shown);
     return still && still->isVisible() ? still->refusal() : QString();
   }
@@ -511,6 +523,136 @@ TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePla
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was kept";
+}
+
+// Time typed and read: a 4:00 show at 50 ms from a new one in one box, a
+// range typed as times and read back off the status bar, a total spread
+// over the selection to the exact ms, and typing a box does not take is
+// refused with a word, leaving the show as it was.
+TEST_F(EditorWindowTest, TypedTimesMakeTheShowAndTheStatusBarReadsThemBack) {
+  auto window = Open(QString());
+  const auto shown = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+
+  MenuAction(*window, QStringLiteral("Frames"), QStringLiteral("Set show length…"))->trigger();
+  TypeIntoBox(*window, "showLengthBox", "length", QStringLiteral("4:00"), false);
+  EXPECT_EQ(TypeIntoBox(*window, "showLengthBox", "delay", QStringLiteral("50")), QString());
+  EXPECT_EQ(window->document().frameCount(), 4800u);
+  EXPECT_EQ(window->document().lengthMs(), 240000);
+  EXPECT_EQ(shown("showLength"), QStringLiteral("show 4,800 frames · 4:00.000"));
+
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  TypeIntoBox(*window, "selectRangeBox", "lamps", QStringLiteral("1-32"), false);
+  const QString refused = TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.5x"));
+  EXPECT_TRUE(refused.contains(QStringLiteral("neither a frame number nor a time"))) << refused.toStdString();
+  EXPECT_EQ(TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.500")), QString());
+  EXPECT_EQ(shown("selectedRange"),
+            QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
+  EXPECT_GE(window->grid()->visibleCells().firstFrame + window->grid()->visibleCells().frameCount, 410u);
+
+  // Ctrl+D: what the box does not show is refused; a total is spread exactly.
+  const struct {
+    const char* typed;
+    bool total;
+    const char* refusal;  // empty when taken
+  } typed[] = {{"12.5", false, "not a whole number of milliseconds"},
+               {"1e9", false, "not a whole number of milliseconds"},
+               {"99999999999999999999", false, "the longest is 2147483647 ms"},
+               {"0.503 s", true, ""}};
+  for (const auto& t : typed) {
+    Key(Qt::Key_D, Qt::ControlModifier);
+    auto* box = OpenBox(*window, "delayBox");
+    ASSERT_NE(box, nullptr);
+    box->findChild<QRadioButton*>(QString::fromLatin1(t.total ? "total" : "each"))->setChecked(true);
+    const QString refusal = TypeIntoBox(*window, "delayBox", "value", QString::fromLatin1(t.typed));
+    if (*t.refusal == '\0') {
+      EXPECT_EQ(refusal, QString()) << t.typed;
+      continue;
+    }
+    EXPECT_TRUE(refusal.contains(QString::fromLatin1(t.refusal))) << t.typed << ": " << refusal.toStdString();
+    EXPECT_EQ(window->document().delay(400), 50) << "refused: nothing changed";
+    box->reject();
+  }
+  std::int64_t sum = 0;
+  for (std::size_t frame = 400; frame < 410; ++frame) {
+    sum += window->document().delay(frame);
+    EXPECT_GE(window->document().delay(frame), 50);
+    EXPECT_LE(window->document().delay(frame), 51);
+  }
+  EXPECT_EQ(sum, 503);
+  EXPECT_EQ(window->document().delay(410), 50);
+
+  // Go to a time, and to a frame.
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(TypeIntoBox(*window, "goToBox", "place", QStringLiteral("3:00")), QString());
+  EXPECT_EQ(window->grid()->cursor().frame, editor::FrameAt(window->document(), 180000));
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(TypeIntoBox(*window, "goToBox", "place", QStringLiteral("4801")).contains(QStringLiteral("no frame")));
+  OpenBox(*window, "goToBox")->reject();
+  // 3:00 is within frame 3,600: the spread above moved every later frame 3 ms on.
+  EXPECT_EQ(shown("cursorPlace").toStdString(), "frame 3,600 \u00b7 2:59.953 \u00b7 lamp 1");
+
+  // Zoom to fit shows the whole show, in both layouts.
+  for (const char* layout : {"Time", "Frames"}) {
+    MenuAction(*window, QStringLiteral("View"), QString::fromLatin1(layout))->trigger();
+    Key(Qt::Key_0, Qt::ControlModifier);
+    const editor::GridRect all = window->grid()->visibleCells();
+    EXPECT_EQ(all.firstFrame, 0u) << layout;
+    EXPECT_EQ(all.frameCount, 4800u) << layout;
+  }
+}
+
+// The mouse and keys as people use them: the header selects frames, Alt
+// keeps a click from painting, Delete darkens, a right click offers the
+// edits, and undo brings back into view what it changed.
+TEST_F(EditorWindowTest, HeaderClicksAltClicksDeleteAndTheRightClickMenu) {
+  auto window = Open(File(QStringLiteral("many.seq"), Frames(3000)));
+  editor::GridView* grid = window->grid();
+  QWidget* port = grid->viewport();
+  const QPoint header = grid->columnHeaderRect(4).center();
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, header);
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, grid->columnHeaderRect(7).center());
+  editor::GridRect selection = grid->selection();
+  EXPECT_EQ(selection.firstFrame, 4u);
+  EXPECT_EQ(selection.frameCount, 4u);
+  EXPECT_EQ(selection.lampCount, editor::kLamps);
+  EXPECT_EQ(grid->cursor().frame, 7u);
+
+  Key(Qt::Key_1);
+  EXPECT_EQ(LitCount(window->document()), 4u * editor::kLamps);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(LitCount(window->document()), 0u);
+  EXPECT_EQ(window->document().frameCount(), 3000u) << "Delete darkens; it never removes frames";
+
+  QTest::mouseClick(port, Qt::LeftButton, Qt::AltModifier, grid->cellRect({2, 9}).center());
+  EXPECT_EQ(grid->cursor(), (GridCell{2, 9}));
+  EXPECT_EQ(LitCount(window->document()), 0u) << "Alt+click moves the cursor without painting";
+
+  // A right click on a cell offers the edits; on the header, the frames' ones.
+  for (const bool onHeader : {false, true}) {
+    const QPoint at = onHeader ? grid->columnHeaderRect(5).center() : grid->cellRect({5, 20}).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+    QApplication::sendEvent(port, &menu);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr) << onHeader;
+    QStringList items;
+    for (QAction* action : shown->actions()) items << action->text().remove(QLatin1Char('&'));
+    for (const char* item : {"Cut", "Copy", "Paste", "Patterns", "Insert frame", "Remove frames", "Set delay…"}) {
+      EXPECT_TRUE(items.contains(QString::fromUtf8(item))) << item << " on the header: " << onHeader;
+    }
+    EXPECT_EQ(grid->cursor().frame, 5u);
+    shown->close();
+  }
+
+  // An undo far from the cursor brings the change into view.
+  grid->setSelection({});
+  grid->setCursor({2900, 0});
+  Key(Qt::Key_1);
+  grid->setCursor({0, 0});
+  ASSERT_LT(grid->visibleCells().firstFrame + grid->visibleCells().frameCount, 2900u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  const editor::GridRect shownNow = grid->visibleCells();
+  EXPECT_LE(shownNow.firstFrame, 2900u);
+  EXPECT_GT(shownNow.firstFrame + shownNow.frameCount, 2900u);
 }
 
 }  // namespace

@@ -193,8 +193,14 @@ void EditorWindow::paste() {
                                   cursor.frame, frameCount, std::move(frames)));
     return;
   }
-  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
-  if (!frames || frames->empty()) {
+  auto read = FramesFrom(*data, decimalSeparator());
+  if (const auto* refused = std::get_if<sequence::LoadError>(&read)) {
+    // Where in the pasted text, in the player's words: the show stays as it is.
+    statusBar()->showMessage(FromUtf8(refused->message), 15000);
+    return;
+  }
+  auto* frames = &std::get<std::vector<FrameContent>>(read);
+  if (frames->empty()) {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }

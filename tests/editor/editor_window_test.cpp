@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <algorithm>
 #include <map>
@@ -434,10 +435,20 @@ TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
   EXPECT_EQ(window->document().lamp(1, 1), 1);
   EXPECT_EQ(window->document().delay(3), 200);
 
-  // Text that is no show pastes nothing.
-  QApplication::clipboard()->setText(QStringLiteral("@1x\n"));
-  Key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(window->document().frameCount(), 5u);
+  // Text that is no show pastes nothing, and says where it is wrong in the
+  // player's words, the place named as the clipboard's.
+  for (const std::string typo : {"@1x\n", "@40\n11000000\n0\n0\n\n@50\n1\n02x\n0\n"}) {
+    QApplication::clipboard()->setText(QString::fromStdString(typo));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->document().frameCount(), 5u);
+    const auto refused = sequence::ParseSequence(typo, {editor::kClipboardName, "."});
+    ASSERT_TRUE(std::holds_alternative<sequence::LoadError>(refused));
+    const sequence::LoadError& error = std::get<sequence::LoadError>(refused);
+    EXPECT_GT(error.line, 0u);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), error.message);
+    EXPECT_NE(error.message.find("the clipboard line " + std::to_string(error.line)), std::string::npos)
+        << error.message;
+  }
 }
 
 TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {

@@ -168,7 +168,7 @@ void EditorWindow::buildActions() {
   makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
   makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { grid_->selectAll(); });
-  makeAction(edit, QStringLiteral("Select ran&ge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
              [this] { selectRange(); });
   makeAction(edit, QStringLiteral("&Go to…"), "actionGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goTo(); });
   edit->addSeparator();
@@ -176,7 +176,7 @@ void EditorWindow::buildActions() {
   QAction* darken =
       makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
   darken->setShortcuts({QKeySequence(Qt::Key_0), QKeySequence(Qt::Key_Delete)});
-  makeAction(edit, QStringLiteral("Lamp &name…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
+  makeAction(edit, QStringLiteral("Lamp na&me…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
 
   QMenu* framesMenu = menuBar()->addMenu(QStringLiteral("F&rames"));
   makeAction(framesMenu, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
@@ -198,49 +198,49 @@ void EditorWindow::buildActions() {
     toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
   };
   const auto frames = [this] { return grid_->target().frameCount; };
-  pattern(QStringLiteral("On"), "actionPatternOn",
+  pattern(QStringLiteral("&On"), "actionPatternOn",
           [this, frames] { applyToTarget(PatternStepName("On", frames()), LightAll); });
-  pattern(QStringLiteral("Off"), "actionPatternOff",
+  pattern(QStringLiteral("O&ff"), "actionPatternOff",
           [this, frames] { applyToTarget(PatternStepName("Off", frames()), DarkenAll); });
-  pattern(QStringLiteral("Invert"), "actionPatternInvert",
+  pattern(QStringLiteral("&Invert"), "actionPatternInvert",
           [this, frames] { applyToTarget(PatternStepName("Invert", frames()), Invert); });
-  pattern(QStringLiteral("Chase…"), "actionPatternChase", [this, frames] {
+  pattern(QStringLiteral("&Chase…"), "actionPatternChase", [this, frames] {
     if (const auto settings = AskChase(this)) {
       applyToTarget(PatternStepName("Chase", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
         Chase(lamps, range, settings->run, settings->direction);
       });
     }
   });
-  pattern(QStringLiteral("Fill…"), "actionPatternFill", [this, frames] {
+  pattern(QStringLiteral("Fi&ll…"), "actionPatternFill", [this, frames] {
     if (const auto direction = AskFillDirection(this)) {
       applyToTarget(PatternStepName("Fill", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Fill(lamps, range, *direction); });
     }
   });
-  pattern(QStringLiteral("Alternate"), "actionPatternAlternate",
+  pattern(QStringLiteral("&Alternate"), "actionPatternAlternate",
           [this, frames] { applyToTarget(PatternStepName("Alternate", frames()), Alternate); });
-  pattern(QStringLiteral("Random…"), "actionPatternRandom", [this, frames] {
+  pattern(QStringLiteral("&Random…"), "actionPatternRandom", [this, frames] {
     if (const auto settings = AskScatter(this)) {
       applyToTarget(PatternStepName("Random", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
         Scatter(lamps, range, settings->percent, settings->seed);
       });
     }
   });
-  pattern(QStringLiteral("Shift…"), "actionPatternShift", [this, frames] {
+  pattern(QStringLiteral("&Shift…"), "actionPatternShift", [this, frames] {
     if (const auto places = AskPlaces(this, "Shift")) {
       applyToTarget(PatternStepName("Shift", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Shift(lamps, range, *places); });
     }
   });
-  pattern(QStringLiteral("Rotate…"), "actionPatternRotate", [this, frames] {
+  pattern(QStringLiteral("Ro&tate…"), "actionPatternRotate", [this, frames] {
     if (const auto places = AskPlaces(this, "Rotate")) {
       applyToTarget(PatternStepName("Rotate", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Rotate(lamps, range, *places); });
     }
   });
-  pattern(QStringLiteral("Mirror"), "actionPatternMirror",
+  pattern(QStringLiteral("&Mirror"), "actionPatternMirror",
           [this, frames] { applyToTarget(PatternStepName("Mirror", frames()), Mirror); });
-  pattern(QStringLiteral("Repeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
+  pattern(QStringLiteral("R&epeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);
@@ -258,7 +258,7 @@ void EditorWindow::buildActions() {
   zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   makeAction(view, QStringLiteral("Zoom &out"), "actionZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus),
              [this] { grid_->zoomOut(); });
-  makeAction(view, QStringLiteral("Zoom to &fit"), "actionZoomToFit", QKeySequence(Qt::CTRL | Qt::Key_0),
+  makeAction(view, QStringLiteral("&Zoom to fit"), "actionZoomToFit", QKeySequence(Qt::CTRL | Qt::Key_0),
              [this] { grid_->zoomToFit(); });
   view->addSeparator();
   QAction* fitLamps = makeAction(view, QStringLiteral("Fit lamps to &height"), "actionFitLamps", {}, {});
@@ -278,7 +278,7 @@ void EditorWindow::buildActions() {
   play->addSeparator();
   auto* speeds = new QActionGroup(this);
   const std::pair<QString, int> speedChoices[] = {
-      {QStringLiteral("Speed 1×"), 1}, {QStringLiteral("Speed ½×"), 2}, {QStringLiteral("Speed ¼×"), 4}};
+      {QStringLiteral("&Full speed"), 1}, {QStringLiteral("&Half speed"), 2}, {QStringLiteral("&Quarter speed"), 4}};
   for (const auto& [name, slowdown] : speedChoices) {
     QAction* speed =
         makeAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] { player_->setSlowdown(slowdown); });

@@ -220,7 +220,7 @@ void EditorWindow::setShowLength() {
   QCheckBox* every = box->addCheck(QStringLiteral("&Every frame at this delay"), QStringLiteral("everyFrame"), even);
   auto* fills = new QButtonGroup(box);
   QRadioButton* copies =
-      box->addChoice(fills, QStringLiteral("New frames &copy the last frame"), QStringLiteral("copyLast"), true);
+      box->addChoice(fills, QStringLiteral("New frames co&py the last frame"), QStringLiteral("copyLast"), true);
   box->addChoice(fills, QStringLiteral("New frames are d&ark"), QStringLiteral("dark"), false);
   box->addNote(QStringLiteral("Frames past the length are cut; the last frame is shortened so the length is exact."));
   box->setTaker([this, length, delay, every, copies] {
@@ -276,7 +276,7 @@ void EditorWindow::appendFrames() {
                                    QString::number(lastDelay > 0 ? lastDelay : kNewFrameDelayMs));
   auto* fills = new QButtonGroup(box);
   QRadioButton* copies =
-      box->addChoice(fills, QStringLiteral("&Copies of the last frame"), QStringLiteral("copyLast"), true);
+      box->addChoice(fills, QStringLiteral("Co&pies of the last frame"), QStringLiteral("copyLast"), true);
   box->addChoice(fills, QStringLiteral("D&ark frames"), QStringLiteral("dark"), false);
   box->addNote(QStringLiteral("A number of frames (20), or a duration (2.5 s, 0:30.000) filled with frames of the "
                               "delay, the last taking what is left."));
@@ -307,7 +307,7 @@ void EditorWindow::appendFrames() {
 void EditorWindow::setDelay() {
   const GridRect rect = grid_->targetFrames();
   auto* box = new TypedBox(this, QStringLiteral("Set delay"), QStringLiteral("delayBox"));
-  QLineEdit* value = box->addField(FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
+  QLineEdit* value = box->addField(QStringLiteral("&") + FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
                                    QStringLiteral("value"), QString::number(document_.delay(rect.firstFrame)));
   auto* kinds = new QButtonGroup(box);
   QRadioButton* each = box->addChoice(kinds, QStringLiteral("&Each frame this many ms"), QStringLiteral("each"), true);

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QSpinBox>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -503,7 +505,7 @@ TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayh
   const sequence::EncodedFrame last = window->document().encoded(shown.back());
   EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), last.packet.begin() + 1));
 
-  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Speed ¼×"))->trigger();
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Quarter speed"))->trigger();
   EXPECT_EQ(player->slowdown(), 4);
 }
 
@@ -664,6 +666,54 @@ TEST_F(EditorWindowTest, HeaderClicksAltClicksDeleteAndTheRightClickMenu) {
   const editor::GridRect shownNow = grid->visibleCells();
   EXPECT_LE(shownNow.firstFrame, 2900u);
   EXPECT_GT(shownNow.firstFrame + shownNow.frameCount, 2900u);
+}
+
+// Every menu and every item in it has a letter of its own for Alt, as
+// Windows users reach them, and so has every label of the window's boxes.
+TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
+  auto window = Open(File(QStringLiteral("letters.seq"), Frames(3)));
+  const auto letterOf = [](const QString& text) -> QChar {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+  };
+  std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& items,
+                                                                         const QString& where) {
+    std::map<QChar, QString> taken;
+    for (QAction* item : items) {
+      if (item->isSeparator()) continue;
+      const QChar letter = letterOf(item->text());
+      EXPECT_FALSE(letter.isNull()) << where.toStdString() << ": " << item->text().toStdString() << " has no letter";
+      if (letter.isNull()) continue;
+      const auto [place, fresh] = taken.emplace(letter, item->text());
+      EXPECT_TRUE(fresh) << where.toStdString() << ": " << item->text().toStdString() << " and "
+                         << place->second.toStdString() << " share a letter";
+      if (item->menu() != nullptr) check(item->menu()->actions(), item->text());
+    }
+  };
+  check(window->menuBar()->actions(), QStringLiteral("the menu bar"));
+
+  for (const char* action : {"actionGoTo", "actionSelectRange", "actionShowLength", "actionAppend", "actionSetDelay",
+                             "actionPatternRepeat"}) {
+    window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    editor::TypedBox* box = nullptr;
+    for (auto* shown : window->findChildren<editor::TypedBox*>()) {
+      if (shown->isVisible()) box = shown;
+    }
+    ASSERT_NE(box, nullptr) << action;
+    std::map<QChar, QString> taken;
+    for (QWidget* labelled : box->findChildren<QWidget*>()) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(labelled)) text = button->text();
+      if (text.isEmpty()) continue;
+      const QChar letter = letterOf(text);
+      EXPECT_FALSE(letter.isNull()) << action << ": " << text.toStdString() << " has no letter";
+      if (letter.isNull()) continue;
+      const auto [place, fresh] = taken.emplace(letter, text);
+      EXPECT_TRUE(fresh) << action << ": " << text.toStdString() << " and " << place->second.toStdString();
+    }
+    box->reject();
+  }
 }
 
 }  // namespace

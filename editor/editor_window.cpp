@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "editor/editor_messages.h"
@@ -160,8 +161,20 @@ void EditorWindow::buildActions() {
   // What an undo or a redo changed is brought into view.
   connect(undo, &QAction::triggered, this, [this] { bringIntoView(undo_.index()); });
   connect(redo, &QAction::triggered, this, [this] { bringIntoView(undo_.index() - 1); });
-  withIcon(undo, QStyle::SP_ArrowBack);
-  withIcon(redo, QStyle::SP_ArrowForward);
+  // The toolbar's buttons keep their words: the menu's say which step, and
+  // would make the toolbar lay itself out again at every edit.
+  for (const auto& [menuAction, words, icon] :
+       {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
+        std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
+    auto* button = new QAction(style()->standardIcon(icon), words, this);
+    button->setEnabled(menuAction->isEnabled());
+    connect(menuAction, &QAction::changed, button, [button, menuAction = menuAction] {
+      button->setEnabled(menuAction->isEnabled());
+      button->setToolTip(menuAction->text().remove(QLatin1Char('&')));
+    });
+    connect(button, &QAction::triggered, menuAction, &QAction::trigger);
+    files->addAction(button);
+  }
   edit->addSeparator();
   makeAction(edit, QStringLiteral("Cu&t"), "actionCut", QKeySequence::Cut, [this] { cut(); });
   makeAction(edit, QStringLiteral("&Copy"), "actionCopy", QKeySequence::Copy, [this] { copy(); });

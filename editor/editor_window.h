@@ -172,6 +172,7 @@ class EditorWindow : public QMainWindow {
   QAction* fitLampsAction_ = nullptr;
   std::vector<QAction*> layoutActions_;
   std::size_t lastChanged_ = 0;  // the first frame the latest step changed
+  QString remembered_;           // the path last put first among the recent files
   QMenu* patternsMenu_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* loopAction_ = nullptr;

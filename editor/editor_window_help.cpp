@@ -67,7 +67,9 @@ void EditorWindow::showAbout() {
 }
 
 void EditorWindow::rememberRecent(const QString& path) {
-  if (path.isEmpty()) return;
+  // Written once a show is opened or saved under a name, not at every change of its state.
+  if (path.isEmpty() || path == remembered_) return;
+  remembered_ = path;
   QSettings settings;
   QStringList recent = settings.value(kRecentKey).toStringList();
   recent.removeAll(path);

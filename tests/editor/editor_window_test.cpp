@@ -132,7 +132,8 @@ class EditorWindowTest : public ::testing::Test {
 TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedBytes) {
   const QString path = File(QStringLiteral("odd.seq"), kOddShow);
   auto window = Open(path);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvanelle show editor \u2014 odd.seq[*]"));
+  EXPECT_EQ(window->windowFilePath(), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("odd.seq[*]")) << "the toolkit adds the program's name its own way";
   EXPECT_FALSE(window->isWindowModified());
   EXPECT_EQ(QApplication::focusWidget(), window->grid()) << "the grid has the keyboard focus at the start";
   EXPECT_EQ(window->grid()->cursor(), (GridCell{0, 0}));

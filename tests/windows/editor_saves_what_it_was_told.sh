@@ -34,7 +34,7 @@ start_display
 wine "$app/orvanelle-editor.exe" "$(winepath -w "$show")" >"$work/editor.out" 2>&1 &
 editor=$!
 started+=($editor)
-window=$(window '^Orvanelle show editor') || fail "the window did not open: $(cat "$work/editor.out")"
+window=$(window 'Orvanelle show editor$') || fail "the window did not open: $(cat "$work/editor.out")"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 # Lamp 1 of frame 1, two lamps down to lamp 3, one frame on to frame 2.

@@ -12,9 +12,11 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QHideEvent>
+#include <QScreen>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <utility>
@@ -36,7 +38,7 @@ const QString kWindowTitle = FromUtf8(kWindowName);
 EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent), grid_(new GridView(this)), player_(new ShowPlayer(document_, this)) {
   setObjectName(QStringLiteral("EditorWindow"));
-  resize(1200, 720);
+  resize(DefaultSize(screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1920, 1040)));
   target_.document = &document_;
   target_.framesChanged = [this](std::size_t first) {
     lastChanged_ = first;
@@ -96,6 +98,11 @@ EditorWindow::EditorWindow(QWidget* parent)
   recovery_.setShow({});
   changedStateShown();
   grid_->setFocus();
+}
+
+QSize EditorWindow::DefaultSize(const QRect& available) {
+  constexpr int kFrameRoom = 40;  // the window's own title bar and borders
+  return QSize(std::min(1500, available.width() * 9 / 10), std::max(480, available.height() - kFrameRoom));
 }
 
 EditorWindow::~EditorWindow() {

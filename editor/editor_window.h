@@ -46,6 +46,11 @@ class EditorWindow : public QMainWindow {
   static constexpr int kRecoveryDelayMs = 2000;
 
   explicit EditorWindow(QWidget* parent = nullptr);
+
+  // The size the window opens at the first time on a screen of `available`
+  // room: all 96 lamps in view on a 1080p screen, within the room left by
+  // the window's frame and the taskbar.
+  static QSize DefaultSize(const QRect& available);
   ~EditorWindow() override;
 
   // The program's start: opens `path`, or starts a new show when it is

@@ -717,4 +717,24 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
   }
 }
 
+// Opened the first time on a 1080p screen, every lamp is in view, and the
+// lamp panel shows the cursor's frame while nothing plays.
+TEST_F(EditorWindowTest, OnA1080pScreenEveryLampIsInViewAndTheLampPanelShowsTheCursorsFrame) {
+  auto window = Open(File(QStringLiteral("fit.seq"), "@100\n1\n0\n0\n\n@100\n0\n0\n00000001\n"));
+  const QSize size = EditorWindow::DefaultSize(QRect(0, 0, 1920, 1040));
+  window->resize(size);
+  QApplication::processEvents();
+  EXPECT_LE(window->frameGeometry().height(), 1080 - 40) << "room for a taskbar";
+  EXPECT_EQ(window->grid()->visibleCells().lampCount, editor::kLamps);
+  EXPECT_EQ(window->grid()->visibleCells().firstLamp, 0);
+
+  const auto* panel = window->findChild<monitor::LampPanel*>(QStringLiteral("lampPanel"));
+  ASSERT_NE(panel, nullptr);
+  for (std::size_t frame : {1u, 0u}) {
+    window->grid()->setCursor({frame, 0});
+    const sequence::EncodedFrame encoded = window->document().encoded(frame);
+    EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), encoded.packet.begin() + 1)) << frame;
+  }
+}
+
 }  // namespace

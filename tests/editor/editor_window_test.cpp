@@ -503,8 +503,10 @@ TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayh
   EXPECT_FALSE(player->isPlaying());
   EXPECT_FALSE(window->grid()->playhead().has_value());
   for (const std::size_t frame : shown) EXPECT_TRUE(frame == 1 || frame == 2) << frame;
-  const sequence::EncodedFrame last = window->document().encoded(shown.back());
-  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), last.packet.begin() + 1));
+  EXPECT_EQ(shown.front(), 1u) << "a loop plays from the selection's first frame, not the cursor's";
+  // Stopped, the panel shows the cursor's frame again.
+  const sequence::EncodedFrame atCursor = window->document().encoded(window->grid()->cursor().frame);
+  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), atCursor.packet.begin() + 1));
 
   MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Quarter speed"))->trigger();
   EXPECT_EQ(player->slowdown(), 4);

@@ -8,12 +8,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QHideEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QHideEvent>
-#include <QScreen>
-#include <QMenu>
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
@@ -410,6 +411,10 @@ QMessageBox::StandardButton EditorWindow::ask(const std::string& question, QMess
                                               QMessageBox::StandardButton defaultButton) {
   QMessageBox box(QMessageBox::Question, kWindowTitle, FromUtf8(question), buttons, this);
   box.setDefaultButton(defaultButton);
+  // Where the platform names the button that drops unsaved work its own way ("Don't Save").
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard); discard != nullptr && !DiscardText().empty()) {
+    discard->setText(FromUtf8(DiscardText()));
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

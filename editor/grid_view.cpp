@@ -64,6 +64,8 @@ struct GridView::Impl final : GridGestures::Host {
   double pixelsPerMs = kDefaultPixelsPerMs;
   bool fitRows = true;
   GridFontSizes sizes;
+  int lanesHeight = 0;
+  LanesPainter lanesPainter;
 
   std::int64_t scrollX = 0;  // pixels; the bar holds scrollX / scrollUnit
   int scrollUnit = 1;
@@ -81,9 +83,9 @@ struct GridView::Impl final : GridGestures::Host {
   std::size_t frameCount() const { return document ? document->frameCount() : 0; }
 
   // The screen as it is now.
-  int headerHeight() const { return GridScreen(nullptr, columns(), LampRows(0), sizes, {}, 0, 0).headerHeight(); }
+  int gridTop() const { return GridScreen(nullptr, columns(), LampRows(0), sizes, {}, 0, 0, lanesHeight).gridTop(); }
   LampRows rows() const {
-    const int height = view->viewport()->height() - headerHeight();
+    const int height = view->viewport()->height() - gridTop();
     return fitRows ? LampRows::Fitting(height) : LampRows(std::max(LampRows::kLargestRow, sizes.line));
   }
   FrameColumns columns() const {
@@ -92,7 +94,7 @@ struct GridView::Impl final : GridGestures::Host {
   }
   GridScreen screenNow() const {
     return GridScreen(document, columns(), rows(), sizes, view->viewport()->size(), scrollX,
-                      view->verticalScrollBar()->value());
+                      view->verticalScrollBar()->value(), lanesHeight);
   }
   std::int64_t maxScrollX(const GridScreen& screen) const {
     return std::max<std::int64_t>(0, screen.columns().totalWidth() - screen.gridArea().width());
@@ -476,7 +478,20 @@ void GridView::paintEvent(QPaintEvent* event) {
   marks.playhead = impl_->playhead;
   marks.focused = hasFocus();
   marks.draggedDelay = impl_->gestures.draggedDelay();
-  PaintGrid(painter, impl_->screenNow(), marks, font(), event->rect());
+  const GridScreen screen = impl_->screenNow();
+  PaintGrid(painter, screen, marks, font(), event->rect());
+  if (impl_->lanesPainter && !screen.lanesRect().isEmpty()) {
+    painter.save();
+    painter.setClipRect(screen.lanesRect());
+    impl_->lanesPainter(painter, screen);
+    painter.restore();
+  }
+}
+
+void GridView::setLanes(int height, LanesPainter painter) {
+  impl_->lanesHeight = std::max(0, height);
+  impl_->lanesPainter = std::move(painter);
+  impl_->syncBars();
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {

@@ -19,12 +19,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QAbstractScrollArea>
 #include <QRect>
+
+class QPainter;
 
 #include "editor/grid_view_screen.h"
 #include "editor/grid_view_snap.h"
@@ -82,6 +85,12 @@ class GridView : public QAbstractScrollArea {
 
   // Moments the time layout's dragged edges land on.
   void setSnapTargets(SnapTargets targets);
+  // A band of `height` pixels between the header and the cells for lanes
+  // that follow the frames, painted by `painter` over the grid's background,
+  // clipped to the band, with the screen's mapping from frames and times to
+  // pixels; 0 takes it away.
+  using LanesPainter = std::function<void(QPainter&, const GridScreen&)>;
+  void setLanes(int height, LanesPainter painter);
 
   // The frame the preview plays; the view follows it. Empty hides it.
   void setPlayhead(std::optional<std::size_t> frame);

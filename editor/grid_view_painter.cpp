@@ -384,7 +384,7 @@ void Painter::paintRuler(QPainter& painter, const FrameColumns& columns) const {
 }
 
 void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRect& shown) const {
-  const QRect column(0, headerHeight(), labelWidth(), gridArea().height());
+  const QRect column(0, screen.gridTop(), labelWidth(), gridArea().height());
   painter.save();
   painter.setClipRect(column);
   painter.fillRect(column, HeaderColour());
@@ -437,7 +437,7 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
 }
 
 void Painter::paintCorner(QPainter& painter) const {
-  const QRect corner(0, 0, labelWidth(), headerHeight());
+  const QRect corner(0, 0, labelWidth(), screen.gridTop());
   painter.fillRect(corner, HeaderColour());
   painter.setPen(TextColour());
   const int line = lineHeight();

@@ -34,18 +34,23 @@ GridFontSizes GridFontSizes::Measure(const QFont& font) {
 }
 
 GridScreen::GridScreen(const ShowDocument* document, FrameColumns columns, LampRows rows, GridFontSizes sizes,
-                       QSize viewport, std::int64_t scrollX, int scrollY)
+                       QSize viewport, std::int64_t scrollX, int scrollY, int lanesHeight)
     : document_(document),
       columns_(columns),
       rows_(rows),
       sizes_(sizes),
       viewport_(viewport),
       scrollX_(scrollX),
-      scrollY_(scrollY) {}
+      scrollY_(scrollY),
+      lanesHeight_(std::max(0, lanesHeight)) {}
+
+QRect GridScreen::lanesRect() const {
+  return QRect(labelWidth(), headerHeight(), std::max(0, viewport_.width() - labelWidth()), lanesHeight_);
+}
 
 QRect GridScreen::gridArea() const {
-  return QRect(labelWidth(), headerHeight(), std::max(0, viewport_.width() - labelWidth()),
-               std::max(0, viewport_.height() - headerHeight()));
+  return QRect(labelWidth(), gridTop(), std::max(0, viewport_.width() - labelWidth()),
+               std::max(0, viewport_.height() - gridTop()));
 }
 
 int GridScreen::viewX(std::int64_t contentX) const { return ClampToInt(labelWidth() + contentX - scrollX_); }
@@ -89,7 +94,7 @@ std::optional<GridCell> GridScreen::cellAt(QPoint point) const {
   if (!gridArea().contains(point)) return std::nullopt;
   const std::int64_t x = contentX(point.x());
   if (x < 0 || x >= columns_.totalWidth()) return std::nullopt;
-  const std::optional<int> lamp = rows_.lampAt(point.y() - headerHeight() + scrollY_);
+  const std::optional<int> lamp = rows_.lampAt(point.y() - gridTop() + scrollY_);
   if (!lamp) return std::nullopt;
   return GridCell{columns_.frameAt(x), *lamp};
 }
@@ -107,7 +112,7 @@ GridCell GridScreen::nearestCell(QPoint point) const {
   const QRect area = gridArea();
   const int x = std::clamp(point.x(), area.left(), std::max(area.left(), area.right()));
   const std::size_t frame = std::min(columns_.frameAt(contentX(x)), columns_.count() - 1);
-  return GridCell{frame, rows_.nearestLamp(point.y() - headerHeight() + scrollY_)};
+  return GridCell{frame, rows_.nearestLamp(point.y() - gridTop() + scrollY_)};
 }
 
 std::optional<std::size_t> GridScreen::headerFrameAt(QPoint point) const {
@@ -138,8 +143,8 @@ std::optional<std::size_t> GridScreen::edgeAt(QPoint point) const {
 }
 
 std::optional<int> GridScreen::labelAt(QPoint point) const {
-  if (point.x() < 0 || point.x() >= labelWidth() || point.y() < headerHeight()) return std::nullopt;
-  return rows_.lampAt(point.y() - headerHeight() + scrollY_);
+  if (point.x() < 0 || point.x() >= labelWidth() || point.y() < gridTop()) return std::nullopt;
+  return rows_.lampAt(point.y() - gridTop() + scrollY_);
 }
 
 }  // namespace editor

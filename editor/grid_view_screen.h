@@ -55,8 +55,10 @@ class GridScreen {
   static constexpr int kMarkHeight = 4;  // the bar over a column the checker would mark
   static constexpr int kEdgeGrab = 4;    // pixels either side of a column's right edge that take its delay
 
+  // `lanesHeight` pixels between the header and the cells are left to lanes
+  // that follow the frames (a song's waveform, its marks).
   GridScreen(const ShowDocument* document, FrameColumns columns, LampRows rows, GridFontSizes sizes, QSize viewport,
-             std::int64_t scrollX, int scrollY);
+             std::int64_t scrollX, int scrollY, int lanesHeight = 0);
 
   const ShowDocument* document() const { return document_; }
   const FrameColumns& columns() const { return columns_; }
@@ -72,14 +74,17 @@ class GridScreen {
   int rulerHeight() const { return byTime() ? sizes_.line + 6 : 0; }
   // The three lines of frame, delay and start, and the mark bar under them.
   int headerHeight() const { return rulerHeight() + 3 * sizes_.line + kMarkHeight + 2; }
+  // The lanes' band, and the top of the cells under it.
+  QRect lanesRect() const;
+  int gridTop() const { return headerHeight() + lanesHeight_; }
   int numberWidth() const { return sizes_.number; }
   int labelWidth() const { return sizes_.label; }
   QRect gridArea() const;
 
   int viewX(std::int64_t contentX) const;
-  int viewY(int contentY) const { return headerHeight() + contentY - scrollY_; }
+  int viewY(int contentY) const { return gridTop() + contentY - scrollY_; }
   std::int64_t contentX(int x) const { return scrollX_ + (x - labelWidth()); }
-  ContentPoint toContent(QPoint point) const { return {contentX(point.x()), point.y() - headerHeight() + scrollY_}; }
+  ContentPoint toContent(QPoint point) const { return {contentX(point.x()), point.y() - gridTop() + scrollY_}; }
 
   // The frames and lamps whose cells show, at least partly.
   GridRect visible() const;
@@ -108,6 +113,7 @@ class GridScreen {
   QSize viewport_;
   std::int64_t scrollX_;
   int scrollY_;
+  int lanesHeight_;
 };
 
 }  // namespace editor

@@ -10,4 +10,6 @@ QList<QKeySequence> QuitShortcuts() {
   return keys;
 }
 
+std::string DiscardText() { return {}; }
+
 }  // namespace editor

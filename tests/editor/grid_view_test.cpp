@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -519,6 +520,32 @@ TEST_F(GridViewTest, TheHeaderLabelsFrameOneKeepsLabelsWholeAndMarksWhereTheDela
   const int ruler = view_.columnHeaderRect(0).height() - framesHeader;
   const QRect label(view_.columnHeaderRect(0).left(), ruler + 1, 30, framesHeader / 4 - 1);
   EXPECT_TRUE(lit(picture, label)) << "frame 1 is labelled in the time layout too";
+}
+
+// Room for lanes between the header and the cells: the cells move down by
+// it, the pointer still finds them, and the lanes' painter is given the
+// band and the screen that maps frames to it.
+TEST_F(GridViewTest, LanesBetweenTheHeaderAndTheCellsTakeTheirRoom) {
+  Open(Frames(50));
+  const QRect before = view_.cellRect({3, 0});
+  std::vector<QRect> bands;
+  view_.setLanes(40, [&](QPainter& painter, const GridScreen& screen) {
+    bands.push_back(screen.lanesRect());
+    painter.fillRect(screen.lanesRect(), Qt::green);
+  });
+  const QRect after = view_.cellRect({3, 0});
+  EXPECT_EQ(after.left(), before.left());
+  EXPECT_EQ(after.top() - before.top(), 40);
+  EXPECT_EQ(view_.cellAt(view_.cellRect({3, 10}).center()), (GridCell{3, 10}));
+  const QImage picture = Picture();
+  ASSERT_FALSE(bands.empty());
+  EXPECT_EQ(bands.back().bottom() + 1, after.top()) << "the band ends where the cells start";
+  EXPECT_EQ(bands.back().left(), after.left() - 3 * after.width());
+  EXPECT_EQ(QColor(picture.pixel(bands.back().center())), QColor(Qt::green));
+  EXPECT_FALSE(view_.cellAt(bands.back().center()).has_value());
+  EXPECT_FALSE(view_.headerFrameAt(bands.back().center()).has_value());
+  view_.setLanes(0, {});
+  EXPECT_EQ(view_.cellRect({3, 0}), before);
 }
 
 // The cells drawn are the document's, where the scroll position puts them.

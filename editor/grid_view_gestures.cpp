@@ -182,7 +182,8 @@ void GridGestures::dragTo(QPoint point) {
       break;
     }
     case Drag::kSelect: {
-      const GridCell cell = screen.nearestCell(inside);
+      GridCell cell = screen.nearestCell(inside);
+      cell.frame = frameTowards(screen, inside.x(), pressCell_.frame);
       if (!leftPressCell_ && cell == pressCell_) return;
       // Dragged: the rectangle is the one the pointer drew.
       leftPressCell_ = true;
@@ -199,10 +200,25 @@ void GridGestures::dragTo(QPoint point) {
   }
 }
 
+std::size_t GridGestures::frameTowards(const GridScreen& screen, int x, std::size_t from) const {
+  const FrameColumns& columns = screen.columns();
+  const std::int64_t at = screen.contentX(x);
+  const std::size_t frame = std::min(columns.frameAt(at), screen.frameCount() - 1);
+  if (!screen.byTime() || snap_.times().empty()) return frame;
+  // A mark within reach takes the selection's moving edge: the last frame
+  // before it going on, the first after it going back.
+  const auto reach = static_cast<std::int64_t>(std::ceil(kSnapReach / columns.pixelsPerMs()));
+  const std::optional<std::int64_t> mark = snap_.nearest(columns.timeAt(at), reach);
+  if (!mark) return frame;
+  const std::int64_t markX = columns.xOfTime(*mark);
+  if (frame >= from) return std::max(from, std::min(columns.frameAt(markX - 1), screen.frameCount() - 1));
+  return std::min(from, std::min(columns.frameAt(markX), screen.frameCount() - 1));
+}
+
 void GridGestures::selectFramesTo(const GridScreen& screen, QPoint point) {
   const QRect area = screen.gridArea();
   const int x = std::clamp(point.x(), area.left(), std::max(area.left(), area.right()));
-  const std::size_t frame = std::min(screen.columns().frameAt(screen.contentX(x)), screen.frameCount() - 1);
+  const std::size_t frame = frameTowards(screen, x, pressFrame_);
   const int lamp = host_.cursor().lamp;
   host_.moveCursor(GridCell{frame, lamp}, false);
   host_.select(Frames(pressFrame_, frame));

@@ -11,6 +11,9 @@
 // paints on along the edge. A scroll the pointer did not make (a key, the
 // scroll bar, a zoom) moves the content under it without crossing anything:
 // the stroke goes on from the place the pointer is over now.
+//
+// In the time layout a dragged edge, and a selection's moving end, land on
+// the snap targets' moments within reach of the pointer.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +84,8 @@ class GridGestures {
   void dragTo(QPoint point);
   void paintAlong(const GridScreen& screen, ContentPoint from, ContentPoint to);
   void selectFramesTo(const GridScreen& screen, QPoint point);
+  // The frame a selection dragged from frame `from` reaches at viewport x.
+  std::size_t frameTowards(const GridScreen& screen, int x, std::size_t from) const;
   std::int32_t delayAt(const GridScreen& screen, QPoint point) const;
 
   Host& host_;

@@ -454,6 +454,24 @@ TEST_F(GridViewTest, ADraggedDelaySnapsToTenMillisecondsOrAMarkAndAltDragsFreely
   view_.setSnapTargets(marks);
   EXPECT_EQ(drag(12, Qt::NoModifier), 251) << "a mark within reach wins over the 10 ms";
   EXPECT_NE(start, document_.delay(2));
+
+  // Frames selected from the header end at a mark within reach: 4 ms into
+  // frame 3, with a mark at its start, the selection ends at frame 2.
+  const auto selectTo = [&](int x) {
+    const QPoint press = view_.columnHeaderRect(0).center();
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(Port(), QPoint(x, press.y()));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(x, press.y()));
+    return view_.selection().firstFrame + view_.selection().frameCount - 1;
+  };
+  const int into = view_.columnHeaderRect(2).left() + 4;
+  view_.setSnapTargets({});
+  EXPECT_EQ(selectTo(into), 2u);
+  SnapTargets frameStart;
+  frameStart.setTimes({document_.startMs(2)});
+  view_.setSnapTargets(frameStart);
+  EXPECT_EQ(selectTo(into), 1u);
+  EXPECT_EQ(view_.selection().firstFrame, 0u);
 }
 
 TEST(SnapTargetsTest, TheNearestMarkWithinReachOrTheTenMillisecondGrid) {

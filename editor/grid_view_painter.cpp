@@ -60,10 +60,11 @@ constexpr std::int64_t kRulerSteps[] = {1,      2,       5,       10,      20,  
                                         600000, 1200000, 1800000, 3600000, 7200000, 18000000, 36000000, 86400000};
 
 // The label step of the frames layout: every frame, or every 2nd, 5th, 10th... when columns are narrow.
-std::size_t LabelStep(int columnWidth, int textWidth) {
+std::size_t LabelStep(double columnWidth, int textWidth) {
+  if (!(columnWidth > 0)) return 1;
   for (std::size_t step = 1;; step *= 10) {
     for (std::size_t factor : {1, 2, 5}) {
-      if (static_cast<std::int64_t>(step * factor) * columnWidth >= textWidth) return step * factor;
+      if (static_cast<double>(step * factor) * columnWidth >= textWidth) return step * factor;
     }
   }
 }
@@ -82,7 +83,7 @@ struct Painter {
   const GridRect& selection = marks.selection;
   const std::optional<std::size_t>& playhead = marks.playhead;
   std::int64_t scrollX = screen.scrollX();
-  int columnWidth = screen.columns().columnWidth();
+  double columnWidth = screen.columns().columnWidth();
   double pixelsPerMs = screen.columns().pixelsPerMs();
 
   int lineHeight() const { return screen.lineHeight(); }
@@ -298,8 +299,7 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
       std::max({QString::number(columns.count()).size(), TimeText(document->lengthMs()).size(), qsizetype{5}}) *
           sizes.digit +
       6;
-  const std::size_t step =
-      screen.byTime() ? 1 : LabelStep(std::max(1, static_cast<int>(std::ceil(columnWidth))), textWidth);
+  const std::size_t step = screen.byTime() ? 1 : LabelStep(columnWidth, textWidth);
   painter.setPen(TextColour());
   int labelledUntil = std::numeric_limits<int>::min();
   // The labelled frame at or before the first on screen, whose label may reach into it.

@@ -529,6 +529,12 @@ TEST_F(GridViewTest, TheHeaderLabelsFrameOneKeepsLabelsWholeAndMarksWhereTheDela
   EXPECT_EQ(picture.pixel(view_.columnHeaderRect(5).left(), markY),
             picture.pixel(view_.columnHeaderRect(2).left(), markY));
 
+  // The narrowest zoom, many frames to a pixel: frame 1 is still labelled.
+  view_.setZoom({1.0 / 64, 0});
+  picture = Picture();
+  EXPECT_TRUE(lit(picture, QRect(view_.columnHeaderRect(0).left(), 0, 30, view_.columnHeaderRect(0).height() / 4)));
+  view_.setZoom({4, 0});
+
   const int framesHeader = view_.columnHeaderRect(0).height();
   view_.setLayout(GridView::Layout::kTime);
   view_.zoomToFit();

@@ -171,9 +171,8 @@ void EditorWindow::buildActions() {
   connect(redo, &QAction::triggered, this, [this] { bringIntoView(undo_.index() - 1); });
   // The toolbar's buttons keep their words: the menu's say which step, and
   // would make the toolbar lay itself out again at every edit.
-  for (const auto& [menuAction, words, icon] :
-       {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
-        std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
+  for (const auto& [menuAction, words, icon] : {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
+                                                std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
     auto* button = new QAction(style()->standardIcon(icon), words, this);
     button->setEnabled(menuAction->isEnabled());
     connect(menuAction, &QAction::changed, button, [button, menuAction = menuAction] {
@@ -189,8 +188,8 @@ void EditorWindow::buildActions() {
   makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
   makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { grid_->selectAll(); });
-  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-             [this] { selectRange(); });
+  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { selectRange(); });
   makeAction(edit, QStringLiteral("&Go to…"), "actionGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goTo(); });
   edit->addSeparator();
   makeAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
@@ -202,8 +201,8 @@ void EditorWindow::buildActions() {
   QMenu* framesMenu = menuBar()->addMenu(QStringLiteral("F&rames"));
   makeAction(framesMenu, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
              [this] { insertFrame(); });
-  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-             [this] { removeFrames(); });
+  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames",
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { removeFrames(); });
   makeAction(framesMenu, QStringLiteral("Set &delay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
              [this] { setDelay(); });
   framesMenu->addSeparator();

@@ -106,8 +106,9 @@ void EditorWindow::repeatFrames() {
         copies.push_back(document_.frame(frame));
       }
     }
-    push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))),
-                                  target_, rect.firstFrame + rect.frameCount, 0, std::move(copies)));
+    push(new ReplaceFramesCommand(
+        RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))), target_,
+        rect.firstFrame + rect.frameCount, 0, std::move(copies)));
     return std::string();
   });
   box->open();

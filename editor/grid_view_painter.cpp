@@ -69,7 +69,6 @@ std::size_t LabelStep(double columnWidth, int textWidth) {
   }
 }
 
-
 bool IsHolding(std::int32_t delayMs) { return delayMs == 0; }
 
 // One paint: the screen and the marks, and the helpers every part draws with.
@@ -129,7 +128,7 @@ void Painter::paint(QPainter& painter, const QRect& dirty) const {
 }
 
 void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const LampRows& rows,
-                                const GridRect& shown) const {
+                         const GridRect& shown) const {
   const QRect area = gridArea();
   painter.save();
   painter.setClipRect(area);
@@ -224,7 +223,7 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
 
 // The selection, the playhead and the cursor, over the cells.
 void Painter::paintMarks(QPainter& painter, const FrameColumns& columns, const LampRows& rows,
-                                const GridRect& shown) const {
+                         const GridRect& shown) const {
   const QRect area = gridArea();
   painter.save();
   painter.setClipRect(area);
@@ -419,14 +418,15 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
     painter.drawText(QPoint(numbers - 6 - static_cast<int>(text.size()) * sizes.digit, baseline), text);
   };
   // Labels of rows just outside the view still show their part.
-  const int from = std::max(0, shown.firstLamp - every), to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
+  const int from = std::max(0, shown.firstLamp - every),
+            to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
   if (names) {
     for (auto name = names->lower_bound(from); name != names->end() && name->first < to; ++name) {
       const std::optional<int> baseline = place(name->first);
       if (!baseline) continue;
       number(name->first, *baseline);
       painter.drawText(QPoint(numbers, *baseline), metrics.elidedText(QString::fromStdString(name->second),
-                                                                       Qt::ElideRight, labelWidth() - numbers - 2));
+                                                                      Qt::ElideRight, labelWidth() - numbers - 2));
     }
   }
   for (int lamp = from - from % every; lamp < to; lamp += every) {

@@ -67,7 +67,7 @@ std::optional<LampBlock> BlockFrom(const QMimeData& data) {
 }
 
 std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
-                                                                       std::string_view decimalSeparator) {
+                                                                        std::string_view decimalSeparator) {
   if (!data.hasText()) return std::vector<FrameContent>{};
   return ReadFramesFromText(data.text().toStdString(), decimalSeparator);
 }

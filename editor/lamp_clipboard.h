@@ -35,6 +35,6 @@ std::optional<LampBlock> BlockFrom(const QMimeData& data);
 // Frames the clipboard's text holds, in the player's reading; none when it
 // has no text or its text holds none; or why the player would refuse it.
 std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
-                                                                       std::string_view decimalSeparator);
+                                                                        std::string_view decimalSeparator);
 
 }  // namespace editor

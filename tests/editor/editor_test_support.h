@@ -45,31 +45,32 @@ struct FileDialogOffer {
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false,
-                                            ticks = 0]() mutable {
-    if (!found) {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      if (offer != nullptr) {
-        *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
-      }
-      chosen = dialog;
-      found = true;
-    } else if (chosen.isNull() || !chosen->isVisible()) {
-      poll->stop();
-      poll->deleteLater();
-      return;
-    }
-    if (++ticks == 500) {
-      ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
-                    << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
-      chosen->reject();
-      return;
-    }
-    if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
-    chosen->selectFile(path);
-    if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
-  });
+  QObject::connect(
+      poll, &QTimer::timeout,
+      [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false, ticks = 0]() mutable {
+        if (!found) {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          if (dialog == nullptr || !dialog->isVisible()) return;
+          if (offer != nullptr) {
+            *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+          }
+          chosen = dialog;
+          found = true;
+        } else if (chosen.isNull() || !chosen->isVisible()) {
+          poll->stop();
+          poll->deleteLater();
+          return;
+        }
+        if (++ticks == 500) {
+          ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                        << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+          chosen->reject();
+          return;
+        }
+        if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
+        chosen->selectFile(path);
+        if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
+      });
   poll->start();
 }
 

@@ -561,8 +561,7 @@ TEST_F(EditorWindowTest, TypedTimesMakeTheShowAndTheStatusBarReadsThemBack) {
   const QString refused = TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.5x"));
   EXPECT_TRUE(refused.contains(QStringLiteral("neither a frame number nor a time"))) << refused.toStdString();
   EXPECT_EQ(TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.500")), QString());
-  EXPECT_EQ(shown("selectedRange"),
-            QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
+  EXPECT_EQ(shown("selectedRange"), QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
   EXPECT_GE(window->grid()->visibleCells().firstFrame + window->grid()->visibleCells().frameCount, 410u);
 
   // Ctrl+D: what the box does not show is refused; a total is spread exactly.
@@ -680,7 +679,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
     return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
   };
   std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& items,
-                                                                         const QString& where) {
+                                                                          const QString& where) {
     std::map<QChar, QString> taken;
     for (QAction* item : items) {
       if (item->isSeparator()) continue;
@@ -706,7 +705,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
     std::map<QChar, QString> taken;
     for (QWidget* labelled : box->findChildren<QWidget*>()) {
       QString text;
-      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr) text = label->text();
+      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr)
+        text = label->text();
       if (auto* button = qobject_cast<QAbstractButton*>(labelled)) text = button->text();
       if (text.isEmpty()) continue;
       const QChar letter = letterOf(text);

@@ -485,9 +485,9 @@ TEST(SnapTargetsTest, TheNearestMarkWithinReachOrTheTenMillisecondGrid) {
     double wanted;
     bool free;
     std::int32_t delay;
-  } cases[] = {{0, 243.4, false, 240}, {0, 245.0, false, 250}, {0, 243.4, true, 243}, {500, 118.0, false, 120},
-               {900, 96.0, false, 100}, {100, 147.0, false, 150}, {0, -5.0, false, 0},
-               {0, 1e12, false, 2147483640}, {0, 1e12, true, 2147483647}};
+  } cases[] = {{0, 243.4, false, 240},   {0, 245.0, false, 250},       {0, 243.4, true, 243},
+               {500, 118.0, false, 120}, {900, 96.0, false, 100},      {100, 147.0, false, 150},
+               {0, -5.0, false, 0},      {0, 1e12, false, 2147483640}, {0, 1e12, true, 2147483647}};
   for (const auto& c : cases) {
     EXPECT_EQ(SnappedDelay(c.start, c.wanted, marks, 6, c.free), c.delay) << c.start << " + " << c.wanted;
   }

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     std::function<double()> run;
   };
   const Case cases[] = {
-      {"(the whole window repainted, for scale)",
+      {"the whole window repainted (for scale)",
        [&] {
          return bench::MedianMs(1, [&] {
            window.repaint();
@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("a show of %zu frames beside one of 150\n\n", bench::BigShowInEditor::kFrames);
-  for (std::size_t c = 0; c < std::size(cases); ++c) {
+  // The first is a measure to read the others by, not a target.
+  std::printf("%-40s %8.3f ms\n", cases[0].name, bench::Median(times[1]));
+  for (std::size_t c = 1; c < std::size(cases); ++c) {
     Row(cases[c].name, bench::Median(times[c * 2 + 1]), bench::Median(times[c * 2]));
   }
   return 0;

@@ -48,6 +48,7 @@ void EditorWindow::buildTimeParts() {
   const auto label = [this](const char* name) {
     auto* shown = new QLabel(this);
     shown->setObjectName(QString::fromLatin1(name));
+    shown->setContentsMargins(8, 0, 8, 0);
     statusBar()->addPermanentWidget(shown);
     return shown;
   };

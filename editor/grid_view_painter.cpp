@@ -306,8 +306,10 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
   if (!screen.byTime()) first = first + 1 < step ? 0 : (first + 1) / step * step - 1;
   for (std::size_t frame = first; frame < end;) {
     const int x = viewX(columns.left(frame)), nextX = viewX(columns.right(frame));
-    const bool always = frame == 0;
-    if (x >= labelledUntil || always) {
+    // Frame 1 always; in the time layout, a column too narrow for its words
+    // takes the room of the columns after it up to the next label.
+    const bool always = frame == 0 || screen.byTime();
+    if (x >= labelledUntil || frame == 0) {
       // A time-layout column wider than the screen keeps its words on screen.
       const int textX = screen.byTime() ? std::max(x, labelWidth()) : x;
       const int width = screen.byTime() ? nextX - textX : std::max(textWidth, nextX - textX);
@@ -322,7 +324,7 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
       }
       if (widest > 0) {
         if (step > 1 || nextX - x < widest) painter.drawLine(x, lines, x, lines + 3 * line - 1);
-        labelledUntil = textX + widest;
+        labelledUntil = textX + widest + (screen.byTime() ? sizes.digit : 0);
       }
     }
     if (screen.byTime()) {
@@ -405,8 +407,11 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   // labelled first, then every `every`th number where there is room.
   std::vector<std::pair<int, int>> taken;  // lines already written, top and bottom
   auto place = [&](int lamp) -> std::optional<int> {
+    // Centred on its row, but within the column, so the first and last rows' labels show whole.
     const int middle = viewY(rows.top(lamp)) + rowHeight / 2;
-    const int top = middle - sizes.line / 2, bottom = top + sizes.line;
+    const int lowest = std::max(column.top(), viewY(rows.height()) - sizes.line);
+    const int top = std::clamp(middle - sizes.line / 2, std::min(column.top(), lowest), lowest),
+              bottom = top + sizes.line;
     for (const auto& [usedTop, usedBottom] : taken) {
       if (top < usedBottom && usedTop < bottom) return std::nullopt;
     }

@@ -2,7 +2,6 @@
 // targets, and the clipboard.
 #include <QApplication>
 #include <QClipboard>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -145,13 +144,16 @@ void EditorWindow::askLampName(int lamp) {
   const auto& names = document_.lampNames();
   const auto known = names.find(lamp);
   const QString current = known == names.end() ? QString() : FromUtf8(known->second);
-  bool ok = false;
-  // A name is one line of the file: line breaks and tabs become blanks.
-  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"), FromUtf8(LampNamePrompt(lamp + 1)),
-                                             QLineEdit::Normal, current, &ok)
-                           .simplified();
-  if (!ok || name == current) return;
-  push(new LampNameCommand(target_, lamp, Utf8(name)));
+  auto* box = new TypedBox(this, QStringLiteral("Lamp name"), QStringLiteral("lampNameBox"));
+  QLineEdit* name =
+      box->addField(QStringLiteral("&") + FromUtf8(LampNamePrompt(lamp + 1)), QStringLiteral("name"), current);
+  box->setTaker([this, lamp, current, name] {
+    // A name is one line of the file: line breaks and tabs become blanks.
+    const QString typed = name->text().simplified();
+    if (typed != current) push(new LampNameCommand(target_, lamp, Utf8(typed)));
+    return std::string();
+  });
+  box->open();
 }
 
 void EditorWindow::copy() {

@@ -458,18 +458,25 @@ TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
   auto window = Open(File(QStringLiteral("named.seq"), kOddShow));
   // From the menu, for the cursor's lamp; a name is one line.
   Key(Qt::Key_Down);
-  answerer.thenEnter(QStringLiteral("porch\nleft"));
   MenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Lamp name…"))->trigger();
-  ASSERT_TRUE(answerer.waitForBoxes(1));
-  EXPECT_EQ(answerer.seen().back().text, QStringLiteral("Name of lamp 2 (empty: no name):"));
+  editor::TypedBox* box = OpenBox(*window, "lampNameBox");
+  ASSERT_NE(box, nullptr);
+  auto* field = box->findChild<QLineEdit*>(QStringLiteral("name"));
+  QString asked;
+  for (auto* label : box->findChildren<QLabel*>()) {
+    if (label->buddy() == field) asked = label->text().remove(QLatin1Char('&'));
+  }
+  EXPECT_EQ(asked, QStringLiteral("Name of lamp 2 (empty: no name):"));
+  // Pasted in, as a line break can only be.
+  field->setText(QStringLiteral("porch\nleft"));
+  box->accept();
   ASSERT_EQ(window->document().lampNames().count(1), 1u);
   EXPECT_EQ(window->document().lampNames().at(1), "porch left");
 
   // By a double-click on a row's label.
-  answerer.thenEnter(QStringLiteral("gate"));
   QTest::mouseDClick(window->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
                      window->grid()->labelRect(16).center());
-  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_EQ(TypeIntoBox(*window, "lampNameBox", "name", QStringLiteral("gate")), QString());
   EXPECT_EQ(window->document().lampNames(), (std::map<int, std::string>{{1, "porch left"}, {16, "gate"}}));
 
   Key(Qt::Key_Z, Qt::ControlModifier);
@@ -695,7 +702,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
   check(window->menuBar()->actions(), QStringLiteral("the menu bar"));
 
   for (const char* action : {"actionGoTo", "actionSelectRange", "actionShowLength", "actionAppend", "actionSetDelay",
-                             "actionPatternRepeat"}) {
+                             "actionPatternRepeat", "actionLampName"}) {
     window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     editor::TypedBox* box = nullptr;
     for (auto* shown : window->findChildren<editor::TypedBox*>()) {

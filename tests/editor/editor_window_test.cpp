@@ -648,6 +648,9 @@ TEST_F(EditorWindowTest, HeaderClicksAltClicksDeleteAndTheRightClickMenu) {
   QTest::mouseClick(port, Qt::LeftButton, Qt::AltModifier, grid->cellRect({2, 9}).center());
   EXPECT_EQ(grid->cursor(), (GridCell{2, 9}));
   EXPECT_EQ(LitCount(window->document()), 0u) << "Alt+click moves the cursor without painting";
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, grid->labelRect(40).center());
+  EXPECT_EQ(grid->cursor(), (GridCell{2, 40}));
+  EXPECT_EQ(LitCount(window->document()), 0u) << "so does a click on a lamp's label";
 
   // A right click on a cell offers the edits; on the header, the frames' ones.
   for (const bool onHeader : {false, true}) {

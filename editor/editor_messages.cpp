@@ -72,7 +72,9 @@ std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
 }
 std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(lamp) + " (empty: no name):"; }
 
-std::string SendingText() { return "Sending to the controller"; }
+std::string SendingText(std::string_view port) {
+  return port.empty() ? "Sending to the controller" : "Sending to the controller on " + text::ShownName(port);
+}
 std::string NotSendingText() { return "Not sending to the controller"; }
 
 std::string LightStepName(std::size_t lamps) { return "Light " + Count(lamps, "lamp", "lamps"); }

@@ -58,7 +58,7 @@ std::string LampNamePrompt(int lamp);                                 // lamp fr
 std::string AboutText(std::string_view version, std::string_view toolkitVersion);
 
 // The live output's state in the status bar.
-std::string SendingText();
+std::string SendingText(std::string_view port);  // "Sending to the controller on /dev/ttyUSB0"
 std::string NotSendingText();
 
 // The names the Edit menu gives each step ("Undo Light 12 lamps").

@@ -393,7 +393,7 @@ void EditorWindow::sendingToggled(bool on) {
     showControllerState(player_->controllerMessage());
     return;
   }
-  showControllerState(FromUtf8(on ? SendingText() : NotSendingText()));
+  showControllerState(FromUtf8(on ? SendingText(Utf8(player_->portName())) : NotSendingText()));
 }
 
 void EditorWindow::showControllerState(const QString& text) { controllerState_->setText(text); }

@@ -59,6 +59,8 @@ class ShowPlayer : public QObject {
   bool setSendingToController(bool on);
   bool sendingToController() const;
   QString controllerMessage() const;
+  // The port sending goes to, as the system names it.
+  QString portName() const;
 
   // The clock the frames play on, for a look from outside.
   const device::PlaybackClock& playbackClock() const;

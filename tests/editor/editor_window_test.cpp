@@ -542,7 +542,7 @@ TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePla
   controller.becomeTheProgramsPort();
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_TRUE(send->isChecked());
-  EXPECT_EQ(state->text(), QStringLiteral("Sending to the controller"));
+  EXPECT_EQ(state->text(), QStringLiteral("Sending to the controller on ") + controller.path());
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was kept";

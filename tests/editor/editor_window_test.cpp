@@ -749,4 +749,30 @@ TEST_F(EditorWindowTest, OnA1080pScreenEveryLampIsInViewAndTheLampPanelShowsTheC
   }
 }
 
+// The window keeps its size, view and zoom for next time; lamps kept at the
+// font's height, not fitted, scroll instead.
+TEST_F(EditorWindowTest, TheViewIsKeptForNextTimeAndLampsNotFittedScroll) {
+  const QString path = File(QStringLiteral("kept.seq"), Frames(300));
+  editor::GridView::Zoom zoom;
+  {
+    auto window = Open(path);
+    window->resize(1111, 777);
+    MenuAction(*window, QStringLiteral("View"), QStringLiteral("Time"))->trigger();
+    Key(Qt::Key_Plus, Qt::ControlModifier);
+    MenuAction(*window, QStringLiteral("View"), QStringLiteral("Fit lamps to height"))->trigger();
+    EXPECT_FALSE(window->grid()->fitsLampsToHeight());
+    EXPECT_LT(window->grid()->visibleCells().lampCount, editor::kLamps);
+    EXPECT_GT(window->grid()->verticalScrollBar()->maximum(), 0);
+    zoom = window->grid()->zoom();
+    window->close();
+  }
+  auto again = Open(path);
+  EXPECT_EQ(again->size(), QSize(1111, 777));
+  EXPECT_EQ(again->grid()->layout(), editor::GridView::Layout::kTime);
+  EXPECT_DOUBLE_EQ(again->grid()->zoom().pixelsPerMs, zoom.pixelsPerMs);
+  EXPECT_FALSE(again->grid()->fitsLampsToHeight());
+  EXPECT_TRUE(again->findChild<QAction*>(QStringLiteral("actionTimeLayout"))->isChecked());
+  EXPECT_FALSE(again->findChild<QAction*>(QStringLiteral("actionFitLamps"))->isChecked());
+}
+
 }  // namespace

@@ -18,7 +18,7 @@
 #include "monitor/monitor_window.h"
 #include "monitor/own_line.h"
 #include "monitor/standard_output.h"
-#include "ui/termination_signals.h"
+#include "program/termination_signals.h"
 
 namespace monitor {
 namespace {

@@ -137,7 +137,7 @@ TEST_F(WindowTest, FocusStartsInTheInfoBoxAndTabGoesToLoadFileThenThePath) {
 TEST_F(WindowTest, LoadFileListsTheFileAndPlaysItsFramesInTurnLoopingWithTheirDelays) {
   auto window = OpenWindow();
   const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
-  ClickLoadAndChoose(*window, path);
+  ClickLoadAndChooseInTheDialog(*window, path);
 
   EXPECT_EQ(window->txtPath->text(), path);
   ASSERT_EQ(window->frames().size(), 4u);

@@ -1,0 +1,54 @@
+#pragma once
+// Answers the windows' questions for a file in their place, as a user
+// would in the dialog: each question takes the next answer, a file's name
+// or a cancel, and is noted. A question no answer was given for fails the
+// test and is cancelled.
+//
+// The platform's own dialog is driven, once per program, by
+// RealFileDialogChoosing below.
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "program/dialog_file_chooser.h"
+#include "program/file_chooser.h"
+
+class QFileDialog;
+
+class FileChooserAnswers : public program::FileChooser {
+ public:
+  FileChooserAnswers() : inUse_(*this) {}
+
+  void thenChoose(const QString& path) { answers_.emplace_back(path); }
+  void thenCancel() { answers_.emplace_back(std::nullopt); }
+
+  const QList<program::FileQuestion>& questions() const { return questions_; }
+  bool allAnswered() const { return answers_.empty(); }
+
+  std::optional<program::ChosenFile> choose(QWidget* owner, const program::FileQuestion& question) override;
+
+ private:
+  std::deque<std::optional<QString>> answers_;
+  QList<program::FileQuestion> questions_;
+  program::FileChooserInUse inUse_;
+};
+
+// The platform's file dialog, as the windows ask it, in the toolkit's own
+// form: `look` sees each dialog as it is about to show; `path` is chosen in
+// it (an empty path cancels) first thing once it runs. The choice is made
+// before the dialog shows, while its name box cannot have the focus that
+// would keep it from taking the name.
+class RealFileDialogChoosing {
+ public:
+  explicit RealFileDialogChoosing(const QString& path, std::function<void(QFileDialog&)> look = {});
+  int dialogsShown() const { return shown_; }
+
+ private:
+  int shown_ = 0;
+  program::DialogFileChooser chooser_;
+  program::FileChooserInUse inUse_;
+};

@@ -23,8 +23,11 @@ class FileChooserAnswers : public program::FileChooser {
  public:
   FileChooserAnswers() : inUse_(*this) {}
 
-  void thenChoose(const QString& path) { answers_.emplace_back(path); }
-  void thenCancel() { answers_.emplace_back(std::nullopt); }
+  // `meanwhile` runs while the question is open, before it is answered.
+  void thenChoose(const QString& path, std::function<void()> meanwhile = {}) {
+    answers_.push_back({path, std::move(meanwhile)});
+  }
+  void thenCancel() { answers_.push_back({std::nullopt, {}}); }
 
   const QList<program::FileQuestion>& questions() const { return questions_; }
   bool allAnswered() const { return answers_.empty(); }
@@ -32,19 +35,24 @@ class FileChooserAnswers : public program::FileChooser {
   std::optional<program::ChosenFile> choose(QWidget* owner, const program::FileQuestion& question) override;
 
  private:
-  std::deque<std::optional<QString>> answers_;
+  struct Answer {
+    std::optional<QString> path;
+    std::function<void()> meanwhile;
+  };
+  std::deque<Answer> answers_;
   QList<program::FileQuestion> questions_;
   program::FileChooserInUse inUse_;
 };
 
 // The platform's file dialog, as the windows ask it, in the toolkit's own
-// form: `look` sees each dialog as it is about to show; `path` is chosen in
-// it (an empty path cancels) first thing once it runs. The choice is made
-// before the dialog shows, while its name box cannot have the focus that
-// would keep it from taking the name.
+// form: `look` sees each dialog as it is about to show; once it runs,
+// `whileOpen` runs in it, then `path` is chosen (an empty path cancels). The
+// name is put in before the dialog shows, while its name box cannot have the
+// focus that would keep it from taking it.
 class RealFileDialogChoosing {
  public:
-  explicit RealFileDialogChoosing(const QString& path, std::function<void(QFileDialog&)> look = {});
+  explicit RealFileDialogChoosing(const QString& path, std::function<void(QFileDialog&)> look = {},
+                                  std::function<void(QFileDialog&)> whileOpen = {});
   int dialogsShown() const { return shown_; }
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -62,8 +63,10 @@ inline void ClickLoadAndChoose(frmMain& window, const QString& path) {
   EXPECT_TRUE(question.filter.isEmpty());
 }
 
-// The same, with the file chosen in the platform's own dialog.
-inline void ClickLoadAndChooseInTheDialog(frmMain& window, const QString& path) {
+// The same, with the file chosen in the platform's own dialog, once
+// `whileOpen` has run in it.
+inline void ClickLoadAndChooseInTheDialog(frmMain& window, const QString& path,
+                                          std::function<void(QFileDialog&)> whileOpen) {
   const RealFileDialogChoosing dialog(path, [](QFileDialog& offered) {
     // The window sets no title of its own; the toolkit may supply "Open".
     EXPECT_TRUE(offered.windowTitle().isEmpty() || offered.windowTitle() == QStringLiteral("Open"));
@@ -75,7 +78,7 @@ inline void ClickLoadAndChooseInTheDialog(frmMain& window, const QString& path) 
     EXPECT_TRUE(offered.testOption(QFileDialog::DontResolveSymlinks));
     ASSERT_NE(offered.iconProvider(), nullptr);
     EXPECT_EQ(offered.iconProvider()->type(QFileInfo(QApplication::applicationFilePath())), QStringLiteral("File"));
-  });
+  }, std::move(whileOpen));
   QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
   EXPECT_EQ(dialog.dialogsShown(), 1);
 }

@@ -10,10 +10,11 @@ ORVANELLE_PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
-# joins two pseudo-terminals, as a virtual null-modem does).
+# joins two pseudo-terminals, as a virtual null-modem does; the benchmarks of
+# what a window does run on an X server of their own).
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
-  desktop-file-utils dpkg-dev file lintian
+  desktop-file-utils dpkg-dev file lintian xvfb
 )
 
 install_missing() {

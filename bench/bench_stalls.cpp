@@ -292,6 +292,10 @@ void PlayerCases(Table& table, QTemporaryDir& root) {
   whileOpen = [](QFileDialog& dialog) {
     QTest::qWait(700);
     static_cast<QDialog&>(dialog).accept();  // the dialog's own, which looks for the file
+    if (dialog.isVisible()) {
+      std::fprintf(stderr, "bench_stalls: the dialog did not take the show; cancelled instead\n");
+      dialog.reject();
+    }
   };
   table.add({"Load File's dialog, a show chosen and read",
              WorstWhile(lateness, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); }, 500), true});

@@ -28,7 +28,8 @@ RealFileDialogChoosing::RealFileDialogChoosing(const QString& path, std::functio
         if (!path.isEmpty()) dialog.selectFile(path);
         QMetaObject::invokeMethod(
             &dialog,
-            [&dialog, path, whileOpen] {
+            [shown = &dialog, path, whileOpen] {
+              QFileDialog& dialog = *shown;
               if (whileOpen) whileOpen(dialog);
               // The dialog's own accept, which looks for the file on disk.
               if (path.isEmpty()) {

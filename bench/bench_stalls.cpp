@@ -139,7 +139,10 @@ class Lateness {
     const std::lock_guard<std::mutex> lock(mutex_);
     worst_ = std::max(worst_, Ms(now - due));
     ++packets_;
-    if (reloadFrom_ && !reloadSent_ && frame == 1) reloadSent_ = now;
+    if (reloadFrom_ && !reloadSent_ && frame == 1) {
+      reloadSent_ = now;
+      reloadDue_ = due;
+    }
   }
   void clear() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -164,6 +167,12 @@ class Lateness {
     if (!reloadFrom_ || !reloadSent_) return -1;
     return Ms(*reloadSent_ - (*reloadFrom_ + std::chrono::milliseconds(kFrameMs)));
   }
+  // When the player had the reload's first packet due, after the cancel.
+  double reloadDueAfterMs() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!reloadFrom_ || !reloadSent_) return -1;
+    return Ms(reloadDue_ - *reloadFrom_);
+  }
 
  private:
   mutable std::mutex mutex_;
@@ -171,6 +180,7 @@ class Lateness {
   std::size_t packets_ = 0;
   std::optional<Clock::time_point> reloadFrom_;
   std::optional<Clock::time_point> reloadSent_;
+  Clock::time_point reloadDue_{};
 };
 
 struct Row {
@@ -266,6 +276,7 @@ void PlayerCases(Table& table, QTemporaryDir& root) {
     WorstWhile(lateness, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); }, 300);
     table.add({name, whileOpenMs, true});
     table.add({"  its reload's first packet, against one delay after the cancel", lateness.reloadLateMs(), true});
+    std::printf("  %-62s %10.3f\n", "    (the player had it due this long after the cancel)", lateness.reloadDueAfterMs());
   };
   browseAndCancel("Load File's first dialog, 2 x 3,000 files browsed", first, firstOther);
   browseAndCancel("Load File's dialog later, 2 x 3,000 files browsed", later, laterOther);

@@ -1,5 +1,6 @@
 #include "bench/real_display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +27,9 @@ RealDisplay::RealDisplay() {
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    // Its notes on the displays it tried are not the benchmark's.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 2);
     const std::string fd = std::to_string(pipeEnds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
            static_cast<char*>(nullptr));

@@ -8,13 +8,15 @@ set -euo pipefail
 ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  libmpg123-dev libsndfile1-dev libvorbis-dev
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
-# joins two pseudo-terminals, as a virtual null-modem does; the benchmarks of
-# what a window does run on an X server of their own).
+# joins two pseudo-terminals, as a virtual null-modem does; lame, flac and
+# oggenc make the songs the decoder's tests read; the benchmarks of what a
+# window does run on an X server of their own).
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
-  desktop-file-utils dpkg-dev file lintian xvfb
+  desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools xvfb
 )
 
 install_missing() {

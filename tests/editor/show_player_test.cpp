@@ -146,16 +146,24 @@ TEST(ShowPlayerTest, AZeroDelayHoldsItsFrameUntilPlayedAgainAndStopEndsPlaying) 
   EXPECT_EQ(shown.all().size(), atStop);
 }
 
+// Each edit is told to the player as the window tells it; the frames are
+// long enough for the window's next turn to hand them over before the next tick.
 TEST(ShowPlayerTest, AnEditShowsAtTheNextTickAndFramesRemovedUnderThePlayheadMoveItToTheLastOneLeft) {
-  ShowDocument document = Document(Numbered({15, 15, 15, 15}));
+  ShowDocument document = Document(Numbered({60, 60, 60, 60}));
   ShowPlayer player(document);
   ShownFrames shown(player);
   FrameContent lit;
-  lit.delayMs = 15;
+  lit.delayMs = 60;
   lit.lamps.fill(1);
   shown.onShown = [&](const ShownFrames::Shown&) {
-    if (shown.all().size() == 2) document.Replace(2, 1, {lit});  // frame 1 showing: frame 2 is edited
-    if (shown.all().size() == 3) document.Replace(2, 2, {});     // frame 2 showing: it and frame 3 go
+    if (shown.all().size() == 2) {
+      document.Replace(2, 1, {lit});  // frame 1 showing: frame 2 is edited
+      player.framesChanged(2);
+    }
+    if (shown.all().size() == 3) {
+      document.Replace(2, 2, {});  // frame 2 showing: it and frame 3 go
+      player.framesChanged(2);
+    }
   };
   player.play(0);
   ASSERT_TRUE(shown.waitFor(7));

@@ -64,7 +64,8 @@ struct FramePlayer::Mailbox {
 // Everything the player's thread owns; only that thread touches it once it runs.
 class FramePlayer::Engine {
  public:
-  Engine(std::shared_ptr<Mailbox> mailbox, PortUse port) : mailbox_(std::move(mailbox)), portUse_(port) {
+  Engine(std::shared_ptr<Mailbox> mailbox, PortUse port, std::function<void(SerialLink&)> setUpLink)
+      : mailbox_(std::move(mailbox)), setUpLink_(std::move(setUpLink)), portUse_(port) {
     thread_.reset(QThread::create([this] { run(); }));
     thread_->setObjectName(QStringLiteral("playback"));
     thread_->start(QThread::TimeCriticalPriority);
@@ -119,6 +120,7 @@ class FramePlayer::Engine {
   void tellOwner(Signal signal);
 
   std::shared_ptr<Mailbox> mailbox_;
+  std::function<void(SerialLink&)> setUpLink_;
   std::unique_ptr<QThread> thread_;
   SerialLink* link_ = nullptr;  // made on the thread
   PortUse portUse_;
@@ -143,6 +145,7 @@ void FramePlayer::Engine::run() {
   mailbox_->wait.prepareThread();
   SerialLink link;
   link_ = &link;
+  if (setUpLink_) setUpLink_(link);
   QObject::connect(&link, &SerialLink::failed, [this](const QString& message) {
     {
       const std::lock_guard<std::mutex> lock(mailbox_->mutex);
@@ -337,10 +340,13 @@ void FramePlayer::Engine::tellOwner(Signal signal) {
 
 FramePlayer::FramePlayer(QObject* parent) : FramePlayer(PortUse::kKeepTrying, parent) {}
 
-FramePlayer::FramePlayer(PortUse port, QObject* parent) : QObject(parent), mailbox_(std::make_shared<Mailbox>()) {
+FramePlayer::FramePlayer(PortUse port, QObject* parent) : FramePlayer(port, nullptr, parent) {}
+
+FramePlayer::FramePlayer(PortUse port, std::function<void(SerialLink&)> setUpLink, QObject* parent)
+    : QObject(parent), mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->owner = this;
   mailbox_->portAsks = 1;  // the thread's first setPort()
-  engine_ = std::make_unique<Engine>(mailbox_, port);
+  engine_ = std::make_unique<Engine>(mailbox_, port, std::move(setUpLink));
   // Once a second is soon enough to tell of a port call that hangs, and
   // to free the shows the player's thread let go of.
   portWatch_.setInterval(1000);

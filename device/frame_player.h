@@ -37,6 +37,7 @@
 namespace device {
 
 class HeardPosition;
+class SerialLink;
 
 class FramePlayer : public QObject {
   Q_OBJECT
@@ -58,6 +59,9 @@ class FramePlayer : public QObject {
   // ORVANELLE_PORT) asked for at once and kept, as its Load event always has.
   explicit FramePlayer(QObject* parent = nullptr);
   explicit FramePlayer(PortUse port, QObject* parent = nullptr);
+  // `setUpLink` runs on the player's thread on its serial link before the
+  // link is first used (a test's stand-in for a driver, say).
+  FramePlayer(PortUse port, std::function<void(SerialLink&)> setUpLink, QObject* parent = nullptr);
   ~FramePlayer() override;
 
   // Where frames play from and round: frames[from], frames[from + 1] ...,

@@ -20,7 +20,10 @@ constexpr qint64 kTimingSlackBytes = 2;
 
 }  // namespace
 
-SerialLink::SerialLink(QObject* parent) : QObject(parent), systemQueue_(SystemOutputQueue) {
+SerialLink::SerialLink(QObject* parent)
+    : QObject(parent),
+      systemQueue_(SystemOutputQueue),
+      open_([](QSerialPort& port, QIODevice::OpenMode mode) { return port.open(mode); }) {
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
   connect(&port_, &QSerialPort::readyRead, this, [this] { port_.readAll(); });
 }
@@ -53,7 +56,7 @@ void SerialLink::tryOpen(bool quietly) {
   device_ = device;
   port_.setPortName(device);
   ApplyLine(port_, line_);
-  if (port_.open(QIODevice::ReadWrite)) {
+  if (open_(port_, QIODevice::ReadWrite)) {
     retryAt_ = Clock::time_point::max();
     lost_ = false;
     told_.clear();

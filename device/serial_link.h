@@ -81,6 +81,9 @@ class SerialLink : public QObject {
   // Bytes handed over but not yet sent down the line, as far as the toolkit
   // and the driver tell.
   qint64 bytesQueued();
+  // How the port is opened; QSerialPort::open by default. Where a test
+  // stands in for a driver that takes long to answer.
+  void setOpener(std::function<bool(QSerialPort&, QIODevice::OpenMode)> open) { open_ = std::move(open); }
   // Where the driver's output queue is read from; the system's by default.
   void setSystemQueue(std::function<qint64(QSerialPort&)> systemQueue) { systemQueue_ = std::move(systemQueue); }
   // When the packet sent last has left the line; the next one can start then.
@@ -102,6 +105,7 @@ class SerialLink : public QObject {
   std::chrono::steady_clock::time_point retryAt_ = std::chrono::steady_clock::time_point::max();
   bool closeAfterLoss_ = false;
   std::function<qint64(QSerialPort&)> systemQueue_;
+  std::function<bool(QSerialPort&, QIODevice::OpenMode)> open_;
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to
   QString device_;    // what the name led to at the last open
   LineSettings line_;

@@ -46,6 +46,9 @@ SongFollower::Step SongFollower::look(std::size_t showing, Duration position, bo
     return d == Duration::zero() ? loop_ : d;
   };
   const std::size_t due = after(showing);
+  // Before the song's start (an offset that makes it heard later): the
+  // frame showing holds until then.
+  if (position < Duration::zero()) return {false, showing, -position};
   // A round of one frame has nothing to change once it shows.
   if (due == showing) return {fresh, due, until(due)};
   const Duration into = Round(position - start(showing));

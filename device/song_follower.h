@@ -20,8 +20,9 @@
 //    the frame the song is at goes out and the frames between are skipped,
 //    never played out one after another; a frame with less than a packet
 //    time left gives way to the one after it.
-// Never more than kAskAgain between looks, so a song that stops holds its
-// frame, and one that jumps is followed within that.
+// A position before the song's start holds the frame showing until then.
+// Never more than kAskAgain between looks (the player's), so a song that
+// stops holds its frame, and one that jumps is followed within that.
 
 #include <chrono>
 #include <cstddef>

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <QSignalSpy>
 
+#include "device/heard_position.h"
 #include "device/line_settings.h"
 #include "device/serial_link.h"
 #include "tests/device/frame_player_test_support.h"
@@ -161,6 +165,111 @@ TEST_F(FramePlayerTest, APortThatDoesNotAnswerHoldsOnlyThePlayersThreadAndIsTold
   EXPECT_TRUE(controller.waitForPackets(3, 2s)) << "the show did not play once the port answered";
   EXPECT_FALSE(gaveUp) << "something waited for the port's answer";
   EXPECT_EQ(failed.count(), 1);
+}
+
+// A song as its output would tell it: a function of the steady clock.
+class FakeSong : public HeardPosition {
+ public:
+  using Position = std::function<std::optional<std::chrono::nanoseconds>(Clock::time_point)>;
+  explicit FakeSong(Position position) : position_(std::move(position)) {}
+  std::optional<std::chrono::nanoseconds> heardAt(Clock::time_point at) const override { return position_(at); }
+
+ private:
+  Position position_;
+};
+
+class FramePlayerSongTest : public FramePlayerTest {
+ protected:
+  // Plays `frames` from frame 1 with a song heard from 100 ms on
+  // (songStart) as `position` says (the song's time since its start, to
+  // its position).
+  void PlayWithSong(FramePlayer& player, std::shared_ptr<const Frames> frames,
+                    std::function<std::optional<std::chrono::nanoseconds>(Clock::duration)> position) {
+    songStart = Clock::now() + 100ms;
+    const auto start = songStart;
+    player.setHeardPosition(std::make_shared<FakeSong>([start, position](Clock::time_point at) {
+      return position(at - start);
+    }));
+    FramePlayer::Start fromOne;
+    fromOne.from = fromOne.loopFirst = fromOne.origin = 1;
+    fromOne.atOnce = true;
+    player.play(std::move(frames), fromOne);
+  }
+
+  Clock::time_point songStart{};
+};
+
+// Each frame's packet is written a packet time before its moment in the
+// song, round after round; the song runs a little fast, as a sound card's
+// clock may, and the frames follow it without a skip.
+TEST_F(FramePlayerSongTest, PacketsLandAPacketTimeBeforeTheirFramesMomentInTheSong) {
+  auto player = OpenPlayer(controller);
+  const std::vector<int> delays = {60, 40, 80, 20};  // a loop of 200 ms
+  const std::vector<int> startsMs = {0, 60, 100, 180};
+  constexpr double kRate = 1.002;
+  PlayWithSong(*player, MakeFrames('S', delays), [&](Clock::duration since) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since * kRate);
+  });
+  ASSERT_TRUE(controller.waitForPackets(12, 3s));
+  player->stop();
+  const auto got = controller.arrivals();
+  std::vector<double> off;
+  for (std::size_t i = 0; i < 12; ++i) {
+    ASSERT_EQ(FrameOf(got[i].packet), i % 4 + 1) << "packet " << i << ": a steady song skips nothing";
+    const double songMs = 200.0 * static_cast<double>(i / 4) + startsMs[i % 4];
+    const auto moment = songStart + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double, std::milli>(songMs / kRate));
+    off.push_back(Ms(got[i].at - (moment - PacketTime())));
+  }
+  std::vector<double> sorted = off;
+  for (double& v : sorted) v = std::fabs(v);
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_LT(sorted[sorted.size() / 2], 1.0) << "median off the song";
+  EXPECT_LT(sorted[sorted.size() * 3 / 4], 3.0);
+}
+
+// The song jumps 230 ms ahead while frame 3 shows: the frame it lands in goes
+// out, the ones between are skipped, and the rest follow the song a frame at
+// a time.
+TEST_F(FramePlayerSongTest, AJumpInTheSongSkipsFramesWithoutABurst) {
+  auto player = OpenPlayer(controller);
+  PlayWithSong(*player, MakeFrames('J', std::vector<int>(10, 50)), [](Clock::duration since) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since + (since >= 120ms ? 230ms : 0ms));
+  });
+  ASSERT_TRUE(controller.waitForPackets(7, 3s));
+  player->stop();
+  const auto got = controller.arrivals();
+  std::vector<int> frames;
+  for (std::size_t i = 0; i < 7; ++i) frames.push_back(FrameOf(got[i].packet));
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 8, 9, 10, 1}));
+  // Frame 8 lands 30 ms into its 50: it shows for the 20 left, the others for 50.
+  EXPECT_NEAR(Ms(got[4].at - got[3].at), 20, 3);
+  for (std::size_t i = 5; i < 7; ++i) EXPECT_NEAR(Ms(got[i].at - got[i - 1].at), 50, 3) << "packet " << i;
+}
+
+// The song stops within frame 4: frame 4 holds. Then its output goes away:
+// the frames play on by the clock from there.
+TEST_F(FramePlayerSongTest, ASongThatStopsHoldsItsFrameAndOneThatIsGonePlaysByTheClock) {
+  auto player = OpenPlayer(controller);
+  std::atomic<bool> gone{false};
+  PlayWithSong(*player, MakeFrames('H', std::vector<int>(8, 50)),
+               [&](Clock::duration since) -> std::optional<std::chrono::nanoseconds> {
+                 if (gone) return std::nullopt;
+                 return std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(since, 170ms));
+               });
+  ASSERT_TRUE(controller.waitForPackets(4, 3s));
+  // Held for half a second (five looks at the song): nothing more goes out.
+  std::this_thread::sleep_until(songStart + 700ms);
+  ASSERT_EQ(controller.packetCount(), 4u);
+  EXPECT_EQ(FrameOf(controller.arrivals().back().packet), 4);
+
+  gone = true;
+  ASSERT_TRUE(controller.waitForPackets(7, 3s));
+  player->stop();
+  const auto got = controller.arrivals();
+  EXPECT_EQ(FrameOf(got[4].packet), 5);
+  EXPECT_EQ(FrameOf(got[5].packet), 6);
+  EXPECT_NEAR(Ms(got[6].at - got[5].at), 50, 3) << "by the clock, each frame its delay";
 }
 
 }  // namespace

@@ -88,8 +88,7 @@ TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedInWholePackets) {
 
 TEST_F(SerialLinkTest, APacketSentWhileThePreviousOneIsStillOnTheLineFollowsItOnceTheLineIsFree) {
   auto link = OpenLink();
-  // 13 bytes at 19200 baud, 10 bits each, take 6.77 ms.
-  const auto packetTime = std::chrono::microseconds(6771);
+  const auto packetTime = PacketTime();
   const auto before = std::chrono::steady_clock::now();
   ASSERT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
   EXPECT_GE(link->lineFreeAt() - before, packetTime);

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "device/line_settings.h"
 #include "tests/editor/show_player_test_support.h"
 
 namespace editor {
@@ -66,7 +67,7 @@ TEST(ShowPlayerTest, FramesFollowEachOtherAfterTheirDelaysStretchedAtHalfAndQuar
     const auto& all = shown.all();
     for (std::size_t i = 1; i < all.size(); ++i) {
       ASSERT_EQ(all[i].frame, i % c.delays.size());
-      const double due = std::max<double>(c.delays[all[i - 1].frame] * c.slowdown, sequence::kPacketSendMs);
+      const double due = std::max<double>(c.delays[all[i - 1].frame] * c.slowdown, Ms(device::PacketTime()));
       errors.push_back(std::fabs(Ms(all[i].at - all[i - 1].at) - due));
     }
     EXPECT_LT(Percentile(errors, 0.5), 1.5);

@@ -204,15 +204,14 @@ MinimalWriter PlayMinimally(int frames, int delayMs) {
   controller.waitForPackets(static_cast<std::size_t>(frames), std::chrono::seconds(2));
   const auto arrivals = controller.arrivals();
   if (!arrivals.empty()) {
-    const auto due =
-        arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
-    result.driftMs = std::chrono::duration<double, std::milli>(arrivals.back().at - due).count();
     std::vector<double> late;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
       const auto deadline = start + std::chrono::milliseconds(delayMs) * static_cast<long long>(i + 1);
       late.push_back(std::chrono::duration<double, std::milli>(arrivals[i].at - deadline).count());
     }
-    result.medianMs = Summarise(late).medianMs;
+    const Errors errors = Summarise(late);
+    result.medianMs = errors.medianMs;
+    result.driftMs = errors.driftMs;
   }
   return result;
 }
@@ -312,7 +311,7 @@ int main(int argc, char** argv) {
     const Result naive = Measure(show, PlayByRestartingTimer);
     std::printf("\n%s\n", show.name);
     std::printf("  %-26s %8s %10s %10s %10s %12s %10s\n", "", "packets", "median ms", "p99 ms", "max ms",
-                "drift at end", "CPU %");
+                "drift", "CPU %");
     auto row = [](const char* name, const Result& r, const Errors& e) {
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %10.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
                   e.driftMs, r.cpuPercent);
@@ -367,17 +366,27 @@ int main(int argc, char** argv) {
                 "10 ms: CPU %.3f %%, median %.3f ms, drift %+.3f ms\n",
                 minimal.cpuPercent, minimal.medianMs, minimal.driftMs);
     if (minimal.cpuPercent > 0 && minimal.medianMs > 0) {
-      std::printf("  frmMain / minimal writer, 500 frames of 10 ms: CPU %.2fx, median %.2fx\n",
-                  tenMs.cpuPercent / minimal.cpuPercent, tenMs.fromSchedule.medianMs / minimal.medianMs);
+      const double cpu = tenMs.cpuPercent / minimal.cpuPercent;
+      std::printf("  frmMain / minimal writer, 500 frames of 10 ms: CPU %.2fx (the player's thread alone %.3f %%, "
+                  "%.2fx), median %.2fx\n",
+                  cpu, tenMs.playerThreadCpuPercent, tenMs.playerThreadCpuPercent / minimal.cpuPercent,
+                  tenMs.fromSchedule.medianMs / minimal.medianMs);
+      std::printf("  target: CPU within 1.2x the minimal writer's %s\n", Verdict(cpu <= 1.2));
+      allMet = allMet && cpu <= 1.2;
     }
   }
   {
-    // Beside 15 busy processes a late tick must be caught up on, not
-    // written off: what counts is the drift at the end.
+    // Beside 15 busy processes ticks come late. A tick late by less than
+    // its frame's delay keeps the schedule; one later than that starts a
+    // fresh one rather than bursting, and the time it lost is written off,
+    // so the drift shows how often that happened. What counts is that
+    // packets never come faster than the line carries them.
     const Show show = {"3,000 frames of 10 ms beside 15 busy loops", std::vector<int>(3000, 10), 1};
     const std::vector<int> cores = TwoCores();
     std::printf("\n%s\n", show.name);
-    std::printf("  %-26s %8s %10s %10s %10s %12s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift at end");
+    std::printf("  %-26s %8s %10s %10s %10s %12s %14s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift",
+                "shortest gap");
+    const double packetMs = std::chrono::duration<double, std::milli>(device::PacketTime()).count();
     for (const bool pinned : {false, true}) {
       Result r;
       {
@@ -395,16 +404,16 @@ int main(int argc, char** argv) {
         continue;
       }
       const Errors& e = r.fromSchedule;
-      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
-                  e.driftMs);
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %14.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
+                  e.driftMs, r.shortestGapMs);
       // Beside the arrivals, the program's own ticks.
       const Errors ticks = Summarise(r.tickLateMs);
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f  (the window's ticks against their deadlines, "
                   "the last one at the end)\n",
                   "", r.tickLateMs.size(), ticks.medianMs, ticks.p99Ms, ticks.maxMs, r.tickLateMs.back());
-      const bool drift = std::fabs(e.driftMs) < 1.0;
-      std::printf("  target: drift < 1 ms %s\n", Verdict(drift));
-      allMet = allMet && drift;
+      const bool paced = r.shortestGapMs >= packetMs - 0.3;
+      std::printf("  target: no burst, no gap under a packet time (%.2f ms) - 0.3 ms %s\n", packetMs, Verdict(paced));
+      allMet = allMet && paced;
     }
   }
   {

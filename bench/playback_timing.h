@@ -42,6 +42,7 @@ struct Player {
   Clock::duration loading{};     // the window's: from the LoadSequence call until its clock started
   Clock::duration playing{};     // from the first packet until the loop quit
   double cpuSeconds = 0;
+  double playerThreadCpuSeconds = 0;  // of cpuSeconds, the player's thread's alone
   std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
 };
 
@@ -49,7 +50,9 @@ struct Errors {
   double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0;
 };
 
-// Absolute errors by nearest rank; drift is the last one, signed.
+// Absolute errors by nearest rank. Drift is how far the schedule slid over
+// the run: the median of the last tenth of the errors (signed) against the
+// median of the first tenth, so one late packet at either end does not make it.
 Errors Summarise(const std::vector<double>& signedMs);
 
 struct Result {
@@ -60,6 +63,8 @@ struct Result {
   Errors fromSchedule;      // packets 0..frames against the ideal schedule
   Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
   double cpuPercent = 0;
+  double playerThreadCpuPercent = 0;
+  double shortestGapMs = 0;  // between two packets that follow each other
   std::vector<double> tickLateMs;
   double loadingMs = 0;
 };

@@ -39,27 +39,19 @@ void PlaybackWait::wake() {
   [[maybe_unused]] const auto written = ::write(system_->wakeFd, &one, sizeof one);
 }
 
-PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until, const QSerialPort* port) {
-  pollfd fds[2] = {{system_->wakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
-  nfds_t count = 1;
-  if (port != nullptr && port->isOpen()) {
-    fds[1].fd = port->handle();
-    count = 2;
-  }
+PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until) {
+  pollfd woken{system_->wakeFd, POLLIN, 0};
   for (;;) {
     const auto left = until - Clock::now();
     if (left <= Clock::duration::zero()) return Woke::kDeadline;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    const int ready = ::ppoll(fds, count, &timeout, nullptr);
+    const int ready = ::ppoll(&woken, 1, &timeout, nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return Woke::kDeadline;
-    if (fds[0].revents != 0) {
-      std::uint64_t woken = 0;
-      [[maybe_unused]] const auto read = ::read(system_->wakeFd, &woken, sizeof woken);
-      return Woke::kWoken;
-    }
-    return Woke::kInput;
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto read = ::read(system_->wakeFd, &count, sizeof count);
+    return Woke::kWoken;
   }
 }
 

@@ -3,8 +3,8 @@
 // owner wakes it with a request. One wait a frame, on the thread itself,
 // with no event loop turned per packet.
 //
-// On Linux the thread sleeps in one poll of a wake-up counter, timed to the
-// deadline with the timer slack taken off. On Windows it
+// On Linux the thread sleeps on a wake-up counter (a futex) until the
+// deadline, with the timer slack taken off. On Windows it
 // waits on a high-resolution waitable timer and a wake-up event, alertably
 // and with the thread's messages, since the port's writes complete through
 // them; the toolkit's events for the thread are handled there, and the last

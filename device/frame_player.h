@@ -17,7 +17,7 @@
 //
 // Every call is made from the thread that made the player, and none of them
 // waits for the player's thread, except close(), which waits a short while
-// for the port to be let go of. A port call that hangs (a driver that never
+// for the port to be let go of, and waitForPortAnswer(), whose caller asks to. A port call that hangs (a driver that never
 // answers) holds the player's thread but not its owner: failed() says so
 // once it has taken kPortCallTooLong.
 

@@ -463,6 +463,7 @@ TEST_F(WindowTest, WithoutAPortTheWindowSaysSoOnceAndPlaybackGoesOn) {
 
 TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) {
   auto window = OpenWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->player().portOpen(); }, 3000));
   {
     auto second = std::make_unique<frmMain>();
     ASSERT_TRUE(answerer.waitForBoxes(1));

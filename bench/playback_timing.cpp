@@ -110,7 +110,19 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
   }
   result.packets = frames + 1;
   result.shortestGapMs = ms(arrivals[1].at - arrivals[0].at);
-  for (std::size_t n = 2; n <= frames; ++n) result.shortestGapMs = std::min(result.shortestGapMs, ms(arrivals[n].at - arrivals[n - 1].at));
+  for (std::size_t n = 2; n <= frames; ++n) {
+    result.shortestGapMs = std::min(result.shortestGapMs, ms(arrivals[n].at - arrivals[n - 1].at));
+  }
+  const std::size_t sent = std::min(player.sentAt.size(), frames + 1);
+  for (std::size_t n = 1, run = 0; n < sent; ++n) {
+    const auto delay = std::chrono::milliseconds(show.delays[(n - 1) % show.delays.size()]);
+    run = player.sentAt[n] - player.sentAt[n - 1] < delay - std::chrono::milliseconds(1) ? run + 1 : 0;
+    result.longestHurriedRun = std::max(result.longestHurriedRun, run);
+  }
+  result.shortestSentGapMs = sent > 1 ? ms(player.sentAt[1] - player.sentAt[0]) : 0;
+  for (std::size_t n = 2; n < sent; ++n) {
+    result.shortestSentGapMs = std::min(result.shortestSentGapMs, ms(player.sentAt[n] - player.sentAt[n - 1]));
+  }
   result.fromSchedule = Summarise(fromSchedule);
   result.fromFirst = Summarise(fromFirst);
   result.tickLateMs = player.tickLateMs;
@@ -142,6 +154,7 @@ Player PlayInWindow(const QString& path, int runMs) {
 
   Player player;
   player.tickLateMs.reserve(4096);
+  player.sentAt.reserve(4096);
   // The player's thread's CPU clock is read from here, at the start and the
   // end: reading it on each tick would charge the reading to playback.
   clockid_t playerClock{};
@@ -158,6 +171,7 @@ Player PlayInWindow(const QString& path, int runMs) {
           player.firstDue = due;
         }
         player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
+        player.sentAt.push_back(now);
       },
       Qt::DirectConnection);
   const auto called = Clock::now();

@@ -44,6 +44,7 @@ struct Player {
   double cpuSeconds = 0;
   double playerThreadCpuSeconds = 0;  // of cpuSeconds, the player's thread's alone
   std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
+  std::vector<Clock::time_point> sentAt;  // the window's: as each packet was handed on
 };
 
 struct Errors {
@@ -64,7 +65,12 @@ struct Result {
   Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
   double cpuPercent = 0;
   double playerThreadCpuPercent = 0;
-  double shortestGapMs = 0;  // between two packets that follow each other
+  double shortestGapMs = 0;      // between two packets that follow each other at the controller
+  double shortestSentGapMs = 0;  // the same as the program handed them on, where it says
+  // The most packets in a row the program handed on more than 1 ms sooner
+  // than their frame's delay after the one before: a catch-up after a late
+  // tick shows as a long run, a late tick alone as one.
+  std::size_t longestHurriedRun = 0;
   std::vector<double> tickLateMs;
   double loadingMs = 0;
 };

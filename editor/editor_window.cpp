@@ -49,6 +49,7 @@ EditorWindow::EditorWindow(QWidget* parent)
   target_.framesChanged = [this](std::size_t first) {
     lastChanged_ = first;
     grid_->framesChanged(first);
+    player_->framesChanged(first);
   };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
 
@@ -364,7 +365,7 @@ void EditorWindow::buildPreview() {
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(ControllerFailureText(player_->controllerFailure()));
+    showControllerState(controllerProblemText());
   });
 }
 
@@ -398,13 +399,20 @@ void EditorWindow::sendingToggled(bool on) {
   if (!player_->setSendingToController(on)) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(ControllerFailureText(player_->controllerFailure()));
+    showControllerState(controllerProblemText());
     return;
   }
   showControllerState(FromUtf8(on ? SendingText(Utf8(player_->portName())) : NotSendingText()));
 }
 
 void EditorWindow::showControllerState(const QString& text) { controllerState_->setText(text); }
+
+QString EditorWindow::controllerProblemText() const {
+  const device::SerialLink::Failure failure = player_->controllerFailure();
+  // A port that never answered said nothing of its own: the player's words say so.
+  if (failure.port.isEmpty() && !failure.unnamed) return player_->controllerMessage();
+  return ControllerFailureText(failure);
+}
 
 // Messages.
 

@@ -148,6 +148,7 @@ class EditorWindow : public QMainWindow {
   void loopChanged();
   void sendingToggled(bool on);
   void showControllerState(const QString& text);
+  QString controllerProblemText() const;
 
   // Messages: a box over the window and the same line on standard error.
   void report(const std::string& message);

@@ -10,6 +10,7 @@
 #include "audio/audio_offset.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
+#include "sequence/song_reference.h"
 #include "ui/error_report.h"
 
 namespace {
@@ -98,7 +99,11 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
       arrFrames = std::move(loaded.places);
       encodedFrames_ = std::make_shared<const device::FramePlayer::Frames>(std::move(loaded.encoded));
       loadedName_ = QFileInfo(path).fileName();
-      showSong_ = SongOfShow(strSequence, systemPath);
+      songPath_.reset();
+      if (loaded.song) {
+        songPath_ = sequence::SongPath(systemPath, *loaded.song);
+        songName_ = loaded.song->path;
+      }
       listingFill_.start(strSequence, arrFrames);
     } else {
       outcome = {};
@@ -123,9 +128,9 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
 }
 
 void frmMain::PlaySong() {
-  if (!showSong_ || !encodedFrames_) {
+  if (!songPath_ || !encodedFrames_) {
     song_->stop();
     return;
   }
-  song_->play(showSong_->path, showSong_->shownName, ShowLoop(*encodedFrames_, 1));
+  song_->play(*songPath_, songName_, ShowLoop(*encodedFrames_, 1));
 }

@@ -21,7 +21,7 @@
 #include "sequence/frame_record.h"
 #include "ui/common_dialog.h"
 #include "ui/listing_fill.h"
-#include "ui/show_song.h"
+#include "ui/show_loop.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -73,6 +73,8 @@ class frmMain : public QWidget {
   std::vector<sequence::FramePlace> arrFrames;  // empty until the first load; then entry 0 unused, frames from 1
   std::shared_ptr<const device::FramePlayer::Frames> encodedFrames_;  // what frame i sends, shared with the player
   QString loadedName_;  // the file the box is filling with, for what the user is told
-  std::optional<ShowSong> showSong_;  // the song the playing sequence names
+  // The song the playing sequence names: where it is, and as the user is told of it.
+  std::optional<std::filesystem::path> songPath_;
+  std::string songName_;
   bool unloaded_ = false;
 };

@@ -1,6 +1,10 @@
-// On Linux the sound server's own interface comes first: measured against
-// the server's monitor, it tells when a frame is heard more closely than
-// PortAudio through ALSA's plugin for the same server (see bench_song_clock).
+// On Linux the sound server's own interface comes first. Against a null
+// sink's monitor (bench_song_clock) both tell within 2 ms when a frame is
+// heard, but through ALSA's plugin PortAudio takes some 50 ms and a probe of
+// every ALSA and JACK device (each failure printed on standard error) to
+// start, runs some 15 ms further behind, and only notices that the server
+// went away when its callbacks stop; the server's own interface says so at
+// once.
 
 #include "audio/output_stream.h"
 

@@ -37,32 +37,35 @@ struct Reading {
 void Measure(const audio::OutputBackend& backend, SoundServer& server, const std::string& song, std::int64_t lengthMs,
              bool printEach) {
   MonitorRecording recording(SoundServer::monitor(), kRate);
-  if (!recording.ok()) {
+  if (!recording.waitUntilRecording()) {
     std::printf("%s: parec cannot record the monitor\n", backend.name);
     return;
   }
-  std::this_thread::sleep_for(300ms);  // the recording's first reads place its clock
 
   audio::SongOutput output({}, backend.open);
   std::vector<Reading> readings;
   readings.reserve(static_cast<std::size_t>(lengthMs) + 2000);
   std::vector<double> latencies;
   std::vector<double> sinkLatencies;
+  const Clock::time_point asked = Clock::now();
   output.play(song, "clicks.wav", std::chrono::milliseconds(lengthMs));
+  Clock::time_point firstHeard{};
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(lengthMs - 200);
   Clock::time_point next = Clock::now();
   while (Clock::now() < end) {
     std::this_thread::sleep_until(next);
     const Clock::time_point now = Clock::now();
     readings.push_back({now, output.heardAt(now)});
+    if (readings.back().heard && firstHeard == Clock::time_point{}) firstHeard = now;
     if (readings.size() % 1000 == 0) {
       latencies.push_back(static_cast<double>(output.reportedLatency().count()) / 1000.0);
-      const double sink = rig::SinkLatencyMs(server.pactl({QStringLiteral("list"), QStringLiteral("sinks")}));
+      const double sink = server.sinkLatencyMs();
       if (sink >= 0 && readings.size() > 2000) sinkLatencies.push_back(sink);  // once the stream has set it
     }
     next += 1ms;
   }
   output.stop();
+  std::this_thread::sleep_for(1200ms);  // the last clicks' reads
   recording.stop();
 
   // Each click as heard: when the monitor had it, and the sink's latency
@@ -87,10 +90,11 @@ void Measure(const audio::OutputBackend& backend, SoundServer& server, const std
   const double latency = rig::Median(latencies);
   const rig::OffsetFigures figures = rig::Figures(offsets);
   std::printf("%-18s clicks %4zu  heard position less the click's: mean %9s  |p99| %9s  p1..p99 spread %9s  "
-              "drift %9s  library's latency %9s, sink's %s\n",
+              "drift %9s  library's latency %9s, sink's %s; heard %s after play\n",
               backend.name, figures.count, rig::Milliseconds(figures.mean).c_str(), rig::Milliseconds(figures.p99).c_str(),
               rig::Milliseconds(figures.spread).c_str(), rig::Milliseconds(figures.drift).c_str(),
-              rig::Milliseconds(latency).c_str(), rig::Milliseconds(sinkLatency).c_str());
+              rig::Milliseconds(latency).c_str(), rig::Milliseconds(sinkLatency).c_str(),
+              rig::Milliseconds(std::chrono::duration<double, std::milli>(firstHeard - asked).count()).c_str());
   std::fflush(stdout);
 }
 

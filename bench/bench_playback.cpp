@@ -52,6 +52,7 @@
 #include <vector>
 
 #include "bench/playback_timing.h"
+#include "device/line_settings.h"
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/controller_terminal.h"
@@ -407,7 +408,7 @@ int main(int argc, char** argv) {
     }
   }
   {
-    const double packetMs = sequence::kPacketSendMs;
+    const double packetMs = std::chrono::duration<double, std::milli>(device::PacketTime()).count();
     const Show show = {"4 frames of 5 ms, 4 s", {5, 5, 5, 5}, 200};
     const Shares ours = MeasureShares(show, PlayInWindow);
     const Shares naive = MeasureShares(show, PlayByRestartingTimer);

@@ -121,6 +121,13 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
 // window's together.
 Player PlayInWindow(const QString& path, int runMs) {
   frmMain window;
+  if (!window.player().portOpen()) {
+    // The player's thread opens the port; it says so on this one.
+    QEventLoop opening;
+    QTimer::singleShot(2000, &opening, &QEventLoop::quit);
+    QObject::connect(&window.player(), &device::FramePlayer::portChanged, &opening, &QEventLoop::quit);
+    opening.exec();
+  }
   if (!window.player().portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
   window.show();
   RunEventLoop(100);  // first paint and such out of the way

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/port_input.h"
 #include "device/port_messages.h"
 #include "device/port_name.h"
 #include "device/port_write.h"
@@ -19,9 +20,10 @@ constexpr qint64 kTimingSlackBytes = 2;
 
 }  // namespace
 
-SerialLink::SerialLink(QObject* parent) : QObject(parent), systemQueue_(SystemOutputQueue) {
-  retry_.setInterval(kRetryInterval);
-  connect(&retry_, &QTimer::timeout, this, [this] { tryOpen(true); });
+SerialLink::SerialLink(QObject* parent)
+    : QObject(parent),
+      systemQueue_(SystemOutputQueue),
+      open_([](QSerialPort& port, QIODevice::OpenMode mode) { return port.open(mode); }) {
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
   connect(&port_, &QSerialPort::readyRead, this, [this] { port_.readAll(); });
 }
@@ -41,7 +43,8 @@ void SerialLink::setPortOpen(bool open) {
     if (!port_.isOpen()) tryOpen(false);
     return;
   }
-  retry_.stop();
+  retryAt_ = Clock::time_point::max();
+  closeAfterLoss_ = false;
   if (port_.isOpen()) port_.close();
   lost_ = false;
   told_.clear();
@@ -53,8 +56,8 @@ void SerialLink::tryOpen(bool quietly) {
   device_ = device;
   port_.setPortName(device);
   ApplyLine(port_, line_);
-  if (port_.open(QIODevice::ReadWrite)) {
-    retry_.stop();
+  if (open_(port_, QIODevice::ReadWrite)) {
+    retryAt_ = Clock::time_point::max();
     lost_ = false;
     told_.clear();
     lineBusyUntil_ = {};
@@ -62,7 +65,7 @@ void SerialLink::tryOpen(bool quietly) {
   }
   const QString message = CannotOpenMessage(portPath_, OpenProblemOf(port_.error(), device), port_.errorString());
   port_.clearError();
-  retry_.start();
+  retryAt_ = Clock::now() + kRetryInterval;
   // After a loss, the first retry's reason is what the loss already said.
   if (quietly && told_.isEmpty()) told_ = message;
   if (message != told_ || !quietly) report(message);
@@ -106,6 +109,28 @@ void SerialLink::waitForPreviousPacketToLeave() const {
   SleepUntil(lineBusyUntil_);
 }
 
+void SerialLink::service() {
+  if (closeAfterLoss_) {
+    closeAfterLoss_ = false;
+    // What was still waiting belongs to frames long gone: a controller
+    // plugged back in starts with the frame that is due then.
+    if (port_.isOpen()) {
+      port_.clear(QSerialPort::AllDirections);
+      port_.close();
+    }
+    if (wanted_) retryAt_ = Clock::now() + kRetryInterval;
+  }
+  if (Clock::now() >= retryAt_) tryOpen(true);
+}
+
+Clock::time_point SerialLink::nextServiceAt() const { return closeAfterLoss_ ? Clock::time_point{} : retryAt_; }
+
+void SerialLink::dropInput() {
+  if (!port_.isOpen() || lost_) return;
+  WriteFailure failure;
+  if (!DropInput(port_, failure)) lose(failure.error, failure.systemText);
+}
+
 void SerialLink::onError(QSerialPort::SerialPortError error) {
   switch (error) {
     case QSerialPort::NoError:
@@ -121,19 +146,9 @@ void SerialLink::lose(QSerialPort::SerialPortError error, const QString& systemT
   const LineLoss loss = LineLossOf(error, device_);
   lost_ = true;
   port_.clearError();
-  // Closing from inside the port's own signal would pull it out from under itself.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // What was still waiting belongs to frames long gone: a controller
-        // plugged back in starts with the frame that is due then.
-        if (port_.isOpen()) {
-          port_.clear(QSerialPort::AllDirections);
-          port_.close();
-        }
-        if (wanted_) retry_.start();
-      },
-      Qt::QueuedConnection);
+  // Closing from inside the port's own signal would pull it out from under
+  // itself: service() closes it.
+  closeAfterLoss_ = true;
   told_.clear();
   emit failed(LostControllerMessage(portPath_, loss, systemText));
 }

@@ -33,7 +33,10 @@ EditorWindow::EditorWindow(QWidget* parent)
   setObjectName(QStringLiteral("EditorWindow"));
   resize(1200, 720);
   target_.document = &document_;
-  target_.framesChanged = [this](std::size_t first) { grid_->framesChanged(first); };
+  target_.framesChanged = [this](std::size_t first) {
+    grid_->framesChanged(first);
+    player_->framesChanged(first);
+  };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
 
   grid_->setObjectName(QStringLiteral("grid"));

@@ -27,6 +27,18 @@ class SerialLinkTest : public ::testing::Test {
     return link;
   }
 
+  // Runs the event loop and the link's own service, as the player's thread
+  // does, until `done`.
+  template <typename Done>
+  static bool Serve(SerialLink& link, Done done, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+          link.service();
+          return done();
+        },
+        timeoutMs);
+  }
+
   // Sends once the line has room for it, as the next frame would be.
   static bool SendWhenFree(SerialLink& link, const sequence::FramePacket& packet) {
     return QTest::qWaitFor([&] { return link.Send(packet) == SerialLink::Output::kSent; }, 3000);
@@ -76,8 +88,7 @@ TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedInWholePackets) {
 
 TEST_F(SerialLinkTest, APacketSentWhileThePreviousOneIsStillOnTheLineFollowsItOnceTheLineIsFree) {
   auto link = OpenLink();
-  // 13 bytes at 19200 baud, 10 bits each, take 6.77 ms.
-  const auto packetTime = std::chrono::microseconds(6771);
+  const auto packetTime = PacketTime();
   const auto before = std::chrono::steady_clock::now();
   ASSERT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
   EXPECT_GE(link->lineFreeAt() - before, packetTime);
@@ -161,10 +172,10 @@ TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPlug
   EXPECT_TRUE(failures[0].contains(QStringLiteral("No such file or directory"))) << failures[0].toStdString();
   EXPECT_EQ(link->Send(Packet(1)), SerialLink::Output::kClosed);
 
-  QTest::qWait(2500);  // at least one silent retry
+  Serve(*link, [] { return false; }, 2500);  // at least one silent retry
   EXPECT_EQ(failures.size(), 1);
   controller.plug();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+  ASSERT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 5000));
   ASSERT_TRUE(SendWhenFree(*link, Packet(40)));
   ASSERT_TRUE(controller.waitForPackets(1, 2s));
   EXPECT_EQ(controller.arrivals()[0].packet, Packet(40));
@@ -186,7 +197,7 @@ TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAsTheLineEn
     controller.unplug();
     for (int frame = 0; frame < 50; ++frame) {
       link->Send(Packet(2));
-      QTest::qWait(10);
+      Serve(*link, [] { return false; }, 10);
     }
     ASSERT_EQ(failures.size(), round) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(failures.back().toStdString(), lost.toStdString());
@@ -194,7 +205,7 @@ TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAsTheLineEn
 
     controller.plug();
     controller.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+    ASSERT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 5000));
     ASSERT_TRUE(SendWhenFree(*link, Packet(3)));
     ASSERT_TRUE(controller.waitForPackets(1, 2s));
     EXPECT_EQ(controller.arrivals()[0].packet, Packet(3));
@@ -215,15 +226,15 @@ TEST_F(SerialLinkTest, ARetryThatFailsForANewReasonSaysItOnce) {
   holder->setCommPort(1);
   holder->setPortOpen(true);
   ASSERT_TRUE(holder->portOpen());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 4000));
+  ASSERT_TRUE(Serve(*link, [&] { return failures.size() == 2; }, 4000));
   EXPECT_EQ(failures[1], QStringLiteral("cannot open %1: the port is in use by another program. Orvanelle tries "
                                         "again every 2 seconds.")
                              .arg(controller.path()));
-  QTest::qWait(4500);  // two more retries, refused the same way
+  Serve(*link, [] { return false; }, 4500);  // two more retries, refused the same way
   EXPECT_EQ(failures.size(), 2) << failures.join(QLatin1Char('\n')).toStdString();
 
   holder.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 3000));
+  EXPECT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 3000));
   EXPECT_EQ(failures.size(), 2);
 }
 
@@ -250,7 +261,7 @@ TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWas
 
     // Once the first lets go, the second's next try opens it.
     first.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->portOpen(); }, 3000));
+    EXPECT_TRUE(Serve(*second, [&] { return second->portOpen(); }, 3000));
     EXPECT_EQ(second->portName(), name);
   }
 }

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "device/line_settings.h"
 #include "sequence/frame_encoder.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
@@ -286,8 +287,7 @@ double PercentileMs(std::vector<Clock::duration> gaps, double share) {
 double MedianMs(std::vector<Clock::duration> gaps) { return PercentileMs(std::move(gaps), 0.5); }
 
 TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhileLongerOnesKeepTheirDelays) {
-  // 13 bytes of 10 bits at 19200 baud.
-  constexpr double kPacketMs = 6.771;
+  const double kPacketMs = std::chrono::duration<double, std::milli>(device::PacketTime()).count();
   struct Case {
     const char* name;
     std::vector<int> delays;

@@ -1,10 +1,11 @@
 // On Linux the sound server's own interface comes first. Against a null
-// sink's monitor (bench_song_clock) both tell within 2 ms when a frame is
-// heard, but through ALSA's plugin PortAudio takes some 50 ms and a probe of
-// every ALSA and JACK device (each failure printed on standard error) to
-// start, runs some 15 ms further behind, and only notices that the server
-// went away when its callbacks stop; the server's own interface says so at
-// once.
+// sink's monitor (bench_song_clock) it and PortAudio through ALSA's plugin
+// for the same server tell alike, within 2 ms, when a frame is heard, and
+// both notice within milliseconds that the server went away. But PortAudio
+// starts by probing every ALSA and JACK device, some 30 ms and, on a machine
+// without a sound card, over a hundred lines of errors on standard error,
+// each time the output is tried again; the server's own interface opens in
+// 2 ms and says nothing.
 
 #include "audio/output_stream.h"
 

@@ -120,5 +120,21 @@ int main(int argc, char** argv) {
               "monitor had it plus the sink's reported latency, and set against the heard position then.\n",
               static_cast<long long>(seconds), static_cast<long long>(kEveryMs));
   for (const audio::OutputBackend& backend : audio::OutputBackends()) Measure(backend, server, song, seconds * 1000, printEach);
+
+  // How soon each library notices that the server has gone away.
+  for (const audio::OutputBackend& backend : audio::OutputBackends()) {
+    audio::SongOutput output({}, backend.open);
+    output.play(song, "clicks.wav", std::chrono::milliseconds(seconds * 1000));
+    const Clock::time_point start = Clock::now();
+    while (!output.heardAt(Clock::now()) && Clock::now() - start < 5s) std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(500ms);
+    server.kill();
+    const Clock::time_point gone = Clock::now();
+    while (output.heardAt(Clock::now()) && Clock::now() - gone < 10s) std::this_thread::sleep_for(1ms);
+    std::printf("%-18s the server killed: the song stops being heard %s later\n", backend.name,
+                rig::Milliseconds(std::chrono::duration<double, std::milli>(Clock::now() - gone).count()).c_str());
+    output.stop();
+    if (!server.start()) return 1;
+  }
   return 0;
 }

@@ -208,8 +208,8 @@ audio_for_windows() {
       -DBUILD_LIBOUT123=OFF -DNETWORK=OFF
     # PortAudio's CMake build leaves WASAPI out under MinGW; its configure does not.
     audio_configure "$prefix" "$work/portaudio" --with-winapi=wasapi,wmme
-    # Its libtool puts the DLL in bin/ and, in lib/, the import library under the DLL's own name:
-    # that one is linked against and never copied over the DLL.
+    # Its libtool leaves the library where it is linked against, in lib/; the programs load it beside them.
+    cp "$prefix"/lib/libportaudio-*.dll "$prefix/bin/"
     # mpg123's build adds a library of its own helpers that nothing here uses.
     rm -f "$prefix"/bin/libsyn123.dll "$prefix"/lib/libsyn123.dll.a "$prefix"/include/syn123.h
     for entry in "${AUDIO_LICENSES[@]}"; do

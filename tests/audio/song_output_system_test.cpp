@@ -53,6 +53,9 @@ TEST_F(SongOutputOnTheSystem, TheHeardPositionRunsWithTheClockAndStartsOverWithT
   output.play(song.toStdString(), "clicks.wav", kLoop);
   ASSERT_TRUE(QTest::qWaitFor([&] { return output.heardAt(Clock::now()).has_value(); }, 10000))
       << (said.isEmpty() ? std::string("nothing said") : said.at(0).at(0).toString().toStdString());
+  // The output's first calls fill its buffer one after another; the song's
+  // account of them has settled a second on.
+  QTest::qWait(1200);
   // Over two loops, read every 20 ms: each reading is where the last one
   // and the time since put it, round the loop.
   const auto loop = std::chrono::duration_cast<std::chrono::nanoseconds>(kLoop);

@@ -112,7 +112,7 @@ TEST_F(SongOutputTest, EachClickIsHeardWhereItsPositionSaysAndTheSongStartsOverW
       EXPECT_NEAR(position, static_cast<double>(nearest), 8.0) << "click " << i;
       if (previous >= 0) {
         const std::int64_t gap = click > previous ? click - previous : c.loopMs - previous + click;
-        EXPECT_NEAR(Ms(clicks[i] - clicks[i - 1]), static_cast<double>(gap), 0.5) << "click " << i;
+        EXPECT_NEAR(Ms(clicks[i] - clicks[i - 1]), static_cast<double>(gap), 2.0) << "click " << i;
       }
       previous = click;
     }

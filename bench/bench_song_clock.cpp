@@ -17,6 +17,7 @@
 
 #include "audio/output_stream.h"
 #include "audio/song_output.h"
+#include "bench/bench_backends.h"
 #include "bench/song_heard_rig.h"
 #include "tests/support/monitor_recording.h"
 #include "tests/support/sound_server.h"
@@ -119,14 +120,18 @@ int main(int argc, char** argv) {
   std::printf("A %lld s click track, a click every %lld ms, through a null sink; each click is heard when its "
               "monitor had it plus the sink's reported latency, and set against the heard position then.\n",
               static_cast<long long>(seconds), static_cast<long long>(kEveryMs));
-  for (const audio::OutputBackend& backend : audio::OutputBackends()) Measure(backend, server, song, seconds * 1000, printEach);
+  for (const audio::OutputBackend& backend : BenchBackends()) Measure(backend, server, song, seconds * 1000, printEach);
 
   // How soon each library notices that the server has gone away.
-  for (const audio::OutputBackend& backend : audio::OutputBackends()) {
+  for (const audio::OutputBackend& backend : BenchBackends()) {
     audio::SongOutput output({}, backend.open);
     output.play(song, "clicks.wav", std::chrono::milliseconds(seconds * 1000));
     const Clock::time_point start = Clock::now();
     while (!output.heardAt(Clock::now()) && Clock::now() - start < 5s) std::this_thread::sleep_for(1ms);
+    if (!output.heardAt(Clock::now())) {
+      std::printf("%-18s not heard again once the server had gone and come back\n", backend.name);
+      continue;
+    }
     std::this_thread::sleep_for(500ms);
     server.kill();
     const Clock::time_point gone = Clock::now();

@@ -17,7 +17,7 @@ ORVANELLE_PACKAGES=(
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
   desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools
-  pulseaudio pulseaudio-utils libasound2-plugins
+  pulseaudio pulseaudio-utils libasound2-plugins qt6-multimedia-dev
 )
 
 install_missing() {

@@ -1,0 +1,3 @@
+#include "bench/bench_backends.h"
+
+std::vector<audio::OutputBackend> BenchBackends() { return audio::OutputBackends(); }

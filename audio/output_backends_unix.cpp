@@ -5,18 +5,16 @@
 // starts by probing every ALSA and JACK device, some 30 ms and, on a machine
 // without a sound card, over a hundred lines of errors on standard error,
 // each time the output is tried again; the server's own interface opens in
-// 2 ms and says nothing.
+// 2 ms and says nothing. So the player links no PortAudio on Linux.
 
 #include "audio/output_stream.h"
 
 namespace audio {
 
 OpenedStream OpenPulseStream(int sampleRate, int channels, OutputStream::Render render);
-OpenedStream OpenPortAudioStream(int sampleRate, int channels, OutputStream::Render render);
 
 const std::vector<OutputBackend>& OutputBackends() {
-  static const std::vector<OutputBackend> backends{{"PulseAudio", &OpenPulseStream},
-                                                    {"PortAudio (ALSA)", &OpenPortAudioStream}};
+  static const std::vector<OutputBackend> backends{{"PulseAudio", &OpenPulseStream}};
   return backends;
 }
 

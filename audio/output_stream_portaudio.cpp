@@ -5,7 +5,7 @@
 
 #include <portaudio.h>
 
-#include "audio/output_stream.h"
+#include "audio/portaudio_stream.h"
 
 namespace audio {
 namespace {

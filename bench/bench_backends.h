@@ -1,6 +1,6 @@
 #pragma once
-// The sound libraries bench_song_clock sets side by side: the program's own,
-// and Qt Multimedia's where this machine has it.
+// The sound libraries bench_song_clock sets side by side: the program's
+// own, PortAudio, and Qt Multimedia's where this machine has it.
 
 #include <vector>
 

@@ -19,6 +19,7 @@
 
 #include "audio/output_stream.h"
 #include "bench/bench_backends.h"
+#include "audio/portaudio_stream.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ audio::OpenedStream OpenQtStream(int sampleRate, int channels, audio::OutputStre
 
 std::vector<audio::OutputBackend> BenchBackends() {
   std::vector<audio::OutputBackend> backends = audio::OutputBackends();
+  backends.push_back({"PortAudio (ALSA)", &audio::OpenPortAudioStream});
   backends.push_back({"Qt QAudioSink", &OpenQtStream});
   return backends;
 }

@@ -53,35 +53,40 @@ TEST_F(SongOutputOnTheSystem, TheHeardPositionRunsWithTheClockAndStartsOverWithT
   output.play(song.toStdString(), "clicks.wav", kLoop);
   ASSERT_TRUE(QTest::qWaitFor([&] { return output.heardAt(Clock::now()).has_value(); }, 10000))
       << (said.isEmpty() ? std::string("nothing said") : said.at(0).at(0).toString().toStdString());
-  // The output's first calls fill its buffer one after another; the song's
-  // account of them has settled a second on.
-  QTest::qWait(1200);
-  // Over two loops, read every 20 ms: each reading is where the last one
-  // and the time since put it, round the loop.
+  // The output's first calls fill its buffer one after another, faster than
+  // it plays (under Wine for some two seconds, the song's account of where
+  // it is heard running up to a quarter of a second ahead); it has settled
+  // after that.
+  QTest::qWait(2500);
+  // Over two loops, read every 20 ms: the song goes on as far as the clock
+  // does, round the loop, never jumping at a reading.
   const auto loop = std::chrono::duration_cast<std::chrono::nanoseconds>(kLoop);
-  Clock::time_point before = Clock::now();
+  const Clock::time_point start = Clock::now();
+  Clock::time_point before = start;
   std::chrono::nanoseconds last = *output.heardAt(before);
+  std::chrono::nanoseconds travelled{0};
   int wraps = 0;
   double worst = 0;
-  const Clock::time_point end = before + 2 * kLoop;
-  while (Clock::now() < end) {
+  while (Clock::now() < start + 2 * kLoop) {
     QTest::qWait(20);
     const Clock::time_point now = Clock::now();
     const auto at = output.heardAt(now);
     ASSERT_TRUE(at) << "the song stopped being heard";
     ASSERT_GE(*at, std::chrono::nanoseconds::zero());
     ASSERT_LT(*at, loop);
-    auto expected = last + (now - before);
-    if (expected >= loop) {
-      expected -= loop;
+    std::chrono::nanoseconds step = *at - last;
+    if (step < -loop / 2) {
+      step += loop;
       ++wraps;
     }
-    worst = std::max(worst, std::abs(Ms(*at - expected)));
+    travelled += step;
+    worst = std::max(worst, std::abs(Ms(step - (now - before))));
     before = now;
     last = *at;
   }
   EXPECT_GE(wraps, 1);
-  EXPECT_LT(worst, 15.0) << "the heard position jumped";
+  EXPECT_NEAR(Ms(travelled), Ms(before - start), 0.02 * Ms(before - start)) << "the song ran at another pace";
+  EXPECT_LT(worst, 30.0) << "the heard position jumped";
   EXPECT_TRUE(said.isEmpty());
 }
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const bench::Result players = bench::Measure(show, bench::PlayInWindow);
     const bench::Result editors = bench::Measure(show, PlayInEditor);
     std::printf("\n%s\n", show.name);
-    std::printf("  %-28s %8s %10s %10s %10s %12s %8s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift at end",
+    std::printf("  %-28s %8s %10s %10s %10s %12s %8s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift",
                 "CPU %");
     for (const auto& [name, r] :
          {std::pair<const char*, const bench::Result&>{"player (frmMain)", players},

@@ -177,8 +177,7 @@ void FramePlayer::Engine::run() {
       continue;
     }
     const Clock::time_point until = std::min({link.nextServiceAt(), tickAt, lookAt});
-    const PlaybackWait::Woke woke = mailbox_->wait.waitUntil(until, link.portOpen() ? &link.port() : nullptr);
-    if (woke == PlaybackWait::Woke::kInput) link.dropInput();
+    const PlaybackWait::Woke woke = mailbox_->wait.waitUntil(until);
     if (woke == PlaybackWait::Woke::kDeadline && until == tickAt) clock_.learnWakeUp(tickAt, Clock::now());
   }
   stop();

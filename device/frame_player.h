@@ -17,7 +17,7 @@
 //
 // Every call is made from the thread that made the player, and none of them
 // waits for the player's thread, except close(), which waits a short while
-// for the port to be let go of. A port call that hangs (a driver that never
+// for the port to be let go of, and waitForPortAnswer(), whose caller asks to. A port call that hangs (a driver that never
 // answers) holds the player's thread but not its owner: failed() says so
 // once it has taken kPortCallTooLong.
 
@@ -130,6 +130,10 @@ class FramePlayer : public QObject {
   //  - While heardAt() says nullopt (no output, not started, gone), frames
   //    play by the clock from where they are; a show with a frame that
   //    holds (delay 0) always plays by the clock.
+  //  - The song's position decides over the whole show from `origin`: a
+  //    loop set with setLoop is the song's side's to keep, by where it
+  //    plays the song; the slowdown is the song's too (a song played at
+  //    half speed is heard at half speed, and the frames follow it).
   void setHeardPosition(std::shared_ptr<const HeardPosition> heard);
 
   // Asked for and not stopped since, as the owner sees it.

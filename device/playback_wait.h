@@ -1,10 +1,10 @@
 #pragma once
-// How the player's thread waits: until a frame's deadline, until its owner
-// wakes it with a request, or until the port has something to read. One
-// wait a frame, on the thread itself, with no event loop turned per packet.
+// How the player's thread waits: until a frame's deadline or until its
+// owner wakes it with a request. One wait a frame, on the thread itself,
+// with no event loop turned per packet.
 //
-// On Linux the thread sleeps in one poll over a wake-up counter and the
-// port, timed to the deadline with the timer slack taken off. On Windows it
+// On Linux the thread sleeps on a wake-up counter (a futex) until the
+// deadline, with the timer slack taken off. On Windows it
 // waits on a high-resolution waitable timer and a wake-up event, alertably
 // and with the thread's messages, since the port's writes complete through
 // them; the toolkit's events for the thread are handled there, and the last
@@ -13,14 +13,13 @@
 #include <chrono>
 #include <memory>
 
-#include <QSerialPort>
-
 namespace device {
 
 class PlaybackWait {
  public:
   using Clock = std::chrono::steady_clock;
-  enum class Woke { kDeadline, kWoken, kInput };
+  // kEvents: the toolkit's events for the thread were handled (Windows).
+  enum class Woke { kDeadline, kWoken, kEvents };
 
   PlaybackWait();
   ~PlaybackWait();
@@ -31,9 +30,8 @@ class PlaybackWait {
   void prepareThread();
   // From any thread: the wait under way, or the next one, returns kWoken.
   void wake();
-  // Returns once the steady clock has reached `until`, wake() was called,
-  // or `port` (when open) has bytes to read or has hung up.
-  Woke waitUntil(Clock::time_point until, const QSerialPort* port);
+  // Returns once the steady clock has reached `until` or wake() was called.
+  Woke waitUntil(Clock::time_point until);
 
  private:
   struct System;

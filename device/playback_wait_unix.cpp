@@ -1,65 +1,57 @@
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-#ifdef __linux__
+#include <linux/futex.h>
 #include <sys/prctl.h>
-#endif
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
-
-#include <QtGlobal>
+#include <ctime>
 
 #include "device/playback_wait.h"
 
 namespace device {
 
+// The wake-up counter is a futex: the thread sleeps on it until an absolute
+// moment of the monotonic clock (the steady clock's), and a wake() that
+// counts it up ends the sleep. One system call a wait, as a plain sleep.
 struct PlaybackWait::System {
-  int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  ~System() {
-    if (wakeFd >= 0) ::close(wakeFd);
-  }
+  std::atomic<std::uint32_t> wakes{0};
+  std::uint32_t seen = 0;  // the waiting thread's
 };
 
-PlaybackWait::PlaybackWait() : system_(std::make_unique<System>()) {
-  if (system_->wakeFd < 0) qFatal("cannot wait for playback: the system refused a wake-up counter");
-}
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "a futex is a plain 32-bit word");
+
+PlaybackWait::PlaybackWait() : system_(std::make_unique<System>()) {}
 
 PlaybackWait::~PlaybackWait() = default;
 
 void PlaybackWait::prepareThread() {
-#ifdef __linux__
   // A sleep may otherwise end up to 50 us late, to save the system wake-ups.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
 }
 
 void PlaybackWait::wake() {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const auto written = ::write(system_->wakeFd, &one, sizeof one);
+  system_->wakes.fetch_add(1);
+  ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&system_->wakes), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+            nullptr, 0);
 }
 
-PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until, const QSerialPort* port) {
-  pollfd fds[2] = {{system_->wakeFd, POLLIN, 0}, {-1, POLLIN, 0}};
-  nfds_t count = 1;
-  if (port != nullptr && port->isOpen()) {
-    fds[1].fd = port->handle();
-    count = 2;
-  }
+PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until.time_since_epoch()).count();
+  const timespec at{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
   for (;;) {
-    const auto left = until - Clock::now();
-    if (left <= Clock::duration::zero()) return Woke::kDeadline;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    const timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    const int ready = ::ppoll(fds, count, &timeout, nullptr);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return Woke::kDeadline;
-    if (fds[0].revents != 0) {
-      std::uint64_t woken = 0;
-      [[maybe_unused]] const auto read = ::read(system_->wakeFd, &woken, sizeof woken);
+    const std::uint32_t wakes = system_->wakes.load();
+    if (wakes != system_->seen) {
+      system_->seen = wakes;
       return Woke::kWoken;
     }
-    return Woke::kInput;
+    // An absolute moment on the monotonic clock, unless told otherwise.
+    const long done = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&system_->wakes),
+                                FUTEX_WAIT_BITSET_PRIVATE, wakes, &at, nullptr, FUTEX_BITSET_MATCH_ANY);
+    if (done != 0 && errno == ETIMEDOUT) return Woke::kDeadline;
+    // Woken, the counter moved meanwhile, or a signal: look again.
   }
 }
 

@@ -55,7 +55,7 @@ void PlaybackWait::prepareThread() {}
 
 void PlaybackWait::wake() { SetEvent(system_->wakeEvent); }
 
-PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until, const QSerialPort*) {
+PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until) {
   HandleThreadEvents();
   const HANDLE handles[2] = {system_->wakeEvent, system_->timer};
   for (;;) {
@@ -86,7 +86,7 @@ PlaybackWait::Woke PlaybackWait::waitUntil(Clock::time_point until, const QSeria
     // then on with the wait.
     CancelWaitableTimer(system_->timer);
     HandleThreadEvents();
-    return Woke::kInput;
+    return Woke::kEvents;
   }
 }
 

@@ -2,9 +2,9 @@
 // What the controller says back, read and dropped: the link only ever sends.
 //
 // On Unix the port's handle is read straight through, on the player's
-// thread, whenever its wait finds bytes for reading; a line that has hung up
-// reads as the loss it is. On Windows the toolkit reads it as its events are
-// handled, and this does nothing.
+// thread, now and then (SerialLink::service); a line that has hung up reads
+// as the loss it is. On Windows the toolkit reads it as the thread's events
+// are handled, and this takes what it has read.
 
 #include <QSerialPort>
 

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,21 +8,25 @@
 
 namespace device {
 
-// Called once a wait found the handle readable. The line is read without a
-// minimum, so a read that finds nothing gives 0 bytes: at once, that is a
-// line that hung up; after bytes, the end of what was there.
+// The line is read without a minimum, so a read that finds nothing gives 0
+// bytes: only a look first tells that from a line that hung up.
 bool DropInput(QSerialPort& port, WriteFailure& failure) {
+  pollfd look{port.handle(), POLLIN, 0};
+  if (::poll(&look, 1, 0) <= 0) return true;
+  bool hungUp = (look.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   char bytes[256];
-  for (bool first = true;; first = false) {
+  for (bool first = true; !hungUp; first = false) {
     const ssize_t got = ::read(port.handle(), bytes, sizeof bytes);
     if (got > 0) continue;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     if (got == 0 && !first) return true;
-    failure.error = QSerialPort::ResourceError;
-    failure.systemText = got == 0 ? QStringLiteral("the line hung up") : QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    hungUp = true;
+    if (got < 0) failure.systemText = QString::fromLocal8Bit(std::strerror(errno));
   }
+  failure.error = QSerialPort::ResourceError;
+  if (failure.systemText.isEmpty()) failure.systemText = QStringLiteral("the line hung up");
+  return false;
 }
 
 }  // namespace device

@@ -99,8 +99,21 @@ qint64 SerialLink::bytesQueued() {
   return port_.QIODevice::bytesToWrite() + systemQueue_(port_);
 }
 
-// Called once the line model says the last packet has left.
-bool SerialLink::controllerStoppedReading() { return bytesQueued() > kTimingSlackBytes; }
+// Called once the line model says the last packet has left. The driver's
+// queue is asked after a write that did not go through whole, while it last
+// held bytes, and otherwise every kQueueLookInterval, so a controller that
+// stops reading is found within that.
+bool SerialLink::controllerStoppedReading() {
+  qint64 queued = port_.QIODevice::bytesToWrite();
+  const auto now = Clock::now();
+  if (queued > 0 || driverHeld_ || now >= queueLookAt_) {
+    queueLookAt_ = now + kQueueLookInterval;
+    const qint64 driver = systemQueue_(port_);
+    driverHeld_ = driver > 0;
+    queued += driver;
+  }
+  return queued > kTimingSlackBytes;
+}
 
 // A frame shorter than a packet: the line is still carrying the previous
 // packet. Only the rest of one packet time is left, so it is waited out here
@@ -120,10 +133,18 @@ void SerialLink::service() {
     }
     if (wanted_) retryAt_ = Clock::now() + kRetryInterval;
   }
-  if (Clock::now() >= retryAt_) tryOpen(true);
+  const auto now = Clock::now();
+  if (now >= retryAt_) tryOpen(true);
+  if (now >= dropInputAt_) {
+    dropInputAt_ = now + kInputDropInterval;
+    dropInput();
+  }
 }
 
-Clock::time_point SerialLink::nextServiceAt() const { return closeAfterLoss_ ? Clock::time_point{} : retryAt_; }
+Clock::time_point SerialLink::nextServiceAt() const {
+  if (closeAfterLoss_) return Clock::time_point{};
+  return port_.isOpen() ? std::min(retryAt_, dropInputAt_) : retryAt_;
+}
 
 void SerialLink::dropInput() {
   if (!port_.isOpen() || lost_) return;

@@ -66,16 +66,17 @@ class SerialLink : public QObject {
   void setPortOpen(bool open);
   bool portOpen() const { return port_.isOpen(); }
   QString portName() const { return portPath_; }
-  // The port itself, for a wait on its input; not to be written through.
-  const QSerialPort& port() const { return port_; }
-
-  // Closes a port that was lost and retries an open that is due.
+  // Closes a port that was lost, retries an open that is due, and reads
+  // and drops what the controller said (every kInputDropInterval: the
+  // system keeps a few kilobytes meanwhile and drops the rest).
   void service();
-  // When service() has something to do next; far off when nothing waits.
+  // When service() has something to do next.
   std::chrono::steady_clock::time_point nextServiceAt() const;
-  // Reads and drops what the controller said, once the port has bytes for
-  // reading; a line found hung up is lost.
-  void dropInput();
+  static constexpr std::chrono::seconds kInputDropInterval{1};
+  // How often the driver's own queue is asked about while it was last
+  // empty and every write went through whole: a system call a packet costs
+  // playback more than the rest of the packet's work.
+  static constexpr std::chrono::milliseconds kQueueLookInterval{100};
 
   Output Send(const sequence::FramePacket& packet);
   // Bytes handed over but not yet sent down the line, as far as the toolkit
@@ -100,10 +101,14 @@ class SerialLink : public QObject {
   void report(const QString& message);
   bool controllerStoppedReading();
   void waitForPreviousPacketToLeave() const;
+  void dropInput();
 
   QSerialPort port_;
   std::chrono::steady_clock::time_point retryAt_ = std::chrono::steady_clock::time_point::max();
   bool closeAfterLoss_ = false;
+  std::chrono::steady_clock::time_point dropInputAt_{};
+  std::chrono::steady_clock::time_point queueLookAt_{};
+  bool driverHeld_ = false;  // the driver's queue held bytes when last asked
   std::function<qint64(QSerialPort&)> systemQueue_;
   std::function<bool(QSerialPort&, QIODevice::OpenMode)> open_;
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to

@@ -66,6 +66,8 @@ struct ShowPlayer::Impl {
     dirtyFrom = kClean;
     return frames;
   }
+  // The loop as the player takes it: the whole show when none is set.
+  std::size_t LoopFirst() const { return loopCount > 0 ? loopFirst : 0; }
   std::size_t LoopEnd() const { return loopCount > 0 ? loopFirst + loopCount : SIZE_MAX; }
 
   ShowPlayer& owner;
@@ -137,7 +139,7 @@ void ShowPlayer::play(std::size_t frame) {
   p.reencode.stop();
   device::FramePlayer::Start start;
   start.from = std::min(frame, p.document->frameCount() - 1);
-  start.loopFirst = p.loopFirst;
+  start.loopFirst = p.LoopFirst();
   start.loopEnd = p.LoopEnd();
   start.atOnce = true;  // the first frame shows at once, however long the frame before it was
   p.player.play(p.Encoded(), start);
@@ -158,7 +160,7 @@ bool ShowPlayer::isPlaying() const { return impl_->playing; }
 void ShowPlayer::setLoop(std::size_t first, std::size_t count) {
   impl_->loopFirst = first;
   impl_->loopCount = count;
-  impl_->player.setLoop(first, impl_->LoopEnd());
+  impl_->player.setLoop(impl_->LoopFirst(), impl_->LoopEnd());
 }
 
 void ShowPlayer::setSlowdown(int factor) {

@@ -141,26 +141,41 @@ TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
 // A real serial driver queues bytes of its own (a pseudo-terminal reports
 // none): while it still holds the last packet when the line should have
 // carried it, the controller is not reading, and the next packet is skipped
-// so the show is back in step as soon as it reads again.
+// so the show is back in step as soon as it reads again. The driver is asked
+// now and then, and at every packet while it held bytes.
 TEST_F(SerialLinkTest, BytesTheDriverStillHoldsWhenTheLineShouldBeFreeSkipThePacket) {
   auto link = OpenLink();
   qint64 driverHolds = 0;
-  link->setSystemQueue([&](QSerialPort&) { return driverHolds; });
+  int asked = 0;
+  link->setSystemQueue([&](QSerialPort&) {
+    ++asked;
+    return driverHolds;
+  });
   ASSERT_TRUE(SendWhenFree(*link, Packet(1)));
+  EXPECT_EQ(asked, 1);
 
   driverHolds = sequence::kPacketSize;
-  const auto lineFree = link->lineFreeAt();
-  EXPECT_EQ(link->Send(Packet(2)), SerialLink::Output::kSkipped);
-  EXPECT_GE(std::chrono::steady_clock::now(), lineFree) << "judged before the line could have carried the packet";
+  const auto stopped = std::chrono::steady_clock::now();
+  SerialLink::Output output = SerialLink::Output::kSent;
+  int sentMeanwhile = 0;
+  while (output == SerialLink::Output::kSent) {
+    const auto lineFree = link->lineFreeAt();
+    output = link->Send(Packet(2));
+    EXPECT_GE(std::chrono::steady_clock::now(), lineFree) << "judged before the line could have carried the packet";
+    if (output == SerialLink::Output::kSent) ++sentMeanwhile;
+  }
+  EXPECT_EQ(output, SerialLink::Output::kSkipped);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, SerialLink::kQueueLookInterval + 2 * PacketTime());
+  EXPECT_LE(asked, 3) << "the driver was asked at every packet while it held nothing";
 
   driverHolds = 0;
-  EXPECT_EQ(link->Send(Packet(3)), SerialLink::Output::kSent);
-  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  EXPECT_EQ(link->Send(Packet(3)), SerialLink::Output::kSent) << "asked again at once, now that it held bytes";
+  ASSERT_TRUE(controller.waitForPackets(2 + sentMeanwhile, 2s));
   QTest::qWait(20);
   const auto arrived = controller.arrivals();
-  ASSERT_EQ(arrived.size(), 2u);
-  EXPECT_EQ(arrived[0].packet, Packet(1));
-  EXPECT_EQ(arrived[1].packet, Packet(3));
+  ASSERT_EQ(arrived.size(), 2u + sentMeanwhile);
+  EXPECT_EQ(arrived.front().packet, Packet(1));
+  EXPECT_EQ(arrived.back().packet, Packet(3));
 }
 
 TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPluggedIn) {

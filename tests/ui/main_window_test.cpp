@@ -111,7 +111,8 @@ TEST_F(WindowTest, OpensWithItsComponentsLaidOutAndNothingPlaying) {
   EXPECT_TRUE(lines[2].isEmpty());
 
   EXPECT_FALSE(window->player().isPlaying());
-  EXPECT_TRUE(window->player().portOpen());
+  // The player's thread opens the port; the window does not wait for it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->player().portOpen(); }, 3000));
   EXPECT_TRUE(window->frames().empty()) << "no frame list before the first load";
   EXPECT_EQ(window->currentFrame(), 0);
 
@@ -462,6 +463,7 @@ TEST_F(WindowTest, WithoutAPortTheWindowSaysSoOnceAndPlaybackGoesOn) {
 
 TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) {
   auto window = OpenWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->player().portOpen(); }, 3000));
   {
     auto second = std::make_unique<frmMain>();
     ASSERT_TRUE(answerer.waitForBoxes(1));

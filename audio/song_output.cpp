@@ -54,8 +54,6 @@ class SongOutput::Session {
     thread_.join();
   }
 
-  std::size_t buffered() const { return ring_ ? ring_->readable() : 0; }
-
  private:
   void run() {
     OpenedSong song = OpenSong(path_);
@@ -233,8 +231,6 @@ void SongOutput::stop() {
   session_.reset();
   heard_ = false;
 }
-
-std::size_t SongOutput::bufferedFrames() const { return session_ ? session_->buffered() : 0; }
 
 void SongOutput::say(const std::string& message) {
   const QString text = QString::fromStdString(message);

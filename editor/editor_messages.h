@@ -69,5 +69,12 @@ std::string PasteStepName(std::size_t frames);
 std::string PasteLampsStepName(std::size_t lamps);
 std::string CutStepName(std::size_t lamps);
 std::string LampNameStepName(int lamp);  // lamp from 1
+// "Flash over 40 frames, 12 of them split"
+std::string FlashStepName(std::size_t frames, std::size_t split);
+std::string LampGroupStepName(std::string_view group, bool removed);  // "Group porch", "Remove group porch"
+
+// The lamp group box: what it asks, and why a list of lamps is refused.
+std::string LampGroupPrompt();
+std::string BadLampListText(std::string_view reason);
 
 }  // namespace editor

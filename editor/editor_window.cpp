@@ -35,6 +35,7 @@ EditorWindow::EditorWindow(QWidget* parent)
   target_.document = &document_;
   target_.framesChanged = [this](std::size_t first) { grid_->framesChanged(first); };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
+  target_.lampGroupsChanged = [this] { lampGroupsChanged(); };
 
   grid_->setObjectName(QStringLiteral("grid"));
   grid_->setDocument(&document_);
@@ -150,53 +151,9 @@ void EditorWindow::buildActions() {
   QMenu* patterns = menuBar()->addMenu(QStringLiteral("&Patterns"));
   QToolBar* toolbar = addToolBar(QStringLiteral("Patterns"));
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
-  const auto pattern = [&](const QString& name, const char* objectName, std::function<void()> triggered) {
-    toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
-  };
-  const auto frames = [this] { return grid_->target().frameCount; };
-  pattern(QStringLiteral("On"), "actionPatternOn",
-          [this, frames] { applyToTarget(PatternStepName("On", frames()), LightAll); });
-  pattern(QStringLiteral("Off"), "actionPatternOff",
-          [this, frames] { applyToTarget(PatternStepName("Off", frames()), DarkenAll); });
-  pattern(QStringLiteral("Invert"), "actionPatternInvert",
-          [this, frames] { applyToTarget(PatternStepName("Invert", frames()), Invert); });
-  pattern(QStringLiteral("Chase…"), "actionPatternChase", [this, frames] {
-    if (const auto settings = AskChase(this)) {
-      applyToTarget(PatternStepName("Chase", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
-        Chase(lamps, range, settings->run, settings->direction);
-      });
-    }
-  });
-  pattern(QStringLiteral("Fill…"), "actionPatternFill", [this, frames] {
-    if (const auto direction = AskFillDirection(this)) {
-      applyToTarget(PatternStepName("Fill", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Fill(lamps, range, *direction); });
-    }
-  });
-  pattern(QStringLiteral("Alternate"), "actionPatternAlternate",
-          [this, frames] { applyToTarget(PatternStepName("Alternate", frames()), Alternate); });
-  pattern(QStringLiteral("Random…"), "actionPatternRandom", [this, frames] {
-    if (const auto settings = AskScatter(this)) {
-      applyToTarget(PatternStepName("Random", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
-        Scatter(lamps, range, settings->percent, settings->seed);
-      });
-    }
-  });
-  pattern(QStringLiteral("Shift…"), "actionPatternShift", [this, frames] {
-    if (const auto places = AskPlaces(this, "Shift")) {
-      applyToTarget(PatternStepName("Shift", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Shift(lamps, range, *places); });
-    }
-  });
-  pattern(QStringLiteral("Rotate…"), "actionPatternRotate", [this, frames] {
-    if (const auto places = AskPlaces(this, "Rotate")) {
-      applyToTarget(PatternStepName("Rotate", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Rotate(lamps, range, *places); });
-    }
-  });
-  pattern(QStringLiteral("Mirror"), "actionPatternMirror",
-          [this, frames] { applyToTarget(PatternStepName("Mirror", frames()), Mirror); });
-  pattern(QStringLiteral("Repeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
+  buildPatterns(patterns, toolbar);
+  toolbar->addAction(
+      makeAction(patterns, QStringLiteral("Repeat frames…"), "actionPatternRepeat", {}, [this] { repeatFrames(); }));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);

@@ -22,11 +22,13 @@
 #include "editor/edit_commands.h"
 #include "editor/grid_view.h"
 #include "editor/lamp_patterns.h"
+#include "editor/pattern_actions.h"
 #include "editor/recovery_file.h"
 #include "editor/show_document.h"
 #include "editor/show_file.h"
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QLabel;
 
@@ -65,12 +67,18 @@ class EditorWindow : public QMainWindow {
   QUndoStack* undoStack() { return &undo_; }
   QString recoveryPath() const { return recovery_.path(); }
 
+  // Selects the lamp group's lamps (from its lowest to its highest) over
+  // the selected frames, and makes the group what patterns work on; false
+  // when the show has no group of that name.
+  bool selectLampGroup(const std::string& name);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildActions();
   void buildPreview();
+  void buildPatterns(QMenu* menu, QToolBar* toolbar);
   // An action in `menu`, and in the window so its shortcut works wherever the focus is.
   QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
                       std::function<void()> triggered);
@@ -101,6 +109,19 @@ class EditorWindow : public QMainWindow {
   void setDelay();
   void repeatFrames();
   void askLampName(int lamp);
+
+  // Patterns: applied at once, or, with a box, shown on the grid while the
+  // box is open and made a step when it is accepted.
+  void runPattern(const PatternAction& action);
+  // The pattern over the selected frames, or nothing when it changes nothing.
+  std::optional<FramesEdit> patternEdit(const PatternAction& action, const PatternBox* box) const;
+  void commitPattern(const PatternAction& action, const PatternBox* box);
+  void previewPattern(const PatternAction& action, const PatternBox* box);
+  void endPreview();
+  // The lamps patterns work on: the selection's, or the chosen group's.
+  LampList patternLamps() const;
+  void lampGroupsChanged();
+  void editLampGroup();
   void copy();
   void cut();
   void paste();
@@ -137,6 +158,12 @@ class EditorWindow : public QMainWindow {
   QAction* playAction_ = nullptr;
   QAction* loopAction_ = nullptr;
   QAction* sendAction_ = nullptr;
+  QComboBox* patternLamps_ = nullptr;  // "Selected lamps", then each group
+  QMenu* selectGroupMenu_ = nullptr;
+  std::vector<LampGroup> groupsShown_;  // as the lamps box and the menu list them
+  // The pattern shown while its box is open: what undoes it, and where.
+  std::optional<ShowDocument::Snapshot> preview_;
+  std::size_t previewFirst_ = 0;
 
   RecoveryFile recovery_;
   QTimer recoveryTimer_;

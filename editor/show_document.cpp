@@ -320,6 +320,74 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   return Snapshot{std::move(data)};
 }
 
+ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::vector<std::uint32_t>& pieces,
+                                                 std::vector<FrameContent> frames) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = first;
+  std::size_t total = 0;
+  for (const std::uint32_t count : pieces) total += count;
+  const bool fits = first <= s.entries.size() && pieces.size() <= s.entries.size() - first;
+  if (!fits || total != frames.size() ||
+      std::find(pieces.begin(), pieces.end(), 0u) != pieces.end()) {
+    return Snapshot{std::move(data)};
+  }
+  data->sources = s.sources;
+  const Contents contents = std::make_shared<std::vector<FrameContent>>(std::move(frames));
+  std::vector<Entry> replacement;
+  replacement.reserve(contents->size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    // The first piece is the frame, edited as Replace edits a frame in place.
+    Entry e = s.entries[first + i];
+    const FrameContent before = s.ContentOf(e);
+    FrameContent& wanted = (*contents)[next];
+    if (!Playable(wanted)) {
+      const sequence::EncodedFrame shown = s.EncodedOf(e);
+      wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
+    }
+    if (wanted != before) {
+      if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
+        e.content = nullptr;
+      } else {
+        e.content = ContentIn(contents, next);
+      }
+    }
+    replacement.push_back(std::move(e));
+    ++next;
+    for (std::uint32_t piece = 1; piece < pieces[i]; ++piece, ++next) {
+      FrameContent& added = (*contents)[next];
+      if (!Playable(added)) added = WithinByteLimits(std::move(added), nullptr, nullptr);
+      Entry made;
+      made.content = ContentIn(contents, next);
+      replacement.push_back(std::move(made));
+    }
+  }
+  data->count = replacement.size();
+  s.Splice(first, pieces.size(), replacement);
+  data->entries = std::move(replacement);
+  return Snapshot{std::move(data)};
+}
+
+const std::vector<LampGroup>& ShowDocument::lampGroups() const {
+  const State& s = *state_;
+  if (s.groupsRead != s.top) {
+    s.groups = ReadLampGroups(*s.top);
+    s.groupsRead = s.top;
+  }
+  return s.groups;
+}
+
+ShowDocument::Snapshot ShowDocument::SetLampGroup(const std::string& name, const std::vector<int>& lamps) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->top = s.top;
+  data->names = s.names;
+  s.top = NewTop(WithLampGroup(*s.top, name, lamps));
+  s.names = ReadLampNames(*s.top);
+  return Snapshot{std::move(data)};
+}
+
 std::string ShowDocument::Save() const {
   std::string out;
   state_->Write(out, nullptr);

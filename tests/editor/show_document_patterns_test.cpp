@@ -161,7 +161,8 @@ TEST(ShowDocumentSplits, EachPieceIsAFrameOfItsOwnAndOneRestoreGivesTheFileBack)
   ShowDocument::Snapshot undo = document.SplitFrames(0, {3, 1}, pieces);
   ASSERT_EQ(document.frameCount(), 4u);
   EXPECT_EQ(document.lengthMs(), 500);
-  // The first piece keeps the frame's place, the lines after it,; the others follow as new frames; the untouched frame stays.
+  // The first piece keeps the frame's place and the lines after it; the
+  // others follow as new frames; the untouched frame stays as it was.
   EXPECT_EQ(document.Save(),
             "# show\n"
             "@100\n"

@@ -42,12 +42,20 @@ EditorWindow::EditorWindow(QWidget* parent)
   setCentralWidget(grid_);
   buildActions();
   buildPreview();
+  buildRowGroupMenu();
 
   connect(grid_, &GridView::cellsPainted, this,
           [this](int stroke, const std::vector<GridCell>& cells, std::uint8_t value) {
             std::vector<PaintCommand::Cell> painted;
             painted.reserve(cells.size());
-            for (const GridCell& cell : cells) painted.push_back({cell.frame, cell.lamp});
+            for (const GridCell& cell : cells) {
+              // A collapsed group's row stands for all of the group's lamps.
+              if (const LampGroup* group = grid_->rowGroups().rowGroup(cell.lamp)) {
+                for (const int lamp : group->lamps) painted.push_back({cell.frame, lamp});
+              } else {
+                painted.push_back({cell.frame, cell.lamp});
+              }
+            }
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
           });
   connect(grid_, &GridView::delayDragged, this, [this](std::size_t frame, std::int32_t delayMs, bool finished) {

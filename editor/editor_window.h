@@ -79,6 +79,9 @@ class EditorWindow : public QMainWindow {
   void buildActions();
   void buildPreview();
   void buildPatterns(QMenu* menu, QToolBar* toolbar);
+  // View ▸ Lamp groups: each group's rows collapsed or open.
+  void buildRowGroupMenu();
+  void rowGroupMenuShown();
   // An action in `menu`, and in the window so its shortcut works wherever the focus is.
   QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
                       std::function<void()> triggered);
@@ -160,6 +163,7 @@ class EditorWindow : public QMainWindow {
   QAction* sendAction_ = nullptr;
   QComboBox* patternLamps_ = nullptr;  // "Selected lamps", then each group
   QMenu* selectGroupMenu_ = nullptr;
+  QMenu* rowGroupMenu_ = nullptr;
   std::vector<LampGroup> groupsShown_;  // as the lamps box and the menu list them
   // The pattern shown while its box is open: what undoes it, and where.
   std::optional<ShowDocument::Snapshot> preview_;

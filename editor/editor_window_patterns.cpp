@@ -40,11 +40,40 @@ void EditorWindow::buildPatterns(QMenu* menu, QToolBar* toolbar) {
   lampGroupsChanged();
 }
 
+void EditorWindow::buildRowGroupMenu() {
+  rowGroupMenu_ = viewMenu_->addMenu(QStringLiteral("Lamp &groups"));
+  rowGroupMenu_->setObjectName(QStringLiteral("menuRowGroups"));
+  connect(rowGroupMenu_, &QMenu::aboutToShow, this, &EditorWindow::rowGroupMenuShown);
+  rowGroupMenu_->setEnabled(!document_.lampGroups().empty());
+}
+
+// Made as it opens, so it shows what the grid has collapsed however that came about.
+void EditorWindow::rowGroupMenuShown() {
+  rowGroupMenu_->clear();
+  const RowGroups& rows = grid_->rowGroups();
+  for (const LampGroup& group : rows.groups()) {
+    QAction* collapse = rowGroupMenu_->addAction(QStringLiteral("Collapse %1").arg(FromUtf8(group.name)));
+    collapse->setCheckable(true);
+    collapse->setChecked(rows.collapsed(group.name));
+    connect(collapse, &QAction::toggled, this,
+            [this, name = group.name](bool on) { grid_->setRowGroupCollapsed(name, on); });
+  }
+  rowGroupMenu_->addSeparator();
+  rowGroupMenu_->addAction(QStringLiteral("Collapse &all"), this, [this] {
+    for (const LampGroup& group : grid_->rowGroups().groups()) grid_->setRowGroupCollapsed(group.name, true);
+  });
+  rowGroupMenu_->addAction(QStringLiteral("&Open all"), this, [this] {
+    for (const LampGroup& group : grid_->rowGroups().groups()) grid_->setRowGroupCollapsed(group.name, false);
+  });
+}
+
 void EditorWindow::lampGroupsChanged() {
   if (patternLamps_ == nullptr) return;
   const std::vector<LampGroup>& groups = document_.lampGroups();
   if (groups == groupsShown_ && patternLamps_->count() > 0) return;
   groupsShown_ = groups;
+  grid_->setRowGroups(groups);
+  if (rowGroupMenu_ != nullptr) rowGroupMenu_->setEnabled(!groups.empty());
   const QString chosen = patternLamps_->currentData().toString();
   patternLamps_->clear();
   patternLamps_->addItem(QStringLiteral("Selected lamps"), QString());

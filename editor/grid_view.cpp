@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -60,6 +61,7 @@ QColor CursorColour() { return QColor(0xff, 0xff, 0xff); }
 QColor SelectionColour(int alpha = 255) { return QColor(0x5a, 0x9b, 0xff, alpha); }
 QColor PlayheadColour(int alpha = 255) { return QColor(0x3c, 0xe0, 0xff, alpha); }
 QColor CursorHeaderColour() { return QColor(0x3a, 0x3a, 0x42); }
+QColor GroupBarColour() { return QColor(0x50, 0x90, 0xd0); }
 
 // Start times as m:ss.mmm.
 QString TimeText(std::int64_t ms) {
@@ -123,6 +125,7 @@ struct GridView::Impl {
   explicit Impl(GridView* view) : view(view) {}
 
   GridView* view;
+  RowGroups rowGroups;
   const ShowDocument* document = nullptr;
   Layout layout = Layout::kFrames;
   int columnWidth = kDefaultColumnWidth;
@@ -186,7 +189,9 @@ struct GridView::Impl {
     return QRect(labelWidth(), headerHeight(), std::max(0, size.width() - labelWidth()),
                  std::max(0, size.height() - headerHeight()));
   }
-  LampRows rows() const { return LampRows::Fitting(view->viewport()->height() - headerHeight()); }
+  LampRows rows() const {
+    return LampRows::Fitting(view->viewport()->height() - headerHeight(), rowGroups.hidden());
+  }
   FrameColumns columns() const {
     return layout == Layout::kTime ? FrameColumns::ByTime(document, pixelsPerMs)
                                    : FrameColumns::ByFrame(document, columnWidth);
@@ -544,7 +549,11 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
 
   // Dark lamps first, one rectangle per group of 8; lit runs go over them.
   for (int lamp = firstLamp - firstLamp % LampRows::kGroup; lamp < endLamp; lamp += LampRows::kGroup) {
-    painter.fillRect(QRect(left, viewY(rows.top(lamp)), right - left, LampRows::kGroup * rowHeight),
+    // Down to the last row of the group that shows: collapsed rows take none.
+    int bottom = lamp + LampRows::kGroup - 1;
+    while (bottom > lamp && !rows.shown(bottom)) --bottom;
+    const int top = viewY(rows.top(lamp));
+    painter.fillRect(QRect(left, top, right - left, viewY(rows.top(bottom)) + rowHeight - top),
                      LampPanel::darkColour());
   }
 
@@ -568,9 +577,11 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
   };
 
   for (std::size_t frame = shown.firstFrame; frame < end; ++frame) {
-    const FrameContent content = document->frame(frame);
+    FrameContent content = document->frame(frame);
+    rowGroups.combine(content.lamps);
     const int x = viewX(columns.left(frame)), nextX = viewX(columns.right(frame));
     for (int lamp = firstLamp; lamp < endLamp; ++lamp) {
+      if (!rows.shown(lamp)) continue;
       const std::uint8_t value = content.lamps[static_cast<std::size_t>(lamp)];
       const std::uint8_t kind = value == 0 ? 0 : value == 1 ? 1 : 2;
       if (runStart[lamp] >= 0 && runKind[lamp] != kind) closeRun(lamp, x);
@@ -596,6 +607,7 @@ void GridView::Impl::paintCells(QPainter& painter, const FrameColumns& columns, 
 
   if (rowHeight >= kSeparatedRow) {
     for (int lamp = firstLamp; lamp < endLamp; ++lamp) {
+      if (!rows.shown(lamp)) continue;
       const int y = viewY(rows.top(lamp)) + rowHeight - 1;
       separators.emplace_back(left, y, right - left, 1);
     }
@@ -641,7 +653,7 @@ void GridView::Impl::paintMarks(QPainter& painter, const FrameColumns& columns, 
     const std::size_t endFrame = selection.firstFrame + selection.frameCount;
     const int x = viewX(columns.left(selection.firstFrame)), nextX = viewX(columns.left(endFrame));
     const int y = viewY(rows.top(selection.firstLamp));
-    const int bottom = viewY(rows.top(selection.firstLamp + selection.lampCount - 1) + rows.rowHeight());
+    const int bottom = viewY(rows.top(rowGroups.shownFrom(selection.firstLamp + selection.lampCount - 1, -1)) + rows.rowHeight());
     const QRect rect(x, y, nextX - x, bottom - y);
     painter.fillRect(rect, SelectionColour(80));
     painter.setPen(SelectionColour());
@@ -749,8 +761,17 @@ void GridView::Impl::paintLabels(QPainter& painter, const LampRows& rows, const 
   const std::map<int, std::string>* names = document ? &document->lampNames() : nullptr;
   painter.setPen(TextColour());
   for (int lamp = shown.firstLamp; lamp < shown.firstLamp + shown.lampCount; ++lamp) {
+    if (!rows.shown(lamp)) continue;
     const QRect row(0, viewY(rows.top(lamp)), labelWidth(), rows.rowHeight());
     if (document && lamp == cursor.lamp) painter.fillRect(row, CursorHeaderColour());
+    // A lamp of a group has a bar at its label's edge; a collapsed group's
+    // row is labelled with the group's name.
+    if (!rowGroups.holding(lamp).empty()) painter.fillRect(QRect(0, row.top(), 2, row.height()), GroupBarColour());
+    if (const LampGroup* group = rowGroups.rowGroup(lamp)) {
+      const QString text = QStringLiteral("\u25B8 %1 (%2)").arg(QString::fromStdString(group->name)).arg(group->lamps.size());
+      painter.drawText(QPoint(4, row.top() + baseline), metrics.elidedText(text, Qt::ElideRight, labelWidth() - 6));
+      continue;
+    }
     if (!everyRow && lamp % LampRows::kGroup != 0) continue;
     const QString number = QString::number(lamp + 1);
     painter.drawText(QPoint(numbers - 6 - static_cast<int>(number.size()) * digitWidth, row.top() + baseline), number);
@@ -817,6 +838,34 @@ void GridView::framesChanged(std::size_t) {
 }
 
 void GridView::lampNamesChanged() { viewport()->update(); }
+
+void GridView::setRowGroups(const std::vector<LampGroup>& groups) {
+  std::set<std::string> collapsed;
+  for (const LampGroup& group : impl_->rowGroups.groups()) {
+    if (impl_->rowGroups.collapsed(group.name)) collapsed.insert(group.name);
+  }
+  impl_->rowGroups = RowGroups(groups, collapsed);
+  // The cursor never stays on a row that takes no room.
+  const GridCell at = impl_->cursor;
+  if (!impl_->rowGroups.shown(at.lamp)) impl_->cursor.lamp = impl_->rowGroups.shownFrom(at.lamp, -1);
+  impl_->syncBars();
+  emit rowGroupsChanged();
+}
+
+void GridView::setRowGroupCollapsed(const std::string& name, bool collapsed) {
+  std::set<std::string> names;
+  for (const LampGroup& group : impl_->rowGroups.groups()) {
+    if (group.name == name ? collapsed : impl_->rowGroups.collapsed(group.name)) names.insert(group.name);
+  }
+  const std::vector<LampGroup> groups = impl_->rowGroups.groups();
+  impl_->rowGroups = RowGroups(groups, names);
+  const GridCell at = impl_->cursor;
+  if (!impl_->rowGroups.shown(at.lamp)) impl_->cursor.lamp = impl_->rowGroups.shownFrom(at.lamp, -1);
+  impl_->syncBars();
+  emit rowGroupsChanged();
+}
+
+const RowGroups& GridView::rowGroups() const { return impl_->rowGroups; }
 
 GridCell GridView::cursor() const { return impl_->cursor; }
 
@@ -1016,7 +1065,11 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && impl_->document && point.x() < impl_->labelWidth() &&
       point.y() >= impl_->headerHeight()) {
     if (const std::optional<int> lamp = impl_->rows().lampAt(point.y() - impl_->headerHeight() + impl_->scrollY())) {
-      emit lampNameRequested(*lamp);
+      if (const LampGroup* group = impl_->rowGroups.rowGroup(*lamp)) {
+        setRowGroupCollapsed(group->name, false);
+      } else {
+        emit lampNameRequested(*lamp);
+      }
     }
     return;
   }
@@ -1040,10 +1093,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
       to.frame = std::min(at.frame + 1, last);
       break;
     case Qt::Key_Up:
-      to.lamp = std::max(at.lamp - 1, 0);
+      to.lamp = impl_->rowGroups.shownFrom(std::max(at.lamp - 1, 0), -1);
       break;
     case Qt::Key_Down:
-      to.lamp = std::min(at.lamp + 1, kLamps - 1);
+      to.lamp = impl_->rowGroups.shownFrom(std::min(at.lamp + 1, kLamps - 1), 1);
       break;
     case Qt::Key_Home:
       to.frame = 0;

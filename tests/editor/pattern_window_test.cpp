@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <string>
@@ -258,6 +259,46 @@ TEST_F(PatternWindowTest, AGroupNamedInItsBoxIsSavedAsItsLineAndIsWhatPatternsWo
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(window->document().Save(), saved);
   EXPECT_EQ(target->count(), 2);
+}
+
+TEST_F(PatternWindowTest, ACollapsedGroupIsOneRowThatPaintsAllItsLampsAndOpensAgain) {
+  const std::string opened = "# group porch: 2-4, 9\n" + Frames(std::vector<int>(3, 100));
+  auto window = Open(opened);
+  editor::GridView* grid = window->grid();
+  const int rowsBefore = grid->labelRect(10).top();
+  QMenu* menu = window->findChild<QMenu*>(QStringLiteral("menuRowGroups"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isEnabled());
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  QAction* collapse = menu->actions().value(0);
+  ASSERT_NE(collapse, nullptr);
+  EXPECT_EQ(collapse->text(), QStringLiteral("Collapse porch"));
+  collapse->trigger();
+  ASSERT_TRUE(grid->rowGroups().collapsed("porch"));
+  // Lamps 3, 4 and 9 take no room: lamp 11 has moved up three rows.
+  const int row = grid->labelRect(0).height();
+  EXPECT_EQ(rowsBefore - grid->labelRect(10).top(), 3 * row);
+  const std::optional<GridCell> below = grid->cellAt(grid->cellRect({0, 1}).center() + QPoint(0, row));
+  ASSERT_TRUE(below.has_value());
+  EXPECT_EQ(below->lamp, 4) << "the row under the group's is lamp 5's";
+
+  // A click on the group's row lights the group's lamps, one step.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->cellRect({1, 1}).center());
+  ASSERT_EQ(window->undoStack()->count(), 1);
+  for (int lamp = 0; lamp < 12; ++lamp) {
+    EXPECT_EQ(window->document().lamp(1, lamp), (lamp >= 1 && lamp <= 3) || lamp == 8 ? 1 : 0) << lamp;
+  }
+  // The cursor steps over the rows that take no room.
+  grid->setCursor({0, 1});
+  Key(Qt::Key_Down);
+  EXPECT_EQ(grid->cursor().lamp, 4);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(grid->cursor().lamp, 1);
+
+  // A double-click on its label opens it again.
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->labelRect(1).center());
+  EXPECT_FALSE(grid->rowGroups().collapsed("porch"));
+  EXPECT_EQ(grid->labelRect(10).top(), rowsBefore);
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ TEST(LampGroups, ListsOfLampsAreWrittenInOneFormAndTypedListsReadOrSayWhy) {
     std::string reason;
     const auto lamps = ReadLampList(t.text, &reason);
     EXPECT_EQ(lamps.has_value(), t.reads);
-    if (!t.reads) EXPECT_EQ(reason.substr(0, t.reason.size()), t.reason);
+    if (!t.reads) {
+      EXPECT_EQ(reason.substr(0, t.reason.size()), t.reason);
+    }
   }
   EXPECT_EQ(*ReadLampList("1-8, 17,20 - 24"), Lamps1({1, 2, 3, 4, 5, 6, 7, 8, 17, 20, 21, 22, 23, 24}));
 }
@@ -127,7 +129,7 @@ TEST(LampGroups, AreWrittenWhereTheyBelongAndUndoneByteForByte) {
 }
 
 TEST(LampGroups, AFileWithGroupsThatNobodyTouchedSavesAsItWas) {
-  for (const std::string bytes : {std::string("# group porch: 1-8, 17, 20-24\n# group roof:3,1-2\n") + kFrame,
+  for (const std::string& bytes : {std::string("# group porch: 1-8, 17, 20-24\n# group roof:3,1-2\n") + kFrame,
                                   std::string("\xEF\xBB\xBF# group a: 1\r\n") + "@100\r\n1.0.0.0\r\n0.0.0.0\r\n0.0.0.0",
                                   std::string("# group a: 1")}) {
     SCOPED_TRACE(bytes);

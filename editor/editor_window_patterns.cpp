@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <utility>
@@ -134,7 +135,12 @@ std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action,
   for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
     frames.push_back(document_.frame(frame));
   }
-  FramesEdit edit = action.apply(box, frames, lamps);
+  const std::size_t others = document_.frameCount() - rect.frameCount;
+  FramesEdit edit = action.apply(box, frames, lamps, kMostFramesAfterPatterns - std::min(others, kMostFramesAfterPatterns));
+  if (edit.tooMany) {
+    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFramesAfterPatterns)), 5000);
+    return std::nullopt;
+  }
   const bool split = std::any_of(edit.pieces.begin(), edit.pieces.end(), [](std::uint32_t n) { return n > 1; });
   if (!split) {
     edit.pieces.clear();

@@ -231,7 +231,8 @@ void Mirror(std::vector<Lamps>& frames, const LampList& lamps) {
   Move(frames, lamps, [](int k, int count) { return count - 1 - k; });
 }
 
-FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const FlashSettings& settings) {
+FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const FlashSettings& settings,
+                 std::size_t mostFrames) {
   const std::int64_t every = std::max(settings.everyMs, 1);
   const std::int64_t on = std::clamp<std::int64_t>(settings.onMs, 0, every);
   const auto lightAs = [&](FrameContent& frame, bool lit) {
@@ -258,6 +259,7 @@ FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const 
     const std::int64_t end = at + std::max(frame.delayMs, 0);
     std::uint32_t pieces = 0;
     do {
+      if (edit.frames.size() >= mostFrames) return {{}, {}, true};
       const std::int64_t phase = at % every;
       const std::int64_t next = std::min(end, at - phase + (phase < on ? on : every));
       FrameContent piece = frame;

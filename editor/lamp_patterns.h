@@ -93,13 +93,16 @@ struct FlashSettings {
 struct FramesEdit {
   std::vector<FrameContent> frames;
   std::vector<std::uint32_t> pieces;
+  bool tooMany = false;  // it would have made more frames than it may: nothing is made
 };
 
 // The flash over `frames`. Split, each piece keeps its frame's lamps but for
 // those flashed, and the pieces' delays add up to the frame's. Unsplit, a
 // frame is lit when at least half its time falls in on times (a frame of no
 // time: when it starts in one). `onMs` at `everyMs` or more lights all;
-// `onMs` of 0 darkens all.
-FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const FlashSettings& settings);
+// `onMs` of 0 darkens all. Splitting stops, making nothing, once it would
+// make more than `mostFrames` frames.
+FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const FlashSettings& settings,
+                 std::size_t mostFrames = static_cast<std::size_t>(-1));
 
 }  // namespace editor

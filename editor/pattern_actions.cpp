@@ -29,7 +29,7 @@ std::vector<std::int32_t> Delays(const std::vector<FrameContent>& frames) {
 template <void (*Pattern)(std::vector<Lamps>&, const LampList&)>
 PatternAction Plain(const char* label, const char* name) {
   return {QString::fromUtf8(label), name, label, nullptr,
-          [](const PatternBox*, std::vector<FrameContent> frames, const LampList& lamps) {
+          [](const PatternBox*, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
             return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Pattern(l, lamps); });
           }};
 }
@@ -76,7 +76,7 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
          const ChaseSettings settings{box->value("run"), box->value("gap"),
                                       static_cast<ChaseDirection>(box->value("direction")), SpeedOf(*box)};
          const std::vector<std::int32_t> delays = Delays(frames);
@@ -90,7 +90,7 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
          const FillSettings settings{static_cast<ChaseDirection>(box->value("direction")), SpeedOf(*box)};
          const std::vector<std::int32_t> delays = Delays(frames);
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Fill(l, lamps, settings, delays); });
@@ -104,8 +104,9 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
-         return Flash(std::move(frames), lamps, {box->value("on"), box->value("every"), box->value("split") != 0});
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t mostFrames) {
+         return Flash(std::move(frames), lamps, {box->value("on"), box->value("every"), box->value("split") != 0},
+                      mostFrames);
        }},
       Plain<Alternate>("Alternate", "actionPatternAlternate"),
       {QStringLiteral("Random…"), "actionPatternRandom", "Random",
@@ -117,7 +118,7 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
          const int percent = box->value("percent");
          const auto seed = static_cast<std::uint32_t>(box->value("seed"));
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Scatter(l, lamps, percent, seed); });
@@ -129,7 +130,7 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
          const int places = box->value("places");
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Shift(l, lamps, places); });
        }},
@@ -140,7 +141,7 @@ const std::vector<PatternAction>& PatternActions() {
          box->finish();
          return box;
        },
-       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps) {
+       [](const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
          const int places = box->value("places");
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Rotate(l, lamps, places); });
        }},

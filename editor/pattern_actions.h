@@ -22,9 +22,16 @@ struct PatternAction {
   // pattern without settings.
   std::function<PatternBox*(QWidget* parent)> ask;
   // The pattern over the selected frames and the lamps it works on, with
-  // the settings of `box` (null for a pattern without a box).
-  std::function<FramesEdit(const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps)> apply;
+  // the settings of `box` (null for a pattern without a box), making at
+  // most `mostFrames` frames of them.
+  std::function<FramesEdit(const PatternBox* box, std::vector<FrameContent> frames, const LampList& lamps,
+                           std::size_t mostFrames)>
+      apply;
 };
+
+// The most frames a show may have once a pattern has split its frames: as
+// many as Repeat frames allows, some 200 MB of frames.
+inline constexpr std::size_t kMostFramesAfterPatterns = 2000000;
 
 const std::vector<PatternAction>& PatternActions();
 

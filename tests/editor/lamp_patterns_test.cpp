@@ -222,6 +222,14 @@ TEST(LampPatterns, AFlashWithSplitsIsLitExactlyOnItsTimesAndKeepsEachFramesTimeA
   std::vector<std::int32_t> delays;
   for (const FrameContent& frame : seventies.frames) delays.push_back(frame.delayMs);
   EXPECT_EQ(delays, (std::vector<std::int32_t>{70, 30, 40, 70, 70, 70, 70, 70, 10, 60}));
+
+  // A second of 1 ms flashes makes a thousand frames: no more than it may.
+  const FramesEdit most = Flash(Timed({600, 400}), kRange, {1, 2, true}, 1000);
+  EXPECT_FALSE(most.tooMany);
+  EXPECT_EQ(most.frames.size(), 1000u);
+  const FramesEdit tooMany = Flash(Timed({600, 400}), kRange, {1, 2, true}, 999);
+  EXPECT_TRUE(tooMany.tooMany);
+  EXPECT_TRUE(tooMany.frames.empty() && tooMany.pieces.empty());
 }
 
 TEST(LampPatterns, AFlashWithoutSplitsLightsTheFramesMostlyInItsOnTimes) {

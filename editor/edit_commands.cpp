@@ -143,7 +143,10 @@ void SplitFramesCommand::undo() {
 
 LampGroupCommand::LampGroupCommand(const std::string& stepName, EditTarget& target, std::string group,
                                    std::vector<int> lamps)
-    : QUndoCommand(QString::fromStdString(stepName)), target_(target), group_(std::move(group)), lamps_(std::move(lamps)) {}
+    : QUndoCommand(QString::fromStdString(stepName)),
+      target_(target),
+      group_(std::move(group)),
+      lamps_(std::move(lamps)) {}
 
 void LampGroupCommand::redo() {
   undo_ = target_.document->SetLampGroup(group_, lamps_);

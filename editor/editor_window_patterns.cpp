@@ -136,7 +136,8 @@ std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action,
     frames.push_back(document_.frame(frame));
   }
   const std::size_t others = document_.frameCount() - rect.frameCount;
-  FramesEdit edit = action.apply(box, frames, lamps, kMostFramesAfterPatterns - std::min(others, kMostFramesAfterPatterns));
+  FramesEdit edit =
+      action.apply(box, frames, lamps, kMostFramesAfterPatterns - std::min(others, kMostFramesAfterPatterns));
   if (edit.tooMany) {
     statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFramesAfterPatterns)), 5000);
     return std::nullopt;

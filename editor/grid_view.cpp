@@ -653,7 +653,8 @@ void GridView::Impl::paintMarks(QPainter& painter, const FrameColumns& columns, 
     const std::size_t endFrame = selection.firstFrame + selection.frameCount;
     const int x = viewX(columns.left(selection.firstFrame)), nextX = viewX(columns.left(endFrame));
     const int y = viewY(rows.top(selection.firstLamp));
-    const int bottom = viewY(rows.top(rowGroups.shownFrom(selection.firstLamp + selection.lampCount - 1, -1)) + rows.rowHeight());
+    const int bottom =
+        viewY(rows.top(rowGroups.shownFrom(selection.firstLamp + selection.lampCount - 1, -1)) + rows.rowHeight());
     const QRect rect(x, y, nextX - x, bottom - y);
     painter.fillRect(rect, SelectionColour(80));
     painter.setPen(SelectionColour());

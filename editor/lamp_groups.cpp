@@ -27,7 +27,8 @@ std::string_view Trimmed(std::string_view text) {
 
 std::optional<int> LampNumber(std::string_view text, std::string* error) {
   text = Trimmed(text);
-  if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     if (error != nullptr) *error = "\"" + std::string(text) + "\" is not a lamp number";
     return std::nullopt;
   }

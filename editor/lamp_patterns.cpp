@@ -86,7 +86,8 @@ std::vector<long long> Steps(std::size_t frames, const PatternSpeed& speed, long
 void LightRun(Lamps& frame, const LampList& lamps, int from, int lit) {
   const int count = lamps.size();
   for (const int lamp : lamps.lamps) frame[static_cast<std::size_t>(lamp)] = 0;
-  for (int r = 0, k = from; r < lit; ++r, k = k + 1 == count ? 0 : k + 1) frame[static_cast<std::size_t>(lamps.lamps[k])] = 1;
+  for (int r = 0, k = from; r < lit; ++r, k = k + 1 == count ? 0 : k + 1)
+    frame[static_cast<std::size_t>(lamps.lamps[k])] = 1;
 }
 
 // The time in on times from the flash's start to `t`.

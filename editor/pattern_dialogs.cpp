@@ -122,7 +122,8 @@ LampGroupBox::LampGroupBox(QWidget* parent, const std::vector<LampGroup>& groups
   name_->setCurrentIndex(-1);
   name_->setEditText(QString());
   // Choosing a group there is shows its lamps, to change.
-  connect(name_, &QComboBox::activated, this, [this](int index) { lamps_->setText(name_->itemData(index).toString()); });
+  connect(name_, &QComboBox::activated, this,
+          [this](int index) { lamps_->setText(name_->itemData(index).toString()); });
   form->addRow(QStringLiteral("&Name:"), name_);
   lamps_->setObjectName(QStringLiteral("groupLamps"));
   lamps_->setText(FromUtf8(LampListText(lamps)));

@@ -177,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string name;
       for (unsigned n = choices.Next() % 5; n > 0; --n) name.push_back(static_cast<char>(choices.Next()));
       std::vector<int> lamps;
-      for (unsigned n = choices.Next() % 4; n > 0; --n) lamps.push_back(static_cast<int>(choices.Next() % editor::kLamps));
+      for (unsigned n = choices.Next() % 4; n > 0; --n)
+        lamps.push_back(static_cast<int>(choices.Next() % editor::kLamps));
       snapshots.push_back(document.SetLampGroup(name, lamps));
       const std::string clean = editor::CleanGroupName(name);
       const editor::LampList kept(lamps);

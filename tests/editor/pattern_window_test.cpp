@@ -131,6 +131,8 @@ TEST_F(PatternWindowTest, AFlashWithSplitsSavesExactTimesInOneStepThatUndoesToTh
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(window->document().Save(), opened);
   EXPECT_EQ(window->document().frameCount(), delays.size());
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(window->document().Save(), saved);
 }
 
 TEST_F(PatternWindowTest, APatternsBoxShowsItOnTheGridWhileOpenAndCancellingPutsTheShowBack) {

@@ -161,7 +161,7 @@ void EditorWindow::buildActions() {
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
   buildPatterns(patterns, toolbar);
   toolbar->addAction(
-      makeAction(patterns, QStringLiteral("Repeat frames…"), "actionPatternRepeat", {}, [this] { repeatFrames(); }));
+      makeAction(patterns, QStringLiteral("R&epeat frames…"), "actionPatternRepeat", {}, [this] { repeatFrames(); }));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);

@@ -21,7 +21,7 @@ void EditorWindow::buildPatterns(QMenu* menu, QToolBar* toolbar) {
   }
   menu->addSeparator();
   makeAction(menu, QStringLiteral("Lamp &group…"), "actionLampGroup", {}, [this] { editLampGroup(); });
-  selectGroupMenu_ = menu->addMenu(QStringLiteral("&Select group"));
+  selectGroupMenu_ = menu->addMenu(QStringLiteral("Select gro&up"));
   selectGroupMenu_->setObjectName(QStringLiteral("menuSelectGroup"));
   menu->addSeparator();
 

@@ -27,8 +27,8 @@ std::vector<std::int32_t> Delays(const std::vector<FrameContent>& frames) {
 }
 
 template <void (*Pattern)(std::vector<Lamps>&, const LampList&)>
-PatternAction Plain(const char* label, const char* name) {
-  return {QString::fromUtf8(label), name, label, nullptr,
+PatternAction Plain(const char* label, const char* step, const char* name) {
+  return {QString::fromUtf8(label), name, step, nullptr,
           [](const PatternBox*, std::vector<FrameContent> frames, const LampList& lamps, std::size_t) {
             return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Pattern(l, lamps); });
           }};
@@ -62,10 +62,10 @@ PatternSpeed SpeedOf(const PatternBox& box) {
 
 const std::vector<PatternAction>& PatternActions() {
   static const std::vector<PatternAction> actions = {
-      Plain<LightAll>("On", "actionPatternOn"),
-      Plain<DarkenAll>("Off", "actionPatternOff"),
-      Plain<Invert>("Invert", "actionPatternInvert"),
-      {QStringLiteral("Chase…"), "actionPatternChase", "Chase",
+      Plain<LightAll>("&On", "On", "actionPatternOn"),
+      Plain<DarkenAll>("O&ff", "Off", "actionPatternOff"),
+      Plain<Invert>("&Invert", "Invert", "actionPatternInvert"),
+      {QStringLiteral("&Chase…"), "actionPatternChase", "Chase",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Chase"));
          box->addNumber("run", QStringLiteral("&Width (lamps lit in a run):"), 1, kLamps, 1);
@@ -82,7 +82,7 @@ const std::vector<PatternAction>& PatternActions() {
          const std::vector<std::int32_t> delays = Delays(frames);
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Chase(l, lamps, settings, delays); });
        }},
-      {QStringLiteral("Fill…"), "actionPatternFill", "Fill",
+      {QStringLiteral("Fi&ll…"), "actionPatternFill", "Fill",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Fill"));
          AddDirection(*box, true);
@@ -95,7 +95,7 @@ const std::vector<PatternAction>& PatternActions() {
          const std::vector<std::int32_t> delays = Delays(frames);
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Fill(l, lamps, settings, delays); });
        }},
-      {QStringLiteral("Flash…"), "actionPatternFlash", "Flash",
+      {QStringLiteral("Flas&h…"), "actionPatternFlash", "Flash",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Flash"));
          box->addNumber("on", QStringLiteral("&On for:"), 1, 3600000, 100, QStringLiteral(" ms"));
@@ -108,8 +108,8 @@ const std::vector<PatternAction>& PatternActions() {
          return Flash(std::move(frames), lamps, {box->value("on"), box->value("every"), box->value("split") != 0},
                       mostFrames);
        }},
-      Plain<Alternate>("Alternate", "actionPatternAlternate"),
-      {QStringLiteral("Random…"), "actionPatternRandom", "Random",
+      Plain<Alternate>("&Alternate", "Alternate", "actionPatternAlternate"),
+      {QStringLiteral("&Random…"), "actionPatternRandom", "Random",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Random"));
          box->addNumber("percent", QStringLiteral("&Lamps lit:"), 0, 100, 50, QStringLiteral(" %"));
@@ -123,7 +123,7 @@ const std::vector<PatternAction>& PatternActions() {
          const auto seed = static_cast<std::uint32_t>(box->value("seed"));
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Scatter(l, lamps, percent, seed); });
        }},
-      {QStringLiteral("Shift…"), "actionPatternShift", "Shift",
+      {QStringLiteral("&Shift…"), "actionPatternShift", "Shift",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Shift"));
          box->addNumber("places", QStringLiteral("&Places (negative: towards lamp 1):"), -(kLamps - 1), kLamps - 1, 1);
@@ -134,7 +134,7 @@ const std::vector<PatternAction>& PatternActions() {
          const int places = box->value("places");
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Shift(l, lamps, places); });
        }},
-      {QStringLiteral("Rotate…"), "actionPatternRotate", "Rotate",
+      {QStringLiteral("Ro&tate…"), "actionPatternRotate", "Rotate",
        [](QWidget* parent) {
          auto* box = new PatternBox(parent, QStringLiteral("Rotate"));
          box->addNumber("places", QStringLiteral("&Places (negative: towards lamp 1):"), -(kLamps - 1), kLamps - 1, 1);
@@ -145,7 +145,7 @@ const std::vector<PatternAction>& PatternActions() {
          const int places = box->value("places");
          return OnLamps(std::move(frames), [&](std::vector<Lamps>& l) { Rotate(l, lamps, places); });
        }},
-      Plain<Mirror>("Mirror", "actionPatternMirror"),
+      Plain<Mirror>("&Mirror", "Mirror", "actionPatternMirror"),
   };
   return actions;
 }

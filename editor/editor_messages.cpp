@@ -102,7 +102,8 @@ std::string LampGroupStepName(std::string_view group, bool removed) {
   return (removed ? "Remove group " : "Group ") + std::string(group);
 }
 std::string LampGroupPrompt() {
-  return "Lamps, from 1 (for example 1-8, 17, 20-24); none takes the group away:";
+  return "Lamps from 1, such as 1-8, 17, 20-24. A name the show has already changes that group; no lamps take it "
+         "away.";
 }
 std::string BadLampListText(std::string_view reason) {
   return "cannot take those lamps: " + std::string(reason) + "; write lamps from 1 to 96, such as 1-8, 17, 20-24";

@@ -127,7 +127,10 @@ LampGroupBox::LampGroupBox(QWidget* parent, const std::vector<LampGroup>& groups
   form->addRow(QStringLiteral("&Name:"), name_);
   lamps_->setObjectName(QStringLiteral("groupLamps"));
   lamps_->setText(FromUtf8(LampListText(lamps)));
-  form->addRow(FromUtf8(LampGroupPrompt()), lamps_);
+  form->addRow(QStringLiteral("&Lamps:"), lamps_);
+  auto* hint = new QLabel(FromUtf8(LampGroupPrompt()), this);
+  hint->setWordWrap(true);
+  form->addRow(hint);
   problem_->setObjectName(QStringLiteral("groupProblem"));
   problem_->setWordWrap(true);
   form->addRow(problem_);

@@ -109,4 +109,13 @@ std::string BadLampListText(std::string_view reason) {
   return "cannot take those lamps: " + std::string(reason) + "; write lamps from 1 to 96, such as 1-8, 17, 20-24";
 }
 
+std::string PatternTargetText(std::size_t firstFrame, std::size_t frames, std::string_view group,
+                              std::string_view lamps) {
+  std::string text = frames == 1 ? "Frame " + std::to_string(firstFrame)
+                                 : "Frames " + std::to_string(firstFrame) + " to " +
+                                       std::to_string(firstFrame + frames - 1);
+  text += group.empty() ? ", lamps " : ", group " + std::string(group) + ": lamps ";
+  return text + std::string(lamps);
+}
+
 }  // namespace editor

@@ -157,6 +157,10 @@ void EditorWindow::runPattern(const PatternAction& action) {
   }
   PatternBox* box = action.ask(this);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  const GridRect frames = grid_->targetFrames();
+  box->setTarget(FromUtf8(PatternTargetText(frames.firstFrame + 1, frames.frameCount,
+                                            Utf8(patternLamps_->currentData().toString()),
+                                            LampListText(patternLamps().lamps))));
   connect(box, &PatternBox::settingsChanged, this, [this, &action, box] { previewPattern(action, box); });
   connect(box, &QDialog::finished, this, [this, &action, box](int result) {
     endPreview();

@@ -769,7 +769,8 @@ void GridView::Impl::paintLabels(QPainter& painter, const LampRows& rows, const 
     // row is labelled with the group's name.
     if (!rowGroups.holding(lamp).empty()) painter.fillRect(QRect(0, row.top(), 2, row.height()), GroupBarColour());
     if (const LampGroup* group = rowGroups.rowGroup(lamp)) {
-      const QString text = QStringLiteral("\u25B8 %1 (%2)").arg(QString::fromStdString(group->name)).arg(group->lamps.size());
+      const QString text =
+          QStringLiteral("\u25B8 %1 (%2)").arg(QString::fromStdString(group->name)).arg(group->lamps.size());
       painter.drawText(QPoint(4, row.top() + baseline), metrics.elidedText(text, Qt::ElideRight, labelWidth() - 6));
       continue;
     }

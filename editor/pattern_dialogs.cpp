@@ -103,6 +103,16 @@ void PatternBox::finish() {
   form_->addRow(buttons);
 }
 
+void PatternBox::setTarget(const QString& text) {
+  auto* label = findChild<QLabel*>(QStringLiteral("patternTarget"));
+  if (label == nullptr) {
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("patternTarget"));
+    form_->insertRow(0, label);
+  }
+  label->setText(text);
+}
+
 int PatternBox::value(const char* name) const {
   if (const auto number = numbers_.find(name); number != numbers_.end()) return number->second->value();
   if (const auto choice = choices_.find(name); choice != choices_.end()) return choice->second->currentData().toInt();

@@ -40,6 +40,8 @@ class PatternBox : public QDialog {
   void disableWhen(const char* name, const char* choice, int value);
   // The buttons, after the fields.
   void finish();
+  // What the pattern goes over, said above the fields.
+  void setTarget(const QString& text);
 
   int value(const char* name) const;
 

@@ -160,6 +160,8 @@ TEST_F(PatternWindowTest, APatternsBoxShowsItOnTheGridWhileOpenAndCancellingPuts
   Trigger("actionPatternChase");
   auto* box = OpenBox<editor::PatternBox>();
   ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("patternTarget"))->text(),
+            QStringLiteral("Frames 1 to 8, lamps 1-4"));
   Type(box->findChild<QSpinBox*>(QStringLiteral("run")), QStringLiteral("2"));
   EXPECT_EQ(lampsNow(), chased({2, 0, editor::ChaseDirection::kForward, {}})) << "the grid shows the chase";
   Type(box->findChild<QSpinBox*>(QStringLiteral("gap")), QStringLiteral("1"));

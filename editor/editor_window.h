@@ -68,9 +68,10 @@ class EditorWindow : public QMainWindow {
   QString recoveryPath() const { return recovery_.path(); }
 
   // Selects the lamp group's lamps (from its lowest to its highest) over
-  // the selected frames, and makes the group what patterns work on; false
-  // when the show has no group of that name.
-  bool selectLampGroup(const std::string& name);
+  // `frameCount` frames from `firstFrame`, or, with none given, over the
+  // selected frames, and makes the group what patterns work on; false when
+  // the show has no group of that name.
+  bool selectLampGroup(const std::string& name, std::size_t firstFrame = 0, std::size_t frameCount = 0);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

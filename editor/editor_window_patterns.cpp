@@ -99,10 +99,14 @@ LampList EditorWindow::patternLamps() const {
   return LampRange{rect.firstLamp, rect.lampCount};
 }
 
-bool EditorWindow::selectLampGroup(const std::string& name) {
+bool EditorWindow::selectLampGroup(const std::string& name, std::size_t firstFrame, std::size_t frameCount) {
   const LampGroup* group = FindLampGroup(document_.lampGroups(), name);
   if (group == nullptr) return false;
-  const GridRect frames = grid_->targetFrames();
+  GridRect frames = grid_->targetFrames();
+  if (frameCount > 0) {
+    frames.firstFrame = std::min(firstFrame, document_.frameCount() - 1);
+    frames.frameCount = std::min(frameCount, document_.frameCount() - frames.firstFrame);
+  }
   const int first = group->lamps.front();
   const int last = group->lamps.back();
   grid_->setSelection({frames.firstFrame, frames.frameCount, first, last - first + 1});

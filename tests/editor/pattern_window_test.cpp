@@ -248,6 +248,9 @@ TEST_F(PatternWindowTest, AGroupNamedInItsBoxIsSavedAsItsLineAndIsWhatPatternsWo
   EXPECT_EQ(selected.firstLamp, 0);
   EXPECT_EQ(selected.lampCount, 17);
   EXPECT_EQ(target->currentIndex(), 1);
+  ASSERT_TRUE(window->selectLampGroup("porch", 2, 5));
+  EXPECT_EQ(window->grid()->selection().firstFrame, 2u);
+  EXPECT_EQ(window->grid()->selection().frameCount, 2u) << "cut to the show's four frames";
 
   // Taken away with no lamps, and back with an undo.
   Trigger("actionLampGroup");

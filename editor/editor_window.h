@@ -169,6 +169,7 @@ class EditorWindow : public QMainWindow {
   // The pattern shown while its box is open: what undoes it, and where.
   std::optional<ShowDocument::Snapshot> preview_;
   std::size_t previewFirst_ = 0;
+  std::optional<GridRect> selectionBeforePreview_;  // while a preview that split frames widens it
 
   RecoveryFile recovery_;
   QTimer recoveryTimer_;

@@ -201,10 +201,17 @@ void EditorWindow::previewPattern(const PatternAction& action, const PatternBox*
   if (!edit) return;
   const GridRect rect = grid_->targetFrames();
   previewFirst_ = rect.firstFrame;
+  const std::size_t made = edit->frames.size();
   preview_ = edit->pieces.empty()
                  ? document_.Replace(rect.firstFrame, rect.frameCount, std::move(edit->frames))
                  : document_.SplitFrames(rect.firstFrame, edit->pieces, std::move(edit->frames));
   grid_->framesChanged(previewFirst_);
+  // Frames split, the selection is shown over the same time, in their pieces.
+  const GridRect selection = grid_->selection();
+  if (made != rect.frameCount && !selection.empty()) {
+    selectionBeforePreview_ = selection;
+    grid_->setSelection({rect.firstFrame, made, selection.firstLamp, selection.lampCount});
+  }
 }
 
 void EditorWindow::endPreview() {
@@ -212,6 +219,10 @@ void EditorWindow::endPreview() {
   document_.Restore(std::move(*preview_));
   preview_.reset();
   grid_->framesChanged(previewFirst_);
+  if (selectionBeforePreview_) {
+    grid_->setSelection(*selectionBeforePreview_);
+    selectionBeforePreview_.reset();
+  }
 }
 
 }  // namespace editor

@@ -109,8 +109,9 @@ TEST_F(PatternWindowTest, AFlashWithSplitsSavesExactTimesInOneStepThatUndoesToTh
   auto* split = box->findChild<QCheckBox*>(QStringLiteral("split"));
   if (!split->isChecked()) QTest::mouseClick(split, Qt::LeftButton, Qt::NoModifier, QPoint(6, split->height() / 2));
   ASSERT_TRUE(split->isChecked());
-  // Shown on the grid while the box is open, and not yet a step.
+  // Shown on the grid while the box is open, over the same time, and not yet a step.
   EXPECT_GT(window->document().frameCount(), delays.size());
+  EXPECT_EQ(window->grid()->selection().frameCount, window->document().frameCount());
   EXPECT_EQ(window->undoStack()->count(), 0);
   Press(*box, QDialogButtonBox::Ok);
 

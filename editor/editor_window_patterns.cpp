@@ -60,12 +60,13 @@ void EditorWindow::rowGroupMenuShown() {
             [this, name = group.name](bool on) { grid_->setRowGroupCollapsed(name, on); });
   }
   rowGroupMenu_->addSeparator();
-  rowGroupMenu_->addAction(QStringLiteral("Collapse &all"), this, [this] {
-    for (const LampGroup& group : grid_->rowGroups().groups()) grid_->setRowGroupCollapsed(group.name, true);
-  });
-  rowGroupMenu_->addAction(QStringLiteral("&Open all"), this, [this] {
-    for (const LampGroup& group : grid_->rowGroups().groups()) grid_->setRowGroupCollapsed(group.name, false);
-  });
+  // Each change makes the grid's groups anew: the names are taken first.
+  const auto all = [this](bool collapsed) {
+    const std::vector<LampGroup> groups = grid_->rowGroups().groups();
+    for (const LampGroup& group : groups) grid_->setRowGroupCollapsed(group.name, collapsed);
+  };
+  rowGroupMenu_->addAction(QStringLiteral("Collapse &all"), this, [all] { all(true); });
+  rowGroupMenu_->addAction(QStringLiteral("&Open all"), this, [all] { all(false); });
 }
 
 void EditorWindow::lampGroupsChanged() {

@@ -303,10 +303,15 @@ TEST_F(PatternWindowTest, ACollapsedGroupIsOneRowThatPaintsAllItsLampsAndOpensAg
   Key(Qt::Key_Up);
   EXPECT_EQ(grid->cursor().lamp, 1);
 
-  // A double-click on its label opens it again.
+  // A double-click on its label opens it again; the menu collapses all.
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->labelRect(1).center());
   EXPECT_FALSE(grid->rowGroups().collapsed("porch"));
   EXPECT_EQ(grid->labelRect(10).top(), rowsBefore);
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  for (QAction* action : menu->actions()) {
+    if (action->text() == QStringLiteral("Collapse &all")) action->trigger();
+  }
+  EXPECT_TRUE(grid->rowGroups().collapsed("porch"));
 }
 
 }  // namespace

@@ -163,6 +163,14 @@ TEST_F(PatternWindowTest, APatternsBoxShowsItOnTheGridWhileOpenAndCancellingPuts
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("patternTarget"))->text(),
             QStringLiteral("Frames 1 to 8, lamps 1-4"));
+  // Forward, a lamp each frame, whatever an earlier box was given.
+  for (const char* list : {"direction", "speed"}) {
+    auto* choice = box->findChild<QComboBox*>(QString::fromLatin1(list));
+    choice->setFocus();
+    QTest::keyClick(choice, Qt::Key_Home);
+  }
+  Type(box->findChild<QSpinBox*>(QStringLiteral("amount")), QStringLiteral("1"));
+  Type(box->findChild<QSpinBox*>(QStringLiteral("gap")), QStringLiteral("0"));
   Type(box->findChild<QSpinBox*>(QStringLiteral("run")), QStringLiteral("2"));
   EXPECT_EQ(lampsNow(), chased({2, 0, editor::ChaseDirection::kForward, {}})) << "the grid shows the chase";
   Type(box->findChild<QSpinBox*>(QStringLiteral("gap")), QStringLiteral("1"));

@@ -8,12 +8,14 @@ set -euo pipefail
 ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  libmpg123-dev libsndfile1-dev libvorbis-dev
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
-# joins two pseudo-terminals, as a virtual null-modem does).
+# joins two pseudo-terminals, as a virtual null-modem does; lame, flac and
+# oggenc make the songs the decoder's tests read).
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
-  desktop-file-utils dpkg-dev file lintian
+  desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools
 )
 
 install_missing() {

@@ -321,6 +321,13 @@ std::optional<LoadError> ParseBytes(char* text, std::size_t size, const ParseOpt
     if (line.empty()) continue;
     if (line.front() == '#') {
       ++result.listingLines;
+      if (const auto song = SongNamedBy(line)) {
+        if (result.places.size() == 1 && !result.song) {
+          result.song = SongReference{std::string(*song), at};
+        } else if (result.ignoredSongLines.size() < kMostWarnings) {
+          result.ignoredSongLines.push_back({at, result.places.size() > 1});
+        }
+      }
     } else if (line.front() == '@') {
       const std::string_view header = line;
       std::array<std::string_view, kDataLines> data;

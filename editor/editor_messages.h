@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -28,12 +29,19 @@ std::string TooManyFilesText();
 
 // "cannot save chase.seq: the folder is gone; the show is still open here, unsaved"
 std::string CannotSaveMessage(std::string_view fileName, std::string_view reason);
+// The new file cannot keep all the old one had: each of `losses` as the
+// words after "saving it" (show_file.h).
+std::string SaveLosesQuestion(std::string_view fileName, const std::vector<std::string>& losses);
 
 // Closing, opening or starting a new show over unsaved work.
 std::string UnsavedChangesQuestion(std::string_view fileName);
 
 // A recovery copy found at the start or on opening a file.
 std::string RecoveryQuestion(std::string_view fileName);
+// A copy that fails its check, or that the player would refuse, is not
+// restored: it is kept aside as the file `keptAs` in `folder`.
+std::string DamagedRecoveryMessage(std::string_view fileName, std::string_view damage, std::string_view keptAs,
+                                   std::string_view folder);
 // The recovery copy could not be written: the work is only in the window.
 std::string CannotWriteRecoveryMessage(std::string_view reason);
 
@@ -45,7 +53,10 @@ std::string OverwriteChangedQuestion(std::string_view fileName);
 // Edits that cannot be made, in the status bar.
 std::string KeepOneFrameText();
 std::string NothingToPasteText();
-std::string TooManyFramesText(std::size_t most);
+// The clipboard holds lamps of the editor's own type that cannot be read.
+std::string DamagedClipboardText(std::string_view reason);
+// An edit would make a file the loader refuses (`what`, its words): it is not made.
+std::string EditTooLargeText(std::string_view what);
 
 // What the boxes that take a value ask.
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames);  // frame from 1
@@ -54,6 +65,12 @@ std::string LampNamePrompt(int lamp);                                 // lamp fr
 // The live output's state in the status bar.
 std::string SendingText();
 std::string NotSendingText();
+// The editor tries the port once when sending is turned on, and lets go of
+// it when it fails: sending is then off until it is turned on again.
+// `reason` and `loss` are the port's own words (device/port_messages.h).
+std::string ControllerCannotOpenText(std::string_view port, std::string_view reason);
+std::string ControllerHeldByPlayerText(std::string_view port);
+std::string ControllerLostText(std::string_view port, std::string_view loss);
 
 // The names the Edit menu gives each step ("Undo Light 12 lamps").
 std::string LightStepName(std::size_t lamps);

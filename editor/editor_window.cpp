@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
+#include "editor/editor_messages_controller.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
@@ -29,7 +31,10 @@ const QString kWindowTitle = FromUtf8(kWindowName);
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), grid_(new GridView(this)), player_(new ShowPlayer(document_, this)) {
+    : QMainWindow(parent),
+      session_([this] { return document_.Save(); }),
+      grid_(new GridView(this)),
+      player_(new ShowPlayer(document_, this)) {
   setObjectName(QStringLiteral("EditorWindow"));
   resize(1200, 720);
   target_.document = &document_;
@@ -56,6 +61,8 @@ EditorWindow::EditorWindow(QWidget* parent)
                 painted.push_back({cell.frame, cell.lamp});
               }
             }
+            // Each frame painted may come to be written in the house form.
+            if (!painted.empty() && refusedForSize(cells.size() * NewFrameBytesAtMost(FrameContent{}))) return;
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
           });
   connect(grid_, &GridView::delayDragged, this, [this](std::size_t frame, std::int32_t delayMs, bool finished) {
@@ -67,6 +74,7 @@ EditorWindow::EditorWindow(QWidget* parent)
           undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
       if (!finished || top == nullptr || !top->continuedBy(frame)) return;
     }
+    if (refusedForSize(NewFrameBytesAtMost(FrameContent{delayMs, {}}))) return;
     push(new DragDelayCommand(target_, frame, delayMs, finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);
@@ -74,24 +82,24 @@ EditorWindow::EditorWindow(QWidget* parent)
     if (loopAction_->isChecked()) loopChanged();
   });
 
-  // Unsaved work is copied away soon after the last edit; the copy goes once
+  // Unsaved work is copied away soon after an edit; the copy goes once
   // nothing is unsaved.
-  recoveryTimer_.setSingleShot(true);
-  recoveryTimer_.setInterval(kRecoveryDelayMs);
-  connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::writeRecovery);
-  connect(&undo_, &QUndoStack::indexChanged, this, [this] {
-    if (!undo_.isClean()) recoveryTimer_.start();
-  });
+  connect(&undo_, &QUndoStack::indexChanged, this, [this] { session_.workChanged(!undo_.isClean()); });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-    if (clean) {
-      recoveryTimer_.stop();
-      recovery_.remove();
-    }
+    session_.workChanged(!clean);
     changedStateShown();
   });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::changedByAnother, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::recoveryStateChanged, this, [this](const std::string& message) {
+    if (message.empty()) {
+      statusBar()->clearMessage();
+      return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
+    std::fflush(stderr);
+    statusBar()->showMessage(FromUtf8(message));
+  });
 
-  recovery_.setShow({});
   changedStateShown();
   grid_->setFocus();
 }
@@ -233,10 +241,10 @@ void EditorWindow::buildPreview() {
     playAction_->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("&Play"));
     if (!playing) grid_->setPlayhead(std::nullopt);
   });
-  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
+  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(message);
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
   });
 }
 
@@ -263,7 +271,7 @@ void EditorWindow::sendingToggled(bool on) {
   if (!player_->setSendingToController(on)) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(player_->controllerMessage());
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
     return;
   }
   showControllerState(FromUtf8(on ? SendingText() : NotSendingText()));
@@ -287,7 +295,7 @@ QMessageBox::StandardButton EditorWindow::ask(const std::string& question, QMess
 }
 
 QString EditorWindow::shownName() const {
-  return path_.isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(path_).fileName();
+  return session_.path().isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(session_.path()).fileName();
 }
 
 std::string EditorWindow::decimalSeparator() const { return QLocale().decimalPoint().toLocal8Bit().toStdString(); }

@@ -7,11 +7,9 @@
 // dropping it, copies it to a recovery file soon after each edit, and
 // notices another program changing the file.
 
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
-#include <QTimer>
 #include <QUndoStack>
 #include <cstddef>
 #include <functional>
@@ -20,12 +18,11 @@
 #include <vector>
 
 #include "editor/edit_commands.h"
+#include "editor/file_session.h"
 #include "editor/grid_view.h"
 #include "editor/lamp_patterns.h"
 #include "editor/pattern_actions.h"
-#include "editor/recovery_file.h"
 #include "editor/show_document.h"
-#include "editor/show_file.h"
 
 class QAction;
 class QComboBox;
@@ -44,8 +41,8 @@ class EditorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // How soon after an edit the recovery copy is written.
-  static constexpr int kRecoveryDelayMs = 2000;
+  // How soon after an edit the recovery copy is written, at the latest.
+  static constexpr int kRecoveryDelayMs = FileSession::kRecoveryDelayMs;
 
   explicit EditorWindow(QWidget* parent = nullptr);
   ~EditorWindow() override;
@@ -61,11 +58,11 @@ class EditorWindow : public QMainWindow {
   void closeForSystem();
 
   bool hasUnsavedChanges() const { return !undo_.isClean(); }
-  QString filePath() const { return path_; }
+  QString filePath() const { return session_.path(); }
   const ShowDocument& document() const { return document_; }
   GridView* grid() const { return grid_; }
   QUndoStack* undoStack() { return &undo_; }
-  QString recoveryPath() const { return recovery_.path(); }
+  QString recoveryPath() const { return session_.recoveryPath(); }
 
   // Selects the lamp group's lamps (from its lowest to its highest) over
   // `frameCount` frames from `firstFrame`, or, with none given, over the
@@ -96,16 +93,22 @@ class EditorWindow : public QMainWindow {
   // True when the show open now may be dropped: saved, discarded or unchanged.
   bool keepOrDropWork();
   void adopt(ShowDocument document, const QString& path);
-  // Offers back the work kept in `copyPath` for the show at `showPath`
-  // (empty: one never saved), which becomes the window's show if taken.
-  void offerRecovery(const QString& copyPath, const QString& showPath);
-  void writeRecovery();
-  void fileChangedOnDisk();
-  void watch(const QString& path);
+  // Offers back the work of an ended editor kept for the show at
+  // `showPath` (empty: one never saved), which becomes the window's show if
+  // taken. A damaged copy is said to be so and kept aside.
+  void offerRecovery(const QString& showPath);
+  void fileChangedOnDisk(bool gone);
   void changedStateShown();
 
   // Edits.
   void push(QUndoCommand* command);
+  // False, with the reason in the status bar, when the edit would leave a
+  // show beyond what the loader takes (byte_limits.h).
+  bool withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
+                    std::size_t addedText = 0);
+  // True, with the reason in the status bar, when an edit that adds at most
+  // `addedBytes` to the saved show would take it past the loader's limit.
+  bool refusedForSize(std::size_t addedBytes);
   void applyToTarget(const std::string& name, const std::function<void(std::vector<Lamps>&, LampRange)>& pattern);
   void light(std::uint8_t value);
   void insertFrame();
@@ -118,7 +121,7 @@ class EditorWindow : public QMainWindow {
   // box is open and made a step when it is accepted.
   void runPattern(const PatternAction& action);
   // The pattern over the selected frames, or nothing when it changes nothing.
-  std::optional<FramesEdit> patternEdit(const PatternAction& action, const PatternBox* box) const;
+  std::optional<FramesEdit> patternEdit(const PatternAction& action, const PatternBox* box);
   void commitPattern(const PatternAction& action, const PatternBox* box);
   void previewPattern(const PatternAction& action, const PatternBox* box);
   void endPreview();
@@ -144,12 +147,9 @@ class EditorWindow : public QMainWindow {
   std::string decimalSeparator() const;
 
   ShowDocument document_;
-  QString path_;  // empty for a show never saved
-  FileStamp stamp_;
-  bool changedOnDisk_ = false;  // another program wrote the file since it was opened or saved
+  FileSession session_;
   bool askingAboutDisk_ = false;
   bool closingForSystem_ = false;
-  std::string recoveryFailure_;  // why the recovery copy could not be written last time, empty if it was
 
   QUndoStack undo_;
   EditTarget target_;
@@ -170,10 +170,6 @@ class EditorWindow : public QMainWindow {
   std::optional<ShowDocument::Snapshot> preview_;
   std::size_t previewFirst_ = 0;
   std::optional<GridRect> selectionBeforePreview_;  // while a preview that split frames widens it
-
-  RecoveryFile recovery_;
-  QTimer recoveryTimer_;
-  QFileSystemWatcher watcher_;
 };
 
 }  // namespace editor

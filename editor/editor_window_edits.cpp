@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/lamp_clipboard.h"
@@ -18,16 +19,27 @@
 namespace editor {
 namespace {
 
-// Repeating frames stops at a show of two million frames (some 200 MB of
-// frames, before the undo step's copies), not at the memory running out.
-constexpr std::size_t kMostFrames = 2000000;
-
 // Every lamp of every frame of `rect`.
 std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
 
 }  // namespace
 
 void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
+
+bool EditorWindow::refusedForSize(std::size_t addedBytes) {
+  const std::string refusal = GrowthRefusal(document_, addedBytes);
+  if (refusal.empty()) return false;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return true;
+}
+
+bool EditorWindow::withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
+                                std::size_t addedText) {
+  const std::string refusal = EditRefusal(document_, first, removeCount, frames, addedText);
+  if (refusal.empty()) return true;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return false;
+}
 
 void EditorWindow::applyToTarget(const std::string& name,
                                  const std::function<void(std::vector<Lamps>&, LampRange)>& pattern) {
@@ -50,6 +62,7 @@ void EditorWindow::applyToTarget(const std::string& name,
     }
   }
   if (!changed) return;  // no step that does nothing
+  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
   push(new ReplaceFramesCommand(name, target_, rect.firstFrame, rect.frameCount, std::move(frames)));
 }
 
@@ -64,7 +77,9 @@ void EditorWindow::light(std::uint8_t value) {
 
 void EditorWindow::insertFrame() {
   const GridCell cursor = grid_->cursor();
-  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, {document_.frame(cursor.frame)}));
+  std::vector<FrameContent> inserted{document_.frame(cursor.frame)};
+  if (!withinLimits(cursor.frame + 1, 0, inserted)) return;
+  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, std::move(inserted)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }
 
@@ -95,6 +110,7 @@ void EditorWindow::setDelay() {
     frames.back().delayMs = delayMs;
   }
   if (!changed) return;
+  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
   push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
                                 std::move(frames)));
 }
@@ -103,10 +119,13 @@ void EditorWindow::repeatFrames() {
   const GridRect rect = grid_->targetFrames();
   const std::optional<int> times = AskRepeats(this);
   if (!times) return;
-  if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
-    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 5000);
-    return;
+  // Asked before the copies are made: a long show repeated many times would
+  // not fit in memory either.
+  std::size_t added = 0;
+  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+    added += NewFrameBytesAtMost(document_.frame(frame)) * static_cast<std::size_t>(*times);
   }
+  if (refusedForSize(added)) return;
   std::vector<FrameContent> copies;
   copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
   for (int time = 0; time < *times; ++time) {
@@ -129,6 +148,7 @@ void EditorWindow::askLampName(int lamp) {
                                              QLineEdit::Normal, current, &ok)
                            .simplified();
   if (!ok || name == current) return;
+  if (!withinLimits(0, 0, {}, static_cast<std::size_t>(name.toUtf8().size()) + 16)) return;
   push(new LampNameCommand(target_, lamp, Utf8(name)));
 }
 
@@ -154,7 +174,12 @@ void EditorWindow::paste() {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
-  if (const std::optional<LampBlock> block = BlockFrom(*data)) {
+  ClipboardContent offer = ClipboardOffer(*data, decimalSeparator());
+  if (!offer.refusal.empty()) {
+    statusBar()->showMessage(FromUtf8(offer.refusal), 10000);
+    return;
+  }
+  if (const std::optional<LampBlock>& block = offer.lamps) {
     // The block's corner at the cursor; what would fall past the show's last
     // frame or its last lamp is left out.
     const std::size_t frameCount = std::min(block->frameCount, document_.frameCount() - cursor.frame);
@@ -168,16 +193,18 @@ void EditorWindow::paste() {
             block->digits[frame * static_cast<std::size_t>(block->lampCount) + static_cast<std::size_t>(lamp)];
       }
     }
+    if (!withinLimits(cursor.frame, frameCount, frames)) return;
     push(new ReplaceFramesCommand(PasteLampsStepName(frameCount * static_cast<std::size_t>(lampCount)), target_,
                                   cursor.frame, frameCount, std::move(frames)));
     return;
   }
-  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
+  std::optional<std::vector<FrameContent>>& frames = offer.frames;
   if (!frames || frames->empty()) {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
   const std::size_t count = frames->size();
+  if (!withinLimits(cursor.frame + 1, 0, *frames)) return;
   push(new ReplaceFramesCommand(PasteStepName(count), target_, cursor.frame + 1, 0, std::move(*frames)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }

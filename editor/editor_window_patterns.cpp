@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/qt_text.h"
+#include "sequence/load_messages.h"
 
 namespace editor {
 
@@ -126,12 +128,14 @@ void EditorWindow::editLampGroup() {
     const std::vector<int> wanted = box->lamps();
     const LampGroup* known = FindLampGroup(document_.lampGroups(), name);
     if (known == nullptr ? wanted.empty() : known->lamps == wanted) return;  // no step that does nothing
+    const std::string line = "# group " + name + ": " + LampListText(wanted) + "\r\n";
+    if (!withinLimits(0, 0, {}, line.size())) return;
     push(new LampGroupCommand(LampGroupStepName(name, wanted.empty()), target_, name, wanted));
   });
   box->open();
 }
 
-std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action, const PatternBox* box) const {
+std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action, const PatternBox* box) {
   const GridRect rect = grid_->targetFrames();
   const LampList lamps = patternLamps();
   if (rect.frameCount == 0 || lamps.size() == 0) return std::nullopt;
@@ -140,13 +144,19 @@ std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action,
   for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
     frames.push_back(document_.frame(frame));
   }
-  const std::size_t others = document_.frameCount() - rect.frameCount;
-  FramesEdit edit =
-      action.apply(box, frames, lamps, kMostFramesAfterPatterns - std::min(others, kMostFramesAfterPatterns));
+  // Frames a pattern splits are bounded before they are made, by as many of
+  // the smallest new frames as the loader's limit leaves room for.
+  const std::size_t smallest = NewFrameBytesAtMost(FrameContent{0, {}});
+  const std::size_t size = std::min<std::size_t>(document_.SavedSize(), sequence::kLargestFileBytes);
+  const std::size_t room = (sequence::kLargestFileBytes - size) / smallest;
+  FramesEdit edit = action.apply(box, frames, lamps, rect.frameCount + room);
   if (edit.tooMany) {
-    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFramesAfterPatterns)), 5000);
+    refusedForSize((room + 1) * smallest);
     return std::nullopt;
   }
+  // Split frames are sized as the same frames put in the selection's place:
+  // as many edited where they stand, the rest new.
+  if (!withinLimits(rect.firstFrame, rect.frameCount, edit.frames)) return std::nullopt;
   const bool split = std::any_of(edit.pieces.begin(), edit.pieces.end(), [](std::uint32_t n) { return n > 1; });
   if (!split) {
     edit.pieces.clear();

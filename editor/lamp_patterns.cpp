@@ -253,23 +253,34 @@ FramesEdit Flash(std::vector<FrameContent> frames, const LampList& lamps, const 
     edit.frames = std::move(frames);
     return edit;
   }
-  edit.frames.reserve(frames.size() + frames.size() / 2);
+  // Counted first, so a split too large is refused before it takes memory.
+  const auto changesUpTo = [&](std::int64_t t) {  // the changes at 0 to t ms
+    return t / every + 1 + (t >= on ? (t - on) / every + 1 : 0);
+  };
+  std::uint64_t count = 0;
+  std::int64_t end = 0;
+  for (const FrameContent& frame : frames) {
+    const std::int64_t start = end;
+    end += std::max(frame.delayMs, 0);
+    count += 1 + static_cast<std::uint64_t>(end > start + 1 ? changesUpTo(end - 1) - changesUpTo(start) : 0);
+  }
+  if (count > mostFrames) return {{}, {}, true};
+  edit.frames.reserve(static_cast<std::size_t>(count));
   edit.pieces.reserve(frames.size());
   std::int64_t at = 0;
   for (const FrameContent& frame : frames) {
-    const std::int64_t end = at + std::max(frame.delayMs, 0);
+    const std::int64_t frameEnd = at + std::max(frame.delayMs, 0);
     std::uint32_t pieces = 0;
     do {
-      if (edit.frames.size() >= mostFrames) return {{}, {}, true};
       const std::int64_t phase = at % every;
-      const std::int64_t next = std::min(end, at - phase + (phase < on ? on : every));
+      const std::int64_t next = std::min(frameEnd, at - phase + (phase < on ? on : every));
       FrameContent piece = frame;
       piece.delayMs = static_cast<std::int32_t>(next - at);
       lightAs(piece, phase < on);
       edit.frames.push_back(std::move(piece));
       ++pieces;
       at = next;
-    } while (at < end);
+    } while (at < frameEnd);
     edit.pieces.push_back(pieces);
   }
   return edit;

@@ -29,10 +29,6 @@ struct PatternAction {
       apply;
 };
 
-// The most frames a show may have once a pattern has split its frames: as
-// many as Repeat frames allows, some 200 MB of frames.
-inline constexpr std::size_t kMostFramesAfterPatterns = 2000000;
-
 const std::vector<PatternAction>& PatternActions();
 
 }  // namespace editor

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "editor/editor_messages_controller.h"
 #include "editor/frame_text.h"
 #include "editor/lamp_patterns.h"
 #include "editor/show_player.h"
@@ -317,7 +318,7 @@ TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscar
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); }, EditorWindow::kRecoveryDelayMs + 3000))
       << "no recovery copy of the unsaved work";
-  EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
+  EXPECT_EQ(editor::RecoveryFile::read(window->recoveryPath()).bytes, window->document().Save());
 
   answerer.then(QMessageBox::Cancel);
   Key(Qt::Key_Q, Qt::ControlModifier);
@@ -461,7 +462,7 @@ TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayh
   EXPECT_EQ(player->slowdown(), 4);
 }
 
-TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePlayerSays) {
+TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhyTheControllerCannotBeHad) {
   ControllerTerminal controller;
   auto window = Open(File(QStringLiteral("play.seq"), kOddShow));
   auto* player = window->findChild<editor::ShowPlayer*>();
@@ -479,7 +480,7 @@ TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePla
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_FALSE(player->controllerMessage().isEmpty());
-  EXPECT_EQ(state->text(), player->controllerMessage());
+  EXPECT_EQ(state->text(), editor::ControllerFailureText(player->controllerFailure()));
 
   controller.becomeTheProgramsPort();
   Key(Qt::Key_L, Qt::ControlModifier);

@@ -215,6 +215,9 @@ TEST(LampPatterns, AFlashWithSplitsIsLitExactlyOnItsTimesAndKeepsEachFramesTimeA
       EXPECT_EQ(length, before[j].delayMs);
     }
     EXPECT_EQ(next, edit.frames.size());
+    // Counted right before they are made: as many as it makes may be made.
+    EXPECT_FALSE(Flash(before, kRange, c.flash, edit.frames.size()).tooMany);
+    EXPECT_TRUE(Flash(before, kRange, c.flash, edit.frames.size() - 1).tooMany);
   }
   // Frames of 70 ms: the second is cut at 100 ms, the eighth at 500 ms.
   const FramesEdit seventies = Flash(Timed(std::vector<std::int32_t>(8, 70)), kRange, {100, 500, true});
@@ -230,6 +233,9 @@ TEST(LampPatterns, AFlashWithSplitsIsLitExactlyOnItsTimesAndKeepsEachFramesTimeA
   const FramesEdit tooMany = Flash(Timed({600, 400}), kRange, {1, 2, true}, 999);
   EXPECT_TRUE(tooMany.tooMany);
   EXPECT_TRUE(tooMany.frames.empty() && tooMany.pieces.empty());
+  // Counted before they are made: a frame of almost 25 days in 1 ms flashes
+  // would take some 400 GB.
+  EXPECT_TRUE(Flash(Timed({2000000000, 2000000000}), kRange, {1, 2, true}, 1000000).tooMany);
 }
 
 TEST(LampPatterns, AFlashWithoutSplitsLightsTheFramesMostlyInItsOnTimes) {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <string>
 #include <variant>
 #include <vector>
@@ -134,6 +135,26 @@ TEST_F(PatternWindowTest, AFlashWithSplitsSavesExactTimesInOneStepThatUndoesToTh
   EXPECT_EQ(window->document().frameCount(), delays.size());
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(window->document().Save(), saved);
+}
+
+TEST_F(PatternWindowTest, AFlashThatWouldSplitPastWhatTheLoaderTakesIsNotMadeAndSaysWhy) {
+  // Some 23 days in 1 ms flashes: far more frames than a file the player loads holds.
+  const std::string opened = Frames({2000000000});
+  auto window = Open(opened);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Trigger("actionPatternFlash");
+  auto* box = OpenBox<editor::PatternBox>();
+  ASSERT_NE(box, nullptr);
+  Type(box->findChild<QSpinBox*>(QStringLiteral("on")), QStringLiteral("1"));
+  Type(box->findChild<QSpinBox*>(QStringLiteral("every")), QStringLiteral("2"));
+  box->findChild<QCheckBox*>(QStringLiteral("split"))->setChecked(true);
+  EXPECT_EQ(window->document().Save(), opened) << "nothing is shown that cannot be made";
+  Press(*box, QDialogButtonBox::Ok);
+  EXPECT_EQ(window->undoStack()->count(), 0);
+  EXPECT_EQ(window->document().Save(), opened);
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(
+      QStringLiteral("that edit is not made, as the show would no longer load: it is too large to load")))
+      << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(PatternWindowTest, APatternsBoxShowsItOnTheGridWhileOpenAndCancellingPutsTheShowBack) {

@@ -155,8 +155,10 @@ std::optional<FramesEdit> EditorWindow::patternEdit(const PatternAction& action,
     return std::nullopt;
   }
   // Split frames are sized as the same frames put in the selection's place:
-  // as many edited where they stand, the rest new.
-  if (!withinLimits(rect.firstFrame, rect.frameCount, edit.frames)) return std::nullopt;
+  // as many edited where they stand, the rest new. Which piece stands in a
+  // frame's place can differ by the digits of a delay, nine at most.
+  const std::size_t digits = edit.pieces.empty() ? 0 : 9 * rect.frameCount;
+  if (!withinLimits(rect.firstFrame, rect.frameCount, edit.frames, digits)) return std::nullopt;
   const bool split = std::any_of(edit.pieces.begin(), edit.pieces.end(), [](std::uint32_t n) { return n > 1; });
   if (!split) {
     edit.pieces.clear();

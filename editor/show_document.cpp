@@ -11,6 +11,7 @@
 #include "editor/frame_lamps.h"
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
+#include "editor/lamp_patterns.h"
 #include "editor/show_document_state.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
@@ -369,6 +370,7 @@ ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::v
   State& s = *state_;
   auto data = std::make_shared<Snapshot::Data>();
   data->begin = first;
+  data->sizeAtMost = s.sizeAtMost;
   std::size_t total = 0;
   for (const std::uint32_t count : pieces) total += count;
   const bool fits = first <= s.entries.size() && pieces.size() <= s.entries.size() - first;
@@ -408,6 +410,18 @@ ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::v
     }
   }
   data->count = replacement.size();
+  // As much as a Replace of each frame by its first piece may grow the
+  // file, and each further piece a new frame.
+  std::vector<FrameContent> firsts;
+  firsts.reserve(pieces.size());
+  std::size_t growth = 0;
+  for (std::size_t i = 0, at = 0; i < pieces.size(); at += pieces[i], ++i) {
+    firsts.push_back((*contents)[at]);
+    for (std::uint32_t piece = 1; piece < pieces[i]; ++piece) growth += NewFrameBytesAtMost((*contents)[at + piece]);
+  }
+  s.sizeAtMost += s.GrowthAtMost(first, pieces.size(), firsts) + growth;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   s.Splice(first, pieces.size(), replacement);
   data->entries = std::move(replacement);
   return Snapshot{std::move(data)};
@@ -427,6 +441,12 @@ ShowDocument::Snapshot ShowDocument::SetLampGroup(const std::string& name, const
   auto data = std::make_shared<Snapshot::Data>();
   data->top = s.top;
   data->names = s.names;
+  data->sizeAtMost = s.sizeAtMost;
+  // "# group ", the name, ": ", the lamps and a CR LF, and an LF that may
+  // keep the file playable.
+  s.sizeAtMost += 8 + name.size() + 2 + LampListText(LampList(lamps).lamps).size() + 2 + 1;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   s.top = NewTop(WithLampGroup(*s.top, name, lamps));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};

@@ -114,6 +114,9 @@ TEST(LampGroups, AreWrittenWhereTheyBelongAndUndoneByteForByte) {
     ShowDocument document = OpenOrFail(bytes);
     ShowDocument::Snapshot undo = document.SetLampGroup(c.group, Lamps1(c.lamps));
     EXPECT_EQ(document.Save(), c.written + kFrame);
+    EXPECT_EQ(document.SavedSize(), document.Save().size());
+    EXPECT_LE(document.Save().size(), document.SavedSizeAfter(0, 0, {}, 0));
+    EXPECT_LE(document.Save().size(), document.SavedSizeAfter(0, 0, {}));
     const auto played = sequence::ParseSequence(document.Save(), kOptions);
     ASSERT_TRUE(std::holds_alternative<sequence::Sequence>(played));
     EXPECT_EQ(std::get<sequence::Sequence>(played).encoded.size(), 2u) << "the frame still plays";
@@ -163,6 +166,10 @@ TEST(ShowDocumentSplits, EachPieceIsAFrameOfItsOwnAndOneRestoreGivesTheFileBack)
   ShowDocument::Snapshot undo = document.SplitFrames(0, {3, 1}, pieces);
   ASSERT_EQ(document.frameCount(), 4u);
   EXPECT_EQ(document.lengthMs(), 500);
+  // What the document says of its size holds, closely and roughly.
+  EXPECT_EQ(document.SavedSize(), document.Save().size());
+  EXPECT_LE(document.Save().size(), document.SavedSizeAfter(0, 0, {}, 0));
+  EXPECT_LE(document.Save().size(), document.SavedSizeAfter(0, 0, {}));
   // The first piece keeps the frame's place and the lines after it; the
   // others follow as new frames; the untouched frame stays as it was.
   EXPECT_EQ(document.Save(),

@@ -78,6 +78,10 @@ std::string OverwriteChangedQuestion(std::string_view fileName) {
 
 std::string KeepOneFrameText() { return "a show keeps at least one frame; select fewer frames to remove"; }
 std::string NothingToPasteText() { return "the clipboard holds no lamps and no frames to paste"; }
+
+std::string TooManyFramesText(std::size_t most) {
+  return "that would make the show longer than " + std::to_string(most) + " frames; make fewer frames";
+}
 std::string DamagedClipboardText(std::string_view reason) {
   return "the clipboard's lamps cannot be pasted: " + std::string(reason) + "; copy them again";
 }
@@ -92,7 +96,9 @@ std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
 }
 std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(lamp) + " (empty: no name):"; }
 
-std::string SendingText() { return "Sending to the controller"; }
+std::string SendingText(std::string_view port) {
+  return port.empty() ? "Sending to the controller" : "Sending to the controller on " + text::ShownName(port);
+}
 std::string NotSendingText() { return "Not sending to the controller"; }
 
 namespace {
@@ -154,6 +160,26 @@ std::string PatternTargetText(std::size_t firstFrame, std::size_t frames, std::s
                                        std::to_string(firstFrame + frames - 1);
   text += group.empty() ? ", lamps " : ", group " + std::string(group) + ": lamps ";
   return text + std::string(lamps);
+}
+
+}  // namespace editor
+
+namespace editor {
+
+std::string ShowLengthStepName(std::size_t frames) { return "Show length " + Count(frames, "frame", "frames"); }
+std::string AppendStepName(std::size_t frames) { return "Append " + Count(frames, "frame", "frames"); }
+
+std::string RepeatLimitText(std::size_t frames, std::uint64_t mostTimes, std::size_t mostFrames) {
+  return "The " + Count(frames, "frame", "frames") + " can be repeated up to " + std::to_string(mostTimes) +
+         " times: a show holds at most " + std::to_string(mostFrames) + " frames.";
+}
+
+std::string AboutText(std::string_view version, std::string_view toolkitVersion) {
+  return std::string(kWindowName) + " " + std::string(version) +
+         "\n\nWrites light sequences for Orvanelle's light controller.\n\n"
+         "Licence: MIT License. Copyright (c) 2026 The Orvanelle developers.\n\n"
+         "Libraries used: Qt " +
+         std::string(toolkitVersion) + " (Widgets, Serial Port), under the GNU LGPL version 3.";
 }
 
 }  // namespace editor

@@ -2,10 +2,12 @@
 // targets, and the clipboard.
 #include <QApplication>
 #include <QClipboard>
-#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -15,9 +17,17 @@
 #include "editor/lamp_clipboard.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
+#include "editor/show_time.h"
+#include "editor/typed_box.h"
 
 namespace editor {
 namespace {
+
+// Making many frames at once (repeat, show length, append) stops at a show
+// of two million frames, some 200 MB in the house form, before the undo
+// step's copies: not at the memory running out. The loader's size limit is
+// asked as well.
+constexpr std::size_t kMostFrames = 2000000;
 
 // Every lamp of every frame of `rect`.
 std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_cast<std::size_t>(rect.lampCount); }
@@ -94,47 +104,67 @@ void EditorWindow::removeFrames() {
                                 {}));
 }
 
-void EditorWindow::setDelay() {
-  const GridRect rect = grid_->targetFrames();
-  bool ok = false;
-  const int delayMs = QInputDialog::getInt(
-      this, QStringLiteral("Set delay"), FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
-      document_.delay(rect.firstFrame), 0, std::numeric_limits<std::int32_t>::max(), 1, &ok);
-  if (!ok) return;
-  std::vector<FrameContent> frames;
-  frames.reserve(rect.frameCount);
-  bool changed = false;
-  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-    frames.push_back(document_.frame(frame));
-    changed = changed || frames.back().delayMs != delayMs;
-    frames.back().delayMs = delayMs;
-  }
-  if (!changed) return;
-  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
-  push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
-                                std::move(frames)));
-}
+std::size_t EditorWindow::MostFrames() { return kMostFrames; }
 
 void EditorWindow::repeatFrames() {
   const GridRect rect = grid_->targetFrames();
-  const std::optional<int> times = AskRepeats(this);
-  if (!times) return;
-  // Asked before the copies are made: a long show repeated many times would
-  // not fit in memory either.
-  std::size_t added = 0;
-  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-    added += NewFrameBytesAtMost(document_.frame(frame)) * static_cast<std::size_t>(*times);
-  }
-  if (refusedForSize(added)) return;
-  std::vector<FrameContent> copies;
-  copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
-  for (int time = 0; time < *times; ++time) {
+  // The count that keeps the show within what the loader takes, said in the box.
+  const std::size_t room = kMostFrames - std::min(kMostFrames, document_.frameCount());
+  const std::uint64_t most = std::max<std::uint64_t>(1, room / rect.frameCount);
+  auto* box = new TypedBox(this, QStringLiteral("Repeat frames"), QStringLiteral("repeatBox"));
+  QLineEdit* times = box->addField(QStringLiteral("&Times:"), QStringLiteral("times"), QStringLiteral("1"));
+  box->addNote(FromUtf8(RepeatLimitText(rect.frameCount, most, kMostFrames)));
+  box->setTaker([this, rect, times, most] {
+    const auto read = ReadCount(Utf8(times->text()), 1, most, "a count");
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
+    const auto count = static_cast<std::size_t>(std::get<std::uint64_t>(read));
+    if (!FramesWithinLimit(document_.frameCount() + rect.frameCount * count)) return TooManyFramesText(kMostFrames);
+    // Asked before the copies are made: a long show repeated many times would
+    // not fit in memory either.
+    std::size_t added = 0;
     for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-      copies.push_back(document_.frame(frame));
+      added += NewFrameBytesAtMost(document_.frame(frame)) * count;
     }
+    if (std::string refusal = GrowthRefusal(document_, added); !refusal.empty()) return refusal;
+    std::vector<FrameContent> copies;
+    copies.reserve(rect.frameCount * count);
+    for (std::size_t time = 0; time < count; ++time) {
+      for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+        copies.push_back(document_.frame(frame));
+      }
+    }
+    push(new ReplaceFramesCommand(
+        RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))), target_,
+        rect.firstFrame + rect.frameCount, 0, std::move(copies)));
+    return std::string();
+  });
+  box->open();
+}
+
+void EditorWindow::showMenu(QPoint globalPoint, bool header) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(header ? QStringLiteral("headerMenu") : QStringLiteral("gridMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const char* name : {"actionCut", "actionCopy", "actionPaste"}) {
+    menu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
   }
-  push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount, 0,
-                                std::move(copies)));
+  menu->addSeparator();
+  if (!header) {
+    menu->addAction(findChild<QAction*>(QStringLiteral("actionLight")));
+    menu->addAction(findChild<QAction*>(QStringLiteral("actionDarken")));
+  }
+  if (patternsMenu_ != nullptr) menu->addMenu(patternsMenu_);
+  menu->addSeparator();
+  for (const char* name : {"actionInsertFrame", "actionRemoveFrames", "actionSetDelay"}) {
+    menu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
+  }
+  menu->popup(globalPoint);
+}
+
+void EditorWindow::bringIntoView(int) {
+  if (lastChanged_ >= document_.frameCount()) lastChanged_ = document_.frameCount() - 1;
+  const GridCell cursor = grid_->cursor();
+  grid_->showRect(GridRect{lastChanged_, 1, cursor.lamp, 1});
 }
 
 void EditorWindow::askLampName(int lamp) {
@@ -142,14 +172,20 @@ void EditorWindow::askLampName(int lamp) {
   const auto& names = document_.lampNames();
   const auto known = names.find(lamp);
   const QString current = known == names.end() ? QString() : FromUtf8(known->second);
-  bool ok = false;
-  // A name is one line of the file: line breaks and tabs become blanks.
-  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"), FromUtf8(LampNamePrompt(lamp + 1)),
-                                             QLineEdit::Normal, current, &ok)
-                           .simplified();
-  if (!ok || name == current) return;
-  if (!withinLimits(0, 0, {}, static_cast<std::size_t>(name.toUtf8().size()) + 16)) return;
-  push(new LampNameCommand(target_, lamp, Utf8(name)));
+  auto* box = new TypedBox(this, QStringLiteral("Lamp name"), QStringLiteral("lampNameBox"));
+  QLineEdit* name =
+      box->addField(QStringLiteral("&") + FromUtf8(LampNamePrompt(lamp + 1)), QStringLiteral("name"), current);
+  box->setTaker([this, lamp, current, name] {
+    // A name is one line of the file: line breaks and tabs become blanks.
+    const QString typed = name->text().simplified();
+    if (typed == current) return std::string();
+    const std::string refusal =
+        EditRefusal(document_, 0, 0, {}, static_cast<std::size_t>(typed.toUtf8().size()) + 16);
+    if (!refusal.empty()) return refusal;
+    push(new LampNameCommand(target_, lamp, Utf8(typed)));
+    return std::string();
+  });
+  box->open();
 }
 
 void EditorWindow::copy() {

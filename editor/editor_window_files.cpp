@@ -213,8 +213,12 @@ void EditorWindow::fileChangedOnDisk(bool gone) {
 }
 
 void EditorWindow::changedStateShown() {
-  setWindowTitle(FromUtf8(kWindowName) + QString::fromUtf8(" \u2014 ") + shownName() + QStringLiteral("[*]"));
+  // The toolkit makes the title from the file's path and the program's
+  // name, in the platform's own form, with its own modified marker.
+  const QString& path = session_.path();
+  setWindowFilePath(path.isEmpty() ? FromUtf8(kUntitledName) : path);
   setWindowModified(hasUnsavedChanges());
+  rememberRecent(path);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

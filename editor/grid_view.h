@@ -9,6 +9,9 @@
 //
 // A scroll area that paints only what is on screen, worked out from the
 // scroll position, so a show of 100,000 frames costs what one of 10 does.
+// The view keeps the scrolling, the zoom, the cursor and the selection; the
+// painter (grid_view_painter.h) draws and the gestures (grid_view_gestures.h)
+// follow the mouse.
 //
 // The view never changes the document: it shows it, moves the cursor and the
 // selection, and asks for edits through its signals. The window turns those
@@ -16,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,31 +27,25 @@
 #include <QAbstractScrollArea>
 #include <QRect>
 
+class QPainter;
+
 #include "editor/grid_row_groups.h"
+#include "editor/grid_view_screen.h"
+#include "editor/grid_view_snap.h"
 #include "editor/show_document.h"
 
 namespace editor {
-
-struct GridCell {
-  std::size_t frame = 0;  // from 0
-  int lamp = 0;           // from 0
-  friend bool operator==(GridCell a, GridCell b) { return a.frame == b.frame && a.lamp == b.lamp; }
-};
-
-// A rectangle of lamps x frames.
-struct GridRect {
-  std::size_t firstFrame = 0;
-  std::size_t frameCount = 0;
-  int firstLamp = 0;
-  int lampCount = 0;
-  bool empty() const { return frameCount == 0 || lampCount == 0; }
-};
 
 class GridView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
   enum class Layout { kFrames, kTime };
+  // Where the view looks, to be kept between runs.
+  struct Zoom {
+    double columnWidth = 0;  // of the frames layout, in pixels
+    double pixelsPerMs = 0;  // of the time layout
+  };
 
   explicit GridView(QWidget* parent = nullptr);
   ~GridView() override;
@@ -71,6 +69,8 @@ class GridView : public QAbstractScrollArea {
   GridRect selection() const;
   void setSelection(GridRect rect);
   void selectAll();
+  // Scrolls so that as much of `rect` as fits is on screen, its start first.
+  void showRect(GridRect rect);
   // What an edit applies to: the selection, or the cursor's cell alone.
   GridRect target() const;
   // The frames of the selection, or the cursor's frame alone.
@@ -80,6 +80,23 @@ class GridView : public QAbstractScrollArea {
   Layout layout() const;
   void zoomIn();
   void zoomOut();
+  // The whole show on screen.
+  void zoomToFit();
+  Zoom zoom() const;
+  void setZoom(Zoom zoom);
+  // Rows shrink to show every lamp in the view's height (the default), or
+  // keep the font's height and scroll.
+  void setFitLampsToHeight(bool fit);
+  bool fitsLampsToHeight() const;
+
+  // Moments the time layout's dragged edges land on.
+  void setSnapTargets(SnapTargets targets);
+  // A band of `height` pixels between the header and the cells for lanes
+  // that follow the frames, painted by `painter` over the grid's background,
+  // clipped to the band, with the screen's mapping from frames and times to
+  // pixels; 0 takes it away.
+  using LanesPainter = std::function<void(QPainter&, const GridScreen&)>;
+  void setLanes(int height, LanesPainter painter);
 
   // The frame the preview plays; the view follows it. Empty hides it.
   void setPlayhead(std::optional<std::size_t> frame);
@@ -97,6 +114,8 @@ class GridView : public QAbstractScrollArea {
   // The cell under a viewport point; empty over the header, the labels,
   // the gaps between lamp groups and past the last frame.
   std::optional<GridCell> cellAt(QPoint point) const;
+  // The frame whose header column holds a viewport point.
+  std::optional<std::size_t> headerFrameAt(QPoint point) const;
 
  signals:
   // A click toggles a cell; a drag paints every cell it crosses with the value
@@ -111,6 +130,9 @@ class GridView : public QAbstractScrollArea {
   void rowGroupsChanged();
   void cursorMoved(GridCell cell);
   void selectionChanged();
+  // A right click: on a cell or the labels (`header` false) or on the frames' header.
+  void menuRequested(QPoint globalPoint, bool header);
+  void zoomChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -123,6 +145,7 @@ class GridView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;  // tooltips
 
  private:

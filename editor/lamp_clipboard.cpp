@@ -61,7 +61,13 @@ ClipboardContent ClipboardOffer(const QMimeData& data, std::string_view decimalS
     offer.refusal = "the clipboard's text cannot be pasted: " + sequence::TooLargeText(size);
     return offer;
   }
-  offer.frames = FramesFromText(text.toStdString(), decimalSeparator);
+  auto read = ReadFramesFromText(text.toStdString(), decimalSeparator);
+  if (const auto* refused = std::get_if<sequence::LoadError>(&read)) {
+    // Where in the pasted text, in the player's words: the show stays as it is.
+    offer.refusal = refused->message;
+    return offer;
+  }
+  offer.frames = std::move(std::get<std::vector<FrameContent>>(read));
   return offer;
 }
 

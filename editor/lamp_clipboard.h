@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "editor/grid_view.h"
@@ -28,6 +29,7 @@ struct ClipboardContent {
   std::optional<LampBlock> lamps;
   std::optional<std::vector<FrameContent>> frames;  // from text, in the player's reading
   std::string refusal;                              // when neither: why, if the clipboard held something
+                                                    // (for text, the loader's words with its line and column)
 };
 ClipboardContent ClipboardOffer(const QMimeData& data, std::string_view decimalSeparator);
 

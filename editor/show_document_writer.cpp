@@ -70,8 +70,9 @@ void AppendHouse(CountedBytes& out, const FrameContent& frame, int k) {
 // The whole file: the text before the first frame, then each frame, an
 // untouched one as its bytes, an edited one in the house form within its
 // lines' own ends, a new one in the house form with an empty separator line.
-// Before anything follows a block, the LFs it still owes are written, so the
-// player reads every frame where it stands.
+// Before anything follows a block, the line ends it still owes are written,
+// so the player reads every frame where it stands. New lines end as most of
+// the opened file's lines do.
 template <class Out>
 void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
   const bool onlyPlaceholder =
@@ -99,7 +100,7 @@ void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
   const auto settle = [&] {
     if (owed == 0) return;
     flush();
-    out.append(static_cast<std::size_t>(owed), '\n');
+    for (int i = 0; i < owed; ++i) Append(out, lineEnd);
     owed = 0;
   };
   if (onlyPlaceholder) return;
@@ -130,9 +131,9 @@ void ShowDocument::State::WriteTo(Out& out, std::vector<Placed>* placed) const {
       flush();
       for (int k = 0; k < 4; ++k) {
         AppendHouse(out, *e.content, k);
-        out.push_back('\n');
+        Append(out, lineEnd);
       }
-      out.push_back('\n');
+      Append(out, lineEnd);  // its separator line
       owed = 0;
     }
     if (e.carried && !e.carried->empty()) {

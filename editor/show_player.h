@@ -62,6 +62,8 @@ class ShowPlayer : public QObject {
   QString controllerMessage() const;
   // What made the controller fail, for the editor's own words.
   device::SerialLink::Failure controllerFailure() const;
+  // The port sending goes to, as the system names it.
+  QString portName() const;
 
   // The clock the frames play on, for a look from outside.
   const device::PlaybackClock& playbackClock() const;

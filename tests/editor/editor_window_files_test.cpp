@@ -68,53 +68,64 @@ TEST_F(EditorWindowFilesTest, EveryEditThatWouldTakeTheShowPastTheLoadersLimitIs
   const std::size_t size = window->document().SavedSize();
   ASSERT_EQ(size, sequence::kLargestFileBytes - 20);
 
+  // Each edit gives the box's refusal where it asks in a box of its own,
+  // else nothing, and the status bar says it.
   const struct {
     const char* name;
-    std::function<void()> edit;
+    std::function<QString()> edit;
   } edits[] = {
       {"lighting a lamp",
        [&] {
          PressKey(*window, Qt::Key_Right);
          PressKey(*window, Qt::Key_1);
+         return QString();
        }},
       {"clicking a cell",
        [&] {
          QWidget* viewport = window->grid()->viewport();
          QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, window->grid()->cellRect({0, 5}).center());
+         return QString();
        }},
-      {"inserting a frame", [&] { PressKey(*window, Qt::Key_Insert); }},
+      {"inserting a frame",
+       [&] {
+         PressKey(*window, Qt::Key_Insert);
+         return QString();
+       }},
       {"pasting lamps",
        [&] {
          PutLamps("2 1\n01\n");
          PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+         return QString();
        }},
       {"pasting frames",
        [&] {
          QApplication::clipboard()->setText(QStringLiteral("@5\n1\n1\n1\n"));
          PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+         return QString();
        }},
       {"setting the delay",
        [&] {
-         answerer.thenEnter(2147483647);
          PressKey(*window, Qt::Key_D, Qt::ControlModifier);
+         return TypeIntoBox(*window, "delayBox", "value", QStringLiteral("2147483647"));
        }},
       {"repeating frames",
        [&] {
-         answerer.thenEnter(1);
          window->findChild<QAction*>(QStringLiteral("actionPatternRepeat"))->trigger();
+         return TypeIntoBox(*window, "repeatBox", "times", QStringLiteral("1"));
        }},
       {"naming a lamp",
        [&] {
-         answerer.thenEnter(QStringLiteral("porch lamp"));
          window->findChild<QAction*>(QStringLiteral("actionLampName"))->trigger();
+         return TypeIntoBox(*window, "lampNameBox", "name", QStringLiteral("porch lamp"));
        }},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);
     window->statusBar()->clearMessage();
-    e.edit();
+    const QString refused = e.edit();
     EXPECT_TRUE(answerer.allAnswered());
-    const QString said = StatusOf(*window);
+    const QString said = refused.isEmpty() ? StatusOf(*window) : refused;
+    for (auto* box : window->findChildren<editor::TypedBox*>()) box->close();
     EXPECT_TRUE(
         said.startsWith(QStringLiteral("that edit is not made, as the show would no longer load: it is too "
                                        "large to load (")))

@@ -308,4 +308,22 @@ TEST_F(RecoveryTest, RestoringOverAFileChangedSinceSaysSoAndAsksBeforeTheSaveOve
   EXPECT_TRUE(window->isWindowModified());
 }
 
+// What a kill leaves is what is on disk at that moment: after the untitled
+// show's copy went (saved under a name, or its work saved or discarded),
+// nothing of it may be left, its lock included.
+TEST_F(RecoveryTest, AnUntitledShowSavedOrDroppedLeavesNoLockBehind) {
+  const QString named = dir.filePath(QStringLiteral("named.seq"));
+  for (const bool savedAs : {true, false}) {
+    SCOPED_TRACE(savedAs ? "saved as a file" : "saved or discarded");
+    editor::RecoveryFile recovery;
+    recovery.setShow({});
+    ASSERT_EQ(recovery.write(kShow, editor::FileStamp{}), "");
+    const QStringList kept = QDir(editor::RecoveryFile::folder()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString() << ": the copy and its lock";
+    recovery.remove();
+    if (savedAs) recovery.setShow(named);
+    EXPECT_EQ(QDir(editor::RecoveryFile::folder()).entryList(QDir::Files), QStringList());
+  }
+}
+
 }  // namespace

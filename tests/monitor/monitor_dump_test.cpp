@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,6 +258,30 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
       EXPECT_TRUE(errors[1].startsWith(QStringLiteral("usage: orvanelle-monitor")));
     }
     EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
+
+// Without a display the monitor still answers its command line: it reads it
+// before the toolkit, which needs one, starts.
+TEST(MonitorDumpTest, HelpAndAMistakeAreAnsweredWithoutADisplay) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  const struct {
+    const char* argument;
+    int status;
+  } cases[] = {{"--help", 0}, {"--loud", 2}};
+  for (const auto& c : cases) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QString::fromLatin1(c.argument)});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.argument;
+    EXPECT_EQ(process.exitCode(), c.status) << c.argument;
+    const QString said =
+        QString::fromLocal8Bit(c.status == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("usage: orvanelle-monitor"))) << c.argument << ": " << said.toStdString();
   }
 }
 

@@ -83,6 +83,14 @@ void CheckLampsSendAsPlayed(const ShowDocument& document, const std::vector<sequ
   }
 }
 
+// After an edit the document did not size beforehand: the rough bound it
+// keeps holds the close one, and the close one what it saves.
+void CheckSizeBounds(const ShowDocument& document) {
+  const std::size_t rough = document.SavedSizeAfter(0, 0, {});
+  const std::size_t close = document.SavedSizeAfter(0, 0, {}, 0);
+  Check(document.Save().size() <= close && close <= rough);
+}
+
 void CheckSaved(const ShowDocument& document, const Model& model) {
   Check(ModelOf(document).frames == model.frames && document.lampNames() == model.names);
   Check(document.lampGroups() == model.groups);
@@ -181,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<FrameContent> made(pieces);
       for (FrameContent& frame : made) frame = MadeUp(choices);
       snapshots.push_back(document.SplitFrames(at, {pieces}, made));
+      CheckSizeBounds(document);
       model.frames.erase(model.frames.begin() + static_cast<std::ptrdiff_t>(at));
       model.frames.insert(model.frames.begin() + static_cast<std::ptrdiff_t>(at), made.begin(), made.end());
     } else if (kind == 7) {  // a lamp group set or taken away
@@ -190,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (unsigned n = choices.Next() % 4; n > 0; --n)
         lamps.push_back(static_cast<int>(choices.Next() % editor::kLamps));
       snapshots.push_back(document.SetLampGroup(name, lamps));
+      CheckSizeBounds(document);
       const std::string clean = editor::CleanGroupName(name);
       const editor::LampList kept(lamps);
       if (!clean.empty()) {

@@ -70,7 +70,9 @@ namespace editor {
 
 std::size_t NewFrameBytesAtMost(const FrameContent& frame) {
   constexpr std::size_t kDataLine = sequence::kLampCount / 3 + sequence::kLampCount / 3 / kGroup - 1;  // 35
-  return 1 + std::to_string(frame.delayMs).size() + 3 * kDataLine + 4 + 1 + 2;
+  // Each line end counted as a CR LF: a file whose lines end so has its new lines end so too.
+  constexpr std::size_t kLineEnd = 2;
+  return 1 + std::to_string(frame.delayMs).size() + 3 * kDataLine + kLineEnd * (4 + 1 + 2);
 }
 
 std::string GrowthRefusal(const ShowDocument& document, std::size_t addedBytes) {

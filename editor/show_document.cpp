@@ -491,10 +491,10 @@ std::size_t ShowDocument::State::GrowthAtMost(std::size_t first, std::size_t rem
   removeCount = std::min(removeCount, entries.size() - first);
   // A dark frame that may come to be written (the only one, a file's
   // placeholder, or the one left when every frame goes), with the block a
-  // save gave it, and an LF before the first frame.
-  std::size_t growth = NewFrameBytesAtMost(FrameContent{}) + 1;
+  // save gave it, and a line end before the first frame.
+  std::size_t growth = NewFrameBytesAtMost(FrameContent{}) + 2;
   if (entries.size() == 1 && entries.front().source != nullptr) {
-    growth += TailEnd(entries.front()) - HeaderAt(entries.front()) + 2;
+    growth += TailEnd(entries.front()) - HeaderAt(entries.front()) + 4;
   }
   for (std::size_t i = 0; i < inserted.size(); ++i) {
     const Entry* kept = i < removeCount ? &entries[first + i] : nullptr;
@@ -527,7 +527,7 @@ std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCo
   const auto whenWritten = [&](const FrameContent& frame) {
     const Entry& e = s.entries.front();
     return std::max<std::size_t>(NewFrameBytesAtMost(frame),
-                                 e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 2 : 0);
+                                 e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 4 : 0);
   };
   if (unwritten && removeCount == 0 && !inserted.empty()) size += whenWritten(FrameContent{});
   // The header and data lines of a frame as its file has them.
@@ -561,7 +561,7 @@ std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCo
   }
   // Taking every frame out leaves a new dark one.
   if (s.entries.size() - removeCount + inserted.size() == 0) size += NewFrameBytesAtMost(FrameContent{});
-  return size + 1;  // the LF that may keep the text before the first frame playable
+  return size + 2;  // the line end that may keep the text before the first frame playable
 }
 
 void ShowDocument::MarkSaved() { MarkSaved(Save()); }

@@ -387,14 +387,16 @@ void PrintTable(const CollectingReporter& reporter) {
   const double* largeScan = ms("BM_MinimalScan", kLarge);
   double scanRatio = 0;
   if (large && largeScan) scanRatio = *large / *largeScan;
-  const double checkRatio = check > 0 && cat > 0 ? check / cat : 0;
+  // Against a process that reads the file and makes the minimal scan: cat,
+  // which parses nothing, is shown above for scale only.
+  const double checkRatio = check > 0 && readAndScan > 0 ? check / readAndScan : 0;
   std::printf("\nTargets\n");
   std::printf("  32,766 lines under 10 ms:                       %s ms, %s\n", Ms(medium).c_str(), verdict(medium, 10.0));
   std::printf("  1,000,000 lines under 300 ms:                   %s ms, %s\n", Ms(large).c_str(), verdict(large, 300.0));
   std::printf("  1,000,000 lines within 1.5x the minimal scan:   %.2fx, %s\n", scanRatio,
               scanRatio <= 0 ? "not run" : scanRatio <= 1.5 ? "met" : "MISSED");
-  std::printf("  orvanelle-check within 5x cat:                  %.2fx, %s\n", checkRatio,
-              checkRatio <= 0 ? "not run" : checkRatio <= 5.0 ? "met" : "MISSED");
+  std::printf("  orvanelle-check within 1.5x read and scan:      %.2fx, %s\n", checkRatio,
+              checkRatio <= 0 ? "not run" : checkRatio <= 1.5 ? "met" : "MISSED");
   if (perLine[1] > 0 && perLine[2] > 0) {
     std::printf("  linear growth: per-line cost at 1,000,000 lines is %.2fx that at 32,766 (1.00 = exactly linear)\n",
                 perLine[2] / perLine[1]);

@@ -46,18 +46,21 @@ std::vector<float> ClickSamples(const ClickTrack& track) {
 }
 
 bool WriteClickTrack(const std::filesystem::path& path, const ClickTrack& track) {
-  const std::vector<float> samples = ClickSamples(track);
+  return WriteWav(path, ClickSamples(track), track.sampleRate, track.channels);
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, int channelCount) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-  const std::uint16_t channels = static_cast<std::uint16_t>(track.channels);
+  const std::uint16_t channels = static_cast<std::uint16_t>(channelCount);
   out.write("RIFF", 4);
   Put<std::uint32_t>(out, 36 + dataBytes);
   out.write("WAVEfmt ", 8);
   Put<std::uint32_t>(out, 16);
   Put<std::uint16_t>(out, 1);  // PCM
   Put<std::uint16_t>(out, channels);
-  Put<std::uint32_t>(out, static_cast<std::uint32_t>(track.sampleRate));
-  Put<std::uint32_t>(out, static_cast<std::uint32_t>(track.sampleRate) * channels * 2);
+  Put<std::uint32_t>(out, static_cast<std::uint32_t>(sampleRate));
+  Put<std::uint32_t>(out, static_cast<std::uint32_t>(sampleRate) * channels * 2);
   Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels * 2));
   Put<std::uint16_t>(out, 16);
   out.write("data", 4);

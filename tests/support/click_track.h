@@ -26,5 +26,7 @@ std::vector<float> ClickSamples(const ClickTrack& track);
 
 // Writes the track as a 16-bit PCM WAV file; false when it cannot be written.
 bool WriteClickTrack(const std::filesystem::path& path, const ClickTrack& track);
+// Writes interleaved samples in -1..1 as a 16-bit PCM WAV file.
+bool WriteWav(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, int channels);
 
 }  // namespace testing_support

@@ -38,6 +38,13 @@ class Mp3Decoder final : public SongDecoder {
       what = kNotASong;
       return false;
     }
+    // A frame's data may start up to 511 bytes back (255 in MPEG 2 and 2.5), in the frames before it,
+    // and its first half comes out lapped with the frame before: after a seek, as many frames ahead as
+    // that many bytes can span at the lowest bit rate are decoded and dropped, so the samples after a
+    // seek are the very ones a read from the start gives.
+    mpg123_frameinfo info{};
+    mpg123_info(handle_, &info);
+    mpg123_param(handle_, MPG123_PREFRAMES, info.version == MPG123_1_0 ? 10 : 56, 0);
     // Only this format from now on: a stream that changes it part way ends there.
     mpg123_format_none(handle_);
     mpg123_format(handle_, rate, channels, MPG123_ENC_FLOAT_32);

@@ -2,6 +2,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/song_file.h"
 #include "audio/song_messages.h"
 
@@ -54,6 +57,9 @@ class SndfileDecoder final : public SongDecoder {
  public:
   SndfileDecoder(SNDFILE* sound, std::FILE* file, const SF_INFO& info) : sound_(sound), file_(file) {
     format_ = {FormatName(info.format), info.samplerate, info.channels, static_cast<std::int64_t>(info.frames)};
+    // A seek into the last packet of an Opus stream, the part its end trims, gives other samples
+    // than a read through it: Opus seeks land a longest packet (120 ms) early and read on.
+    if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) leadIn_ = info.samplerate / 1000 * 120;
   }
   ~SndfileDecoder() override {
     sf_close(sound_);
@@ -71,7 +77,9 @@ class SndfileDecoder final : public SongDecoder {
 
   bool seek(std::int64_t sample) override {
     if (sample < 0 || sample > format_.length) return false;
-    if (sf_seek(sound_, static_cast<sf_count_t>(sample), SEEK_SET) != sample) {
+    const std::int64_t early = std::min(leadIn_, sample);
+    if (sf_seek(sound_, static_cast<sf_count_t>(sample - early), SEEK_SET) != sample - early ||
+        !skip(early)) {
       error_ = SongDamagedText(sample, format_.sampleRate);
       // Where a failed seek left the file is unknown; go back where it was.
       sf_seek(sound_, static_cast<sf_count_t>(position_), SEEK_SET);
@@ -82,8 +90,19 @@ class SndfileDecoder final : public SongDecoder {
   }
 
  private:
+  bool skip(std::int64_t frames) {
+    std::vector<float> scratch(static_cast<std::size_t>(std::min<std::int64_t>(frames, 4096) * format_.channels));
+    while (frames > 0) {
+      const sf_count_t step = std::min<sf_count_t>(frames, 4096);
+      if (sf_readf_float(sound_, scratch.data(), step) != step) return false;
+      frames -= step;
+    }
+    return true;
+  }
+
   SNDFILE* sound_;
   std::FILE* file_;
+  std::int64_t leadIn_ = 0;
 };
 
 }  // namespace

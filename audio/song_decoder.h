@@ -1,6 +1,6 @@
 #pragma once
-// Reading a song: MP3 through mpg123, WAV, FLAC, Ogg Vorbis and Ogg Opus
-// through libsndfile, all as interleaved float frames.
+// Reading a song: MP3 through mpg123, Ogg Vorbis through libvorbisfile,
+// WAV, FLAC and Ogg Opus through libsndfile, all as interleaved float frames.
 //
 // Positions are counted in the file's own samples per channel (frames), at
 // its own rate: sample 0 is the song's first sample, an MP3 encoder's delay

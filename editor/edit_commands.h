@@ -23,6 +23,7 @@ struct EditTarget {
   // Frames from `first` on changed (frames may have come or gone).
   std::function<void(std::size_t first)> framesChanged;
   std::function<void()> lampNamesChanged;
+  std::function<void()> marksChanged = {};
 };
 
 // Replaces `removeCount` frames from `first` with `inserted`: every edit of

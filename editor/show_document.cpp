@@ -11,6 +11,7 @@
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
 #include "editor/show_document_state.h"
+#include "editor/song_marks.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 
@@ -164,6 +165,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
     state.entries.push_back(std::move(placeholder));
     state.top = std::make_shared<const std::string>(std::move(bytes));
     state.names = ReadLampNames(*state.top);
+    state.marks = ReadMarks(*state.top);
     state.CountStartsFrom(0);
     return document;
   }
@@ -192,6 +194,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   }
   state.sources = {std::move(source)};
   state.names = ReadLampNames(*state.top);
+  state.marks = ReadMarks(*state.top);
   state.CountStartsFrom(0);
   return document;
 }
@@ -279,10 +282,12 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
     } else {
       data->top = s.top;
       data->names = s.names;
+      data->marks = s.marks;
       std::string top = *s.top;
       AppendLines(top, rest);
       s.top = NewTop(std::move(top));
       s.names = ReadLampNames(*s.top);
+      s.marks = ReadMarks(*s.top);
     }
   }
 
@@ -302,6 +307,7 @@ void ShowDocument::Restore(Snapshot snapshot) {
   s.Splice(data.begin, data.count, entries);
   if (data.top) s.top = *data.top;
   if (data.names) s.names = *data.names;
+  if (data.marks) s.marks = *data.marks;
   s.KeepSources(data.sources);
 }
 
@@ -317,6 +323,26 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   data->names = s.names;
   s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
+  return Snapshot{std::move(data)};
+}
+
+const std::vector<std::int64_t>& ShowDocument::marks() const { return state_->marks; }
+
+ShowDocument::Snapshot ShowDocument::SetMarks(std::vector<std::int64_t> marks) {
+  State& s = *state_;
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](std::int64_t ms) { return ms < 0; }), marks.end());
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = 0;
+  data->count = 0;
+  if (marks == s.marks) return Snapshot{std::move(data)};
+  data->top = s.top;
+  data->names = s.names;
+  data->marks = s.marks;
+  s.top = NewTop(WithMarks(*s.top, marks));
+  s.names = ReadLampNames(*s.top);
+  s.marks = ReadMarks(*s.top);
   return Snapshot{std::move(data)};
 }
 

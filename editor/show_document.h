@@ -112,6 +112,13 @@ class ShowDocument {
   // An empty name takes the name away. Gives back what Restore needs.
   Snapshot SetLampName(int lamp, std::string name);
 
+  // Timing marks, ms from the show's start, rising, each once; kept as
+  // "# mark: 0:12.345" lines at the top of the file (song_marks.h).
+  const std::vector<std::int64_t>& marks() const;
+  // Sets every mark at once (sorted, each once, none below 0); the mark
+  // lines are rewritten where the first stood. Gives back what Restore needs.
+  Snapshot SetMarks(std::vector<std::int64_t> marks);
+
   // The file as it would be saved.
   std::string Save() const;
   // Takes the saved bytes as the new original (after a save succeeded), so

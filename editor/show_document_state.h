@@ -64,6 +64,7 @@ struct ShowDocument::State {
   std::vector<std::shared_ptr<const Source>> sources;
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
   std::map<int, std::string> names;
+  std::vector<std::int64_t> marks;
   std::vector<Entry> entries;
   std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
 
@@ -95,6 +96,7 @@ struct ShowDocument::Snapshot::Data {
   std::vector<Entry> entries;                             // what they took the place of
   std::optional<std::shared_ptr<const std::string>> top;  // when the edit changed it
   std::optional<std::map<int, std::string>> names;
+  std::optional<std::vector<std::int64_t>> marks;
   std::vector<std::shared_ptr<const Source>> sources;
 };
 

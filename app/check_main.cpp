@@ -4,12 +4,14 @@
 //   chase.seq:14:3: error: 'x' is not a binary digit; ...
 //   chase.seq:6: warning: this frame is skipped because ...
 //   chase.seq: 12 frames, one loop 3.40 s
+//   chase.seq: song: music/carol.mp3 (MP3, 44100 Hz, stereo, 3:07.412)
 //
 // Everything goes to standard output in file order; a usage error goes to
 // standard error. Exit status: 0 when every file loads, 1 when one is
 // refused, 2 for a usage error, 3 when the output could not all be written
 // (a full disk, say): a script must not take a cut report for a clean one.
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/check_song.h"
 #include "app/console.h"
 #include "sequence/load_messages.h"
 #include "text/number_text.h"
@@ -39,6 +42,8 @@ const char kUsage[] =
     "  FILE:LINE:COLUMN: error: ...   the file is refused\n"
     "  FILE:LINE: warning: ...        the file plays, maybe not as meant\n"
     "  FILE: N frames, one loop S s   the file loads\n"
+    "  FILE: song: PATH (FORMAT, RATE Hz, CHANNELS, M:SS.MMM)\n"
+    "                                 the song it names in a '# music: PATH' line\n"
     "  --packets   also print each frame's delay and its 13 bytes as 26 hex digits, one line\n"
     "              a frame, as orvanelle-monitor --dump prints them\n"
     "  --help      print this and stop\n"
@@ -90,13 +95,22 @@ bool Check(const std::string& file, bool packets, const std::string& decimalSepa
     Print(Place(file, outcome.line, outcome.column) + ": error: " + what);
     return false;
   }
-  for (const sequence::LoadWarning& warning : outcome.sequence.warnings) {
+  const std::filesystem::path path = std::filesystem::u8path(file);
+  const SongFindings song = CheckSong(file, path, outcome.sequence);
+  // The song's findings among the loader's, in line order.
+  std::vector<sequence::LoadWarning> warnings = outcome.sequence.warnings;
+  for (const sequence::LoadWarning& finding : song.warnings) {
+    const auto byLine = [](std::size_t line, const sequence::LoadWarning& w) { return line < w.line; };
+    warnings.insert(std::upper_bound(warnings.begin(), warnings.end(), finding.line, byLine), finding);
+  }
+  for (const sequence::LoadWarning& warning : warnings) {
     Print(Place(file, warning.line, 0) + ": warning: " + warning.text);
   }
   if (const std::size_t leftOut = outcome.sequence.warningsLeftOut) {
     Print(Place(file, 0, 0) + ": warning: " + sequence::FindingsLeftOutText(leftOut));
   }
   Print(Place(file, 0, 0) + ": " + sequence::SummaryText(outcome.sequence.encoded, decimalSeparator));
+  if (!song.summary.empty()) Print(Place(file, 0, 0) + ": " + song.summary);
   if (packets) {
     for (std::size_t i = 1; i < outcome.sequence.encoded.size(); ++i) {
       Print(PacketLine(file, i, outcome.sequence.encoded[i]));

@@ -39,13 +39,17 @@ std::string SongSummaryText(std::string_view shownPath, std::string_view formatN
 }
 
 std::string SongUnreadableWarning(std::string_view shownPath, std::string_view what) {
+  const std::string fix = what == kSongNotFound ? "; put it there or name where it is in the '# music:' line" : "";
   return "the song " + std::string(shownPath) + " cannot be played: " + std::string(what) +
-         "; the show plays without it";
+         "; the show plays without it" + fix;
 }
 
-std::string SongLengthWarning(double songMs, double loopMs) {
-  return "the song lasts " + SongTimeTextMs(songMs) + " and the show's loop " + SongTimeTextMs(loopMs) +
-         ", more than a frame apart; the song is cut or followed by silence to fit the loop";
+std::string SongLengthWarning(double songMs, double loopMs, double lastFrameMs) {
+  const std::string what = songMs > loopMs ? "the song is cut where the loop starts over"
+                                           : "silence follows the song until the loop starts over";
+  return "the song lasts " + SongTimeTextMs(songMs) + " and one loop of the show " + SongTimeTextMs(loopMs) +
+         ", more apart than the last frame lasts (" + SongTimeTextMs(lastFrameMs) + "): " + what +
+         "; make the show as long as the song";
 }
 
 }  // namespace audio

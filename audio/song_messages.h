@@ -35,7 +35,8 @@ std::string SongSummaryText(std::string_view shownPath, std::string_view formatN
 
 // Findings about the song a show names, as the loader's warnings word them.
 std::string SongUnreadableWarning(std::string_view shownPath, std::string_view what);
-// The song lasts `songMs` and the show's loop `loopMs`, more than a frame apart.
-std::string SongLengthWarning(double songMs, double loopMs);
+// The song lasts `songMs` and the show's loop `loopMs`, further apart than
+// the show's last frame lasts (`lastFrameMs`), where the two should end together.
+std::string SongLengthWarning(double songMs, double loopMs, double lastFrameMs);
 
 }  // namespace audio

@@ -321,6 +321,9 @@ std::optional<LoadError> ParseBytes(char* text, std::size_t size, const ParseOpt
     if (line.empty()) continue;
     if (line.front() == '#') {
       ++result.listingLines;
+      if (result.places.size() == 1 && !result.song) {
+        if (const auto song = SongNamedBy(line)) result.song = SongReference{std::string(*song), at};
+      }
     } else if (line.front() == '@') {
       const std::string_view header = line;
       std::array<std::string_view, kDataLines> data;

@@ -27,6 +27,7 @@
 // produces nothing, leaving whatever the caller holds untouched.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 #include "sequence/load_messages.h"
+#include "sequence/song_reference.h"
 
 namespace sequence {
 
@@ -44,6 +46,7 @@ struct Sequence {
   std::vector<LoadWarning> warnings;  // about the whole file first, then by line
   std::size_t warningsLeftOut = 0;    // findings past kMostWarnings: counted, not kept
   std::size_t listingLines = 0;       // comment lines and frames: the lines of the listing
+  std::optional<SongReference> song;  // the song a comment before the first frame names
 
   // Entry 0 empty, frames from 1 in file order, read from text as asked for.
   FrameRecords records() const { return FrameRecords(text, places); }

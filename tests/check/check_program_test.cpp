@@ -259,4 +259,66 @@ TEST_F(CheckProgramTest, UsageErrorsGetStatusTwoAndHelpDoesNot) {
   EXPECT_EQ(Check({"--", "-odd.seq"}).out, "-odd.seq: 2 frames, one loop 0.35 s\n");
 }
 
+// A silent 16-bit mono WAV of `samples` samples at `rate`.
+std::string SilentWav(std::uint32_t rate, std::uint32_t samples) {
+  const auto le = [](std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::uint32_t data = samples * 2;
+  return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) +
+         le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+TEST_F(CheckProgramTest, AShowsSongIsNamedWithWhatItIsOrWhyItCannotBePlayed) {
+  fs::create_directories(dir_ / "shows" / "music");
+  // 2.5 s of song; the show's loop is 2.4 s, its last frame 200 ms or 50 ms.
+  std::ofstream(dir_ / "shows" / "music" / "carol of the bells.wav", std::ios::binary) << SilentWav(8000, 20000);
+  Write("shows/music/words.mp3", "these are words, not a song\n");
+  const std::string frames = "@2200\n1\n1\n1\n\n@200\n1\n1\n1\n\n";
+  const std::string shortEnd = "@2350\n1\n1\n1\n\n@50\n1\n1\n1\n\n";
+  Write("shows/fits.seq", "# carols\n# music: music/carol of the bells.wav\n" + frames);
+  Write("shows/longer.seq", "# music: music/carol of the bells.wav\n" + shortEnd);
+  Write("shows/missing.seq", "# music: music/carol.mp3\n" + frames);
+  Write("shows/words.seq", "# music: music/words.mp3\n" + frames);
+  Write("shows/late.seq", frames + "# music: music/words.mp3\n");
+
+  const struct {
+    const char* file;
+    std::string out;
+  } cases[] = {
+      {"shows/fits.seq",
+       "shows/fits.seq: 2 frames, one loop 2.40 s\n"
+       "shows/fits.seq: song: shows/music/carol of the bells.wav (WAV, 8000 Hz, mono, 0:02.500)\n"},
+      {"shows/longer.seq",
+       "shows/longer.seq:1: warning: the song lasts 0:02.500 and one loop of the show 0:02.400, more apart than "
+       "the last frame lasts (0:00.050): the song is cut where the loop starts over; make the show as long as the "
+       "song\n"
+       "shows/longer.seq: 2 frames, one loop 2.40 s\n"
+       "shows/longer.seq: song: shows/music/carol of the bells.wav (WAV, 8000 Hz, mono, 0:02.500)\n"},
+      {"shows/missing.seq",
+       "shows/missing.seq:1: warning: the song shows/music/carol.mp3 cannot be played: there is no such file; the "
+       "show plays without it; put it there or name where it is in the '# music:' line\n"
+       "shows/missing.seq: 2 frames, one loop 2.40 s\n"},
+      {"shows/words.seq",
+       "shows/words.seq:1: warning: the song shows/music/words.mp3 cannot be played: it is not a song Orvanelle "
+       "can read; save it as MP3, WAV, FLAC, Ogg Vorbis or Ogg Opus; the show plays without it\n"
+       "shows/words.seq: 2 frames, one loop 2.40 s\n"},
+      // After the first frame the line is a comment like any other.
+      {"shows/late.seq", "shows/late.seq: 2 frames, one loop 2.40 s\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Check({c.file});
+    EXPECT_EQ(run.status, 0) << c.file;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  // A song the show names is found beside the show, wherever the checker runs.
+  const std::string show = (dir_ / "shows" / "fits.seq").string();
+  const std::string song = (dir_ / "shows" / "music" / "carol of the bells.wav").string();
+  EXPECT_EQ(Check({show}).out, show + ": 2 frames, one loop 2.40 s\n" + show + ": song: " + song +
+                                   " (WAV, 8000 Hz, mono, 0:02.500)\n");
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
 // with no click within 50 ms (extra), and the tempo found against the
 // clicks' own. The tracks are written as WAV and, through lame, as a VBR
 // MP3 (the decoder trims the encoder's delay, so the clicks stay put); the
-// last one has music under its clicks (bench_song's chords and off-beat
-// noise), where only the beats are held against the clicks.
+// last is the benchmarks' five-minute song (chords over a noise burst on
+// every beat), where only the beats and the tempo are held against its beat.
 //
 //   bench_onsets
 
@@ -20,7 +20,7 @@
 
 #include "audio/song_decoder.h"
 #include "audio/song_onsets.h"
-#include "bench/bench_song.h"
+#include "bench/five_minute_song.h"
 #include "tests/support/click_track.h"
 
 namespace {
@@ -71,14 +71,14 @@ int main() {
     tracks.push_back({stem + ".mp3", mp3, clicks, bpm, false});
   }
   std::string why;
-  const fs::path song = bench::VbrSong(folder, why);
+  const fs::path song = bench::FiveMinuteVbrMp3(why);
   if (song.empty()) {
     std::fprintf(stderr, "bench_onsets: %s\n", why.c_str());
     return 1;
   }
   std::vector<double> songClicks;
   for (double ms = 0; ms < 300000; ms += 500) songClicks.push_back(ms);
-  tracks.push_back({"music with clicks (VBR MP3)", song, songClicks, 120.0, true});
+  tracks.push_back({"music, a beat each 500 ms (MP3)", song, songClicks, 120.0, true});
 
   bool onsetsMet = true, tempoMet = true;
   std::printf("%-28s %10s %7s %6s %10s %10s %9s %8s\n", "track", "onset med", "missed", "extra", "beat med", "tempo",

@@ -21,8 +21,9 @@
 
 #include "audio/waveform_build.h"
 #include "audio/waveform_cache.h"
-#include "bench/bench_song.h"
+#include "bench/five_minute_song.h"
 #include "bench/median_time.h"
+#include "bench/two_cores.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ std::shared_ptr<const audio::WaveformSummary> Summarise(const fs::path& song, un
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const fs::path folder = fs::temp_directory_path() / "orvanelle-bench-music";
   std::string why;
-  const fs::path song = bench::VbrSong(folder, why);
+  const fs::path song = bench::FiveMinuteVbrMp3(why);
+  const fs::path folder = song.parent_path();
   if (song.empty()) {
     std::fprintf(stderr, "bench_waveform: %s\n", why.c_str());
     return 1;

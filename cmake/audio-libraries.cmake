@@ -38,6 +38,8 @@ else()
   # The editor's: KissFFT for the onsets, SoundTouch for playing slower at the same pitch.
   pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET GLOBAL kissfft-float)
   add_library(orvanelle::kissfft ALIAS PkgConfig::KISSFFT)
+  pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET GLOBAL soundtouch)
+  add_library(orvanelle::soundtouch ALIAS PkgConfig::SOUNDTOUCH)
   pkg_check_modules(PORTAUDIO QUIET IMPORTED_TARGET GLOBAL portaudio-2.0)
   if(PORTAUDIO_FOUND)
     add_library(orvanelle::portaudio ALIAS PkgConfig::PORTAUDIO)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/song_messages.h"
+#include "audio/waveform_cache.h"
 
 namespace audio {
 namespace {
@@ -23,8 +24,9 @@ std::vector<std::int64_t> SegmentStarts(std::int64_t length, unsigned workers) {
 
 }  // namespace
 
-WaveformBuild::WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived)
-    : path_(std::move(path)), arrived_(std::move(arrived)) {
+WaveformBuild::WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived,
+                             std::filesystem::path cacheFolder)
+    : path_(std::move(path)), cacheFolder_(std::move(cacheFolder)), arrived_(std::move(arrived)) {
   if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
   main_ = std::thread([this, workers] { Run(workers); });
 }
@@ -45,15 +47,27 @@ std::string WaveformBuild::error() const {
 }
 
 void WaveformBuild::Run(unsigned workers) {
+  if (!cacheFolder_.empty()) {
+    if (auto kept = LoadWaveform(cacheFolder_, path_)) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        summary_ = std::move(kept);
+      }
+      finished_.store(true, std::memory_order_release);
+      Tell(true);
+      return;
+    }
+  }
   OpenedSong opened = OpenSong(path_);
   if (!opened.decoder) {
     Fail(opened.what);
   } else {
     const SongFormat& format = opened.decoder->format();
     const std::vector<std::int64_t> starts = SegmentStarts(format.length, workers);
+    building_ = std::make_shared<WaveformSummary>(format.sampleRate, format.channels, format.length, starts);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      summary_ = std::make_shared<WaveformSummary>(format.sampleRate, format.channels, format.length, starts);
+      summary_ = building_;
     }
     // The other segments each open the song again: a decoder is for one thread.
     std::vector<std::thread> others;
@@ -69,13 +83,15 @@ void WaveformBuild::Run(unsigned workers) {
     }
     Decode(*opened.decoder, 0);
     for (std::thread& other : others) other.join();
+    // A copy that cannot be kept costs only the next opening's decode.
+    if (!cacheFolder_.empty() && building_->complete()) SaveWaveform(cacheFolder_, path_, *building_);
   }
   finished_.store(true, std::memory_order_release);
   Tell(true);
 }
 
 void WaveformBuild::Decode(SongDecoder& decoder, std::size_t segment) {
-  WaveformSummary& summary = *summary_;
+  WaveformSummary& summary = *building_;
   const std::int64_t begin = summary.segmentBegin(segment);
   const std::int64_t end = summary.segmentEnd(segment);
   if (begin > 0 && !decoder.seek(begin)) {

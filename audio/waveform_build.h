@@ -7,6 +7,10 @@
 // same as one pass from the start would give, and on two cores the summary
 // is ready in about half the time one decode takes.
 //
+// With a cache folder, the summary kept there for the song is taken when it
+// is still the song's (audio/waveform_cache.h), and a summary built is kept
+// there once complete: all on the worker, so a caller never waits on disk.
+//
 // `arrived` is called on a worker thread whenever more of the summary is in
 // (a few times a second at most, with false), and once, with true, when
 // every worker has ended; the caller hands it to its own thread. Destroying the build stops
@@ -31,7 +35,8 @@ class WaveformBuild {
  public:
   // Starts at once; opening the song happens on the first worker. `workers`
   // of 0 uses the machine's cores, at most 4.
-  WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived);
+  WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived,
+                std::filesystem::path cacheFolder = {});
   ~WaveformBuild();
   WaveformBuild(const WaveformBuild&) = delete;
   WaveformBuild& operator=(const WaveformBuild&) = delete;
@@ -50,11 +55,13 @@ class WaveformBuild {
   void Fail(const std::string& what);
 
   std::filesystem::path path_;
+  std::filesystem::path cacheFolder_;
   std::function<void(bool finished)> arrived_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> finished_{false};
   mutable std::mutex mutex_;
-  std::shared_ptr<WaveformSummary> summary_;
+  std::shared_ptr<const WaveformSummary> summary_;
+  std::shared_ptr<WaveformSummary> building_;  // the workers' own, while they fill it
   std::string error_;
   std::chrono::steady_clock::time_point lastTold_{};
   std::thread main_;

@@ -40,7 +40,7 @@ class WaveformTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  std::shared_ptr<const WaveformSummary> Build(unsigned workers, std::string* error = nullptr) {
+  std::shared_ptr<const WaveformSummary> Build(unsigned workers, std::string* error = nullptr, fs::path cache = {}) {
     std::mutex mutex;
     std::condition_variable ended;
     bool finished = false;
@@ -48,7 +48,7 @@ class WaveformTest : public ::testing::Test {
       std::lock_guard<std::mutex> lock(mutex);
       finished = finished || last;
       ended.notify_all();
-    });
+    }, cache);
     std::unique_lock<std::mutex> lock(mutex);
     ended.wait(lock, [&] { return finished; });
     if (error != nullptr) *error = build.error();
@@ -181,6 +181,18 @@ TEST_F(WaveformTest, TheCopyOnDiskServesTheSameSongAndIsBuiltAgainWhenTheSongOrT
   const auto again = LoadWaveform(cache, song_);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->length(), track_.length);
+}
+
+TEST_F(WaveformTest, ABuildGivenACacheKeepsItsSummaryThereAndTheNextBuildTakesIt) {
+  const fs::path cache = folder_ / "waveforms";
+  const auto built = Build(2, nullptr, cache);
+  ASSERT_TRUE(built && built->complete());
+  EXPECT_EQ(built->segmentCount(), 2u) << "decoded by two workers";
+  ASSERT_TRUE(fs::exists(WaveformCachePath(cache, song_)));
+  const auto taken = Build(2, nullptr, cache);
+  ASSERT_TRUE(taken && taken->complete());
+  EXPECT_EQ(taken->segmentCount(), 1u) << "read whole from the cache";
+  ExpectColumnsMatch(*taken);
 }
 
 }  // namespace

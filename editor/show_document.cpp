@@ -11,6 +11,7 @@
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
 #include "editor/show_document_state.h"
+#include "editor/song_line.h"
 #include "editor/song_marks.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
@@ -341,6 +342,22 @@ ShowDocument::Snapshot ShowDocument::SetMarks(std::vector<std::int64_t> marks) {
   data->names = s.names;
   data->marks = s.marks;
   s.top = NewTop(WithMarks(*s.top, marks));
+  s.names = ReadLampNames(*s.top);
+  s.marks = ReadMarks(*s.top);
+  return Snapshot{std::move(data)};
+}
+
+std::optional<std::string> ShowDocument::song() const { return ReadSongLine(*state_->top); }
+
+ShowDocument::Snapshot ShowDocument::SetSong(std::string song) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = 0;
+  data->count = 0;
+  data->top = s.top;
+  data->names = s.names;
+  data->marks = s.marks;
+  s.top = NewTop(WithSongLine(*s.top, song));
   s.names = ReadLampNames(*s.top);
   s.marks = ReadMarks(*s.top);
   return Snapshot{std::move(data)};

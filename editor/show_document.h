@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -118,6 +119,12 @@ class ShowDocument {
   // Sets every mark at once (sorted, each once, none below 0); the mark
   // lines are rewritten where the first stood. Gives back what Restore needs.
   Snapshot SetMarks(std::vector<std::int64_t> marks);
+
+  // The song the show is set to, as its "# music:" line writes it (a path
+  // relative to the file's folder, or an absolute one); none without one.
+  std::optional<std::string> song() const;
+  // Names the song, or takes the line away for an empty one (song_line.h).
+  Snapshot SetSong(std::string song);
 
   // The file as it would be saved.
   std::string Save() const;

@@ -106,6 +106,43 @@ TEST(SongMarks, LinesThatMoveToTheTopAsAFrameGoesAreMarksUntilUndone) {
   EXPECT_EQ(document.Save(), bytes);
 }
 
+TEST(SongLine, NamesTheSongAsThePlayerReadsItAndUndoesByteForByte) {
+  struct Case {
+    const char* name;
+    std::string top;
+    std::string song;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"a new line at the very top, ending as the first", "# show\r\n# mark: 0:01.000\r\n", "music/carol.mp3",
+       "# music: music/carol.mp3\r\n# show\r\n# mark: 0:01.000\r\n"},
+      {"in a file that starts with its first frame", "", "/songs/a b.ogg", "# music: /songs/a b.ogg\n"},
+      {"the first line naming a song changes in its place", "# a\n#music:old.wav\n# music: second.wav\n", "new.flac",
+       "# a\n# music: new.flac\n# music: second.wav\n"},
+      {"taken away", "# a\r\n# music: old.wav\r\n# b\r\n", "", "# a\r\n# b\r\n"},
+      {"below the line of a byte-order mark", "\xEF\xBB\xBF# show\n", "x.mp3", "\xEF\xBB\xBF# show\n# music: x.mp3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowDocument document = OpenOrFail(c.top + Frame(100));
+    const ShowDocument::Snapshot snapshot = document.SetSong(c.song);
+    EXPECT_EQ(document.Save(), c.written + Frame(100));
+    auto parsed = sequence::ParseSequence(document.Save(), kOptions);
+    ASSERT_TRUE(std::holds_alternative<sequence::Sequence>(parsed));
+    const auto& heard = std::get<sequence::Sequence>(parsed).song;
+    if (c.song.empty()) {
+      EXPECT_FALSE(heard);
+      EXPECT_FALSE(document.song());
+    } else {
+      ASSERT_TRUE(heard);
+      EXPECT_EQ(heard->path, c.song);
+      EXPECT_EQ(document.song(), c.song);
+    }
+    document.Restore(snapshot);
+    EXPECT_EQ(document.Save(), c.top + Frame(100));
+  }
+}
+
 TEST(FramesOnMarks, EachFrameRunsFromOneMarkToTheNextAndKeepsItsLamps) {
   struct Case {
     const char* name;

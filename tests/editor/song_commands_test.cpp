@@ -9,7 +9,7 @@
 #include <QUndoStack>
 
 #include "editor/frames_from_marks.h"
-#include "editor/mark_commands.h"
+#include "editor/song_commands.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct Fixture {
   QUndoStack stack;
 };
 
-TEST(MarkCommandsTest, EachMarkStepUndoesToTheOpenedBytesAndRedoesToItsOwn) {
+TEST(SongCommandsTest, EachMarkStepUndoesToTheOpenedBytesAndRedoesToItsOwn) {
   struct Case {
     const char* name;
     Marks (*marks)(const Marks&);
@@ -65,7 +65,7 @@ TEST(MarkCommandsTest, EachMarkStepUndoesToTheOpenedBytesAndRedoesToItsOwn) {
   }
 }
 
-TEST(MarkCommandsTest, AMarkDraggedIsOneStepEndedByLettingGo) {
+TEST(SongCommandsTest, AMarkDraggedIsOneStepEndedByLettingGo) {
   Fixture f;
   f.stack.push(new DragMarkCommand(f.target, 1, 150, 170, false));
   f.stack.push(new DragMarkCommand(f.target, 1, 170, 260, false));
@@ -81,7 +81,7 @@ TEST(MarkCommandsTest, AMarkDraggedIsOneStepEndedByLettingGo) {
   EXPECT_EQ(f.document.marks(), (Marks{240, 480}));
 }
 
-TEST(MarkCommandsTest, FramesLaidOnTheMarksUndoToTheOpenedBytes) {
+TEST(SongCommandsTest, FramesLaidOnTheMarksUndoToTheOpenedBytes) {
   Fixture f;
   const auto edit = editor::FramesOnMarks(f.document, 0, 3);
   ASSERT_TRUE(edit);
@@ -93,6 +93,17 @@ TEST(MarkCommandsTest, FramesLaidOnTheMarksUndoToTheOpenedBytes) {
   EXPECT_EQ(f.framesFrom, 0u);
   f.stack.undo();
   EXPECT_EQ(f.document.Save(), kShow);
+}
+
+TEST(SongCommandsTest, TheSongNamedUndoesToTheOpenedBytes) {
+  Fixture f;
+  int told = 0;
+  f.target.songChanged = [&told] { ++told; };
+  f.stack.push(new editor::SongCommand(f.target, "carol.mp3"));
+  EXPECT_EQ(f.document.song(), "carol.mp3");
+  f.stack.undo();
+  EXPECT_EQ(f.document.Save(), kShow);
+  EXPECT_EQ(told, 2);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The timing marks' edits as undoable steps: a mark dropped, moved or
-// taken away, and marks found in the song, each one step; a mark dragged
-// is one step however many moves the mouse made.
+// The song's edits as undoable steps: the song named, and the timing
+// marks' edits (a mark dropped, moved or taken away, and marks found in the
+// song), each one step; a mark dragged is one step however many moves the
+// mouse made.
 
 #include <QUndoCommand>
 #include <cstdint>
@@ -39,6 +40,20 @@ class DragMarkCommand : public MarksCommand {
  private:
   int drag_;
   bool finished_;
+};
+
+// Names the show's song (an empty one takes its line away).
+class SongCommand : public QUndoCommand {
+ public:
+  SongCommand(EditTarget& target, std::string song);
+
+  void redo() override;
+  void undo() override;
+
+ private:
+  EditTarget& target_;
+  std::string song_;
+  ShowDocument::Snapshot undo_;
 };
 
 // The marks with one more at `ms`, one taken away, or one moved.

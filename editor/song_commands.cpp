@@ -1,4 +1,4 @@
-#include "editor/mark_commands.h"
+#include "editor/song_commands.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +34,22 @@ bool DragMarkCommand::mergeWith(const QUndoCommand* other) {
   marks_ = move->marks_;
   finished_ = move->finished_;
   return true;
+}
+
+SongCommand::SongCommand(EditTarget& target, std::string song)
+    : QUndoCommand(song.empty() ? QStringLiteral("Remove song") : QStringLiteral("Set song")),
+      target_(target),
+      song_(std::move(song)) {}
+
+void SongCommand::redo() {
+  undo_ = target_.document->SetSong(song_);
+  if (target_.songChanged) target_.songChanged();
+}
+
+void SongCommand::undo() {
+  target_.document->Restore(std::move(undo_));
+  undo_ = {};
+  if (target_.songChanged) target_.songChanged();
 }
 
 std::vector<std::int64_t> WithMark(std::vector<std::int64_t> marks, std::int64_t ms) {

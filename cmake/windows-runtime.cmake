@@ -1,6 +1,6 @@
 # What the Windows folder carries beside the programs, so that it runs on a
 # machine with nothing installed: Qt's libraries and the plugins it loads
-# (the window system and the native style), the compiler's runtime, the
+# (the window system and the native style), the sound libraries, the compiler's runtime, the
 # examples, a README and the licences. The offscreen platform the tests run
 # the programs on stays out: the tests take it from Qt itself.
 set(qt_libraries Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort)
@@ -8,6 +8,8 @@ foreach(library ${qt_libraries})
   install(FILES $<TARGET_FILE:${library}> DESTINATION .)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# The sound libraries (cmake/audio-libraries.cmake) and the codecs they load.
+install(FILES ${ORVANELLE_AUDIO_DLLS} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -27,7 +29,7 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples FILES_MATCHING PATTERN "*.seq")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
         ${PROJECT_SOURCE_DIR}/desktop/icons/orvanelle.ico DESTINATION .)
-# The licence texts of Qt and of the compiler's runtime, gathered by scripts/windows.sh.
+# The licence texts of Qt, the sound libraries and the compiler's runtime, gathered by scripts/windows.sh.
 set(ORVANELLE_THIRD_PARTY_LICENSES "" CACHE PATH "Folder of the licence texts of what the Windows folder carries")
 if(ORVANELLE_THIRD_PARTY_LICENSES)
   install(DIRECTORY ${ORVANELLE_THIRD_PARTY_LICENSES}/ DESTINATION licenses)

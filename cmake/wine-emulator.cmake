@@ -1,5 +1,5 @@
 # The Windows test programs run under Wine, through a small script that puts
-# Qt's and the compiler's libraries on Wine's path, so ctest in the build
+# Qt's, the sound libraries' and the compiler's on Wine's path, so ctest in the build
 # folder needs nothing set beforehand. The prefix is the build's own unless
 # WINEPREFIX names another.
 find_program(WINE_PROGRAM wine REQUIRED)
@@ -14,7 +14,7 @@ get_filename_component(runtime_dir "${runtime_dll}" DIRECTORY)
 
 set(wine_runner ${CMAKE_BINARY_DIR}/run-under-wine.sh)
 file(WRITE ${wine_runner} "#!/bin/sh
-export WINEPATH='${qt_dll_dir};${runtime_dir};${CMAKE_FIND_ROOT_PATH}/lib'
+export WINEPATH='${qt_dll_dir};${ORVANELLE_AUDIO_PREFIX}/bin;${runtime_dir};${CMAKE_FIND_ROOT_PATH}/lib'
 export WINEPREFIX=\"\${WINEPREFIX:-${CMAKE_BINARY_DIR}/wine-prefix}\"
 export WINEDEBUG=\"\${WINEDEBUG:--all}\"
 export WINEDLLOVERRIDES=\"\${WINEDLLOVERRIDES:-mscoree,mshtml=}\"

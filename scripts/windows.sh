@@ -3,7 +3,8 @@
 #
 # Installs what is missing (through sudo when you are not root), builds Qt
 # for Windows once into a cache outside the checkout (scripts/qt-for-windows.sh;
-# ORVANELLE_QT_SOURCES names a folder holding Qt's source tarballs), cross-builds
+# ORVANELLE_QT_SOURCES names a folder holding Qt's source tarballs), and the
+# sound libraries beside it (scripts/audio-for-windows.sh), cross-builds
 # the programs into build-windows/, and leaves there:
 #   Orvanelle-<version>-win64.zip    a folder that runs from anywhere
 #   Orvanelle-<version>-setup.exe    the installer (/S installs silently)
@@ -13,10 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 source scripts/qt-for-windows.sh
+source scripts/audio-for-windows.sh
 
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix wine wine64 qt6-base-dev-tools nsis xvfb xdotool
-  ninja-build zip unzip googletest osslsigncode openssl
+  ninja-build zip unzip googletest osslsigncode openssl patch lame
 )
 install_missing "${ORVANELLE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
@@ -24,6 +26,7 @@ version=$(sed -n 's/^project(Orvanelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 out=build-windows
 mkdir -p "$out"
 qt=$(qt_for_windows | tail -n 1)
+audio=$(audio_for_windows | tail -n 1)
 
 echo "== Licence texts of what the Windows folder carries"
 licenses=$PWD/$out/third-party-licenses
@@ -43,6 +46,8 @@ if [ ! -f "$licenses/Qt-LGPL-3.0-only.txt" ]; then
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"
   cp /usr/share/doc/mingw-w64-common/copyright "$licenses/MinGW-w64-runtime.txt"
 fi
+# The sound libraries' own, as their build left them.
+cp "$audio"/licenses/*.txt "$licenses/"
 
 echo "== The Linux programs the Windows ones are compared with"
 [ -f build/CMakeCache.txt ] || configure_and_build build -DORVANELLE_BUILD_TESTS=OFF -DORVANELLE_BUILD_BENCH=OFF
@@ -51,7 +56,7 @@ cmake --build build --parallel "$(nproc)" --target orvanelle-check orvanelle-mon
 echo "== Windows build"
 cmake -S . -B "$out" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_PREFIX_PATH="$qt" -DORVANELLE_AUDIO_PREFIX="$audio" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=ON \
   -DORVANELLE_THIRD_PARTY_LICENSES="$licenses" -DORVANELLE_LINUX_BUILD="$PWD/build" >/dev/null
 cmake --build "$out" --parallel "$(nproc)"

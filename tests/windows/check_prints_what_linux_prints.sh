@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvanelle-check.exe from the zip prints, byte for byte, what the Linux
 # build prints of good, refused and warned files, names and text outside
-# ASCII included, and ends with the same exit status.
+# ASCII included, and of the songs shows name (WAV and MP3, found or not,
+# as long as the show or not), and ends with the same exit status.
 source "$(dirname "$0")/wine_support.sh"
 
 files=$work/files
@@ -14,9 +15,21 @@ printf '@100\n1\n0\n1\n' >"$files/日本.seq"
 printf '\xff\xfe@\x001\x00' >"$files/wide.seq"
 # Saved as UTF-8, as Windows' own editors save it: quoted as UTF-8 on both.
 printf '# Шоу: огни café\n@100\n1é0\n0\n0\n' >"$files/utf8.seq"
+# A second of silence at 8 kHz as WAV, and as an MP3 of it, which is MPEG 2.5.
+{
+  printf 'RIFF\xa4\x3e\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00'
+  printf '\x02\x00\x10\x00data\x80\x3e\x00\x00'
+  head -c 16000 /dev/zero
+} >"$files/second.wav"
+mkdir -p "$files/songs"
+lame --quiet -V 2 "$files/second.wav" "$files/songs/Glocken für 日本.mp3"
+printf '# music: second.wav\n@1000\n1\n1\n1\n' >"$files/song.seq"
+printf '# a show\n# music: songs/Glocken für 日本.mp3\n@400\n1\n1\n1\n' >"$files/mp3song.seq"
+printf '# music: songs/none.ogg\n@100\n1\n1\n1\n' >"$files/nosong.seq"
 
 runs=(
   "chase.seq" "--packets blink.seq" "broken.seq" "warned.seq" "café.seq" "日本.seq" "wide.seq" "utf8.seq" "missing.seq"
+  "song.seq" "mp3song.seq" "nosong.seq"
   "chase.seq groups.seq marquee.seq broken.seq" "--bogus" ""
 )
 cd "$files"

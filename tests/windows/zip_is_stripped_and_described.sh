@@ -3,6 +3,7 @@
 # them: no program or library carries debugging sections, the offscreen
 # platform only the tests use is not shipped, and every program carries its
 # version information (what Explorer's Properties show) and its manifest.
+# Each sound library in it comes with its licence, and none of them is GPL.
 # The installer names Orvanelle and its version too.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanelle-zip-XXXXXX")
@@ -25,6 +26,15 @@ for binary in $binaries; do
   "$ORVANELLE_OBJDUMP" -h "$app/$binary" | grep -q ' \.debug' && unstripped+=("$binary")
 done
 [ ${#unstripped[@]} -eq 0 ] || fail "not stripped: ${unstripped[*]}"
+
+for library in libmpg123 libsndfile libogg libvorbis libvorbisfile libFLAC libopus libportaudio; do
+  ls "$app/$library"*.dll >/dev/null 2>&1 || fail "the zip lacks $library"
+done
+for licence in mpg123-LGPL libsndfile-LGPL libogg-BSD libvorbis-BSD libFLAC-BSD opus-BSD PortAudio-MIT; do
+  ls "$app/licenses/$licence"*.txt >/dev/null 2>&1 || fail "the zip lacks the licence $licence"
+done
+gpl=$(cd "$app/licenses" && ls | grep -i gpl | grep -v -e LGPL -e '^Qt-GPL-3.0-only.txt$' || true)
+[ -z "$gpl" ] || fail "the zip carries GPL terms beyond Qt's own choice of them: $gpl"
 
 # version_info FILE: the file's version resource, as resource text.
 version_info() { "$ORVANELLE_WINDRES" -i "$1" -O rc 2>/dev/null | sed -n '/VERSIONINFO/,$p'; }

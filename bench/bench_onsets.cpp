@@ -21,7 +21,7 @@
 #include "audio/song_decoder.h"
 #include "audio/song_onsets.h"
 #include "bench/five_minute_song.h"
-#include "tests/support/click_track.h"
+#include "tests/support/click_songs.h"
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "audio/audio_offset.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
+#include "sequence/song_reference.h"
 #include "ui/error_report.h"
 
 namespace {
@@ -24,6 +26,7 @@ frmMain::frmMain(QWidget* parent)
       cmdLoad(new QPushButton(QStringLiteral("Load File"), this)),
       txtInfo(new QPlainTextEdit(this)),
       CommonDialog1(this),
+      song_(std::make_shared<audio::SongOutput>(audio::AudioOffset())),
       listingFill_(*txtInfo) {
   setWindowTitle(kTitle);
   resize(842, 291);
@@ -46,6 +49,10 @@ frmMain::frmMain(QWidget* parent)
 
   connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
   connect(&player_, &device::FramePlayer::failed, this, [this](const QString& message) { ReportError(this, message); });
+  // A song not heard is told where a port problem is; the show plays on by the clock.
+  connect(song_.get(), &audio::SongOutput::notHeard, this, [this](const QString& message) {
+    if (!unloaded_) ReportError(this, message);
+  });
   connect(&listingFill_, &ListingFill::ranOutOfMemory, this, [this] {
     const std::string message = sequence::ListingCutShortMessage(loadedName_.toStdString());
     ReportError(this, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
@@ -62,6 +69,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  song_->stop();
   player_.close();
   listingFill_.stop();
 }
@@ -91,6 +99,11 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
       arrFrames = std::move(loaded.places);
       encodedFrames_ = std::make_shared<const device::FramePlayer::Frames>(std::move(loaded.encoded));
       loadedName_ = QFileInfo(path).fileName();
+      songPath_.reset();
+      if (loaded.song) {
+        songPath_ = sequence::SongPath(systemPath, *loaded.song);
+        songName_ = loaded.song->path;
+      }
       listingFill_.start(strSequence, arrFrames);
     } else {
       outcome = {};
@@ -100,6 +113,8 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
                                          sequence::OutOfMemoryText(static_cast<std::uintmax_t>(file.size())));
     }
   }
+  // The song and frame 1 start together, the song from its first sample.
+  PlaySong();
   player_.play(encodedFrames_, 1);
 
   // The loader's words are UTF-8, file names included.
@@ -110,4 +125,12 @@ void frmMain::LoadSequence(const QString& path, std::filesystem::path systemPath
   } else if (!outcome.warning.empty()) {
     ReportError(this, QString::fromUtf8(outcome.warning.data(), static_cast<qsizetype>(outcome.warning.size())));
   }
+}
+
+void frmMain::PlaySong() {
+  if (!songPath_ || !encodedFrames_) {
+    song_->stop();
+    return;
+  }
+  song_->play(*songPath_, songName_, ShowLoop(*encodedFrames_, 1));
 }

@@ -9,16 +9,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QWidget>
 
+#include "audio/song_output.h"
 #include "device/frame_player.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 #include "ui/common_dialog.h"
 #include "ui/listing_fill.h"
+#include "ui/show_loop.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -46,6 +49,9 @@ class frmMain : public QWidget {
   // The player: the clock and the serial link, on their own thread.
   const device::FramePlayer& player() const { return player_; }
   const ListingFill& listingFill() const { return listingFill_; }
+  // The show's song on the sound output, whose position as heard the
+  // player's frames follow while it is heard.
+  const audio::SongOutput& song() const { return *song_; }
 
   // Loads `path` and plays it from frame 1, the box filling as it plays. A
   // file that is missing or rejected leaves the sequence in memory as it
@@ -59,11 +65,16 @@ class frmMain : public QWidget {
  private:
   void Form_Unload();
   void cmdLoad_Click();
+  void PlaySong();
+  std::shared_ptr<audio::SongOutput> song_;
   device::FramePlayer player_;
   ListingFill listingFill_;
   std::string strSequence;
   std::vector<sequence::FramePlace> arrFrames;  // empty until the first load; then entry 0 unused, frames from 1
   std::shared_ptr<const device::FramePlayer::Frames> encodedFrames_;  // what frame i sends, shared with the player
   QString loadedName_;  // the file the box is filling with, for what the user is told
+  // The song the playing sequence names: where it is, and as the user is told of it.
+  std::optional<std::filesystem::path> songPath_;
+  std::string songName_;
   bool unloaded_ = false;
 };

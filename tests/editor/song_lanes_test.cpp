@@ -13,7 +13,7 @@
 
 #include "editor/show_song.h"
 #include "editor/song_lanes.h"
-#include "tests/support/click_track.h"
+#include "tests/support/click_songs.h"
 
 namespace editor {
 namespace {

@@ -9,7 +9,7 @@
 #include "audio/preview_source.h"
 #include "audio/song_decoder.h"
 #include "audio/song_onsets.h"
-#include "tests/support/click_track.h"
+#include "tests/support/click_songs.h"
 
 namespace audio {
 namespace {

@@ -15,7 +15,7 @@
 #include "audio/waveform_build.h"
 #include "audio/waveform_cache.h"
 #include "audio/waveform_summary.h"
-#include "tests/support/click_track.h"
+#include "tests/support/click_songs.h"
 
 namespace audio {
 namespace {

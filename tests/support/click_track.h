@@ -1,32 +1,25 @@
 #pragma once
-// Songs the tests write for themselves: a click track as a 16-bit WAV file,
-// short clicks (a decaying burst of a few milliseconds) at the moments
-// given, over a quiet hum so that the song is never silent.
+// A click track written as a WAV file: silence with a short, loud click at
+// each of the given sample positions, so where a click is heard can be
+// found again in a recording to the sample.
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <vector>
-
-namespace testing_support {
 
 struct ClickTrack {
   int sampleRate = 44100;
   int channels = 2;
   std::int64_t length = 0;             // samples per channel
-  std::vector<std::int64_t> clicks;    // the sample each click starts on
-  float clickLevel = 0.8f;
-  float humLevel = 0.01f;
+  std::vector<std::int64_t> clicks;    // where each click starts
 };
 
-// Clicks every `intervalMs` from `firstMs` to the end of a song `lengthMs` long.
-ClickTrack EvenClicks(double intervalMs, double firstMs, double lengthMs, int sampleRate = 44100);
+// Clicks every `everyMs` from 0 over `lengthMs`.
+ClickTrack EvenClicks(int sampleRate, std::int64_t lengthMs, std::int64_t everyMs);
 
-// The track's samples, interleaved, in -1..1.
-std::vector<float> ClickSamples(const ClickTrack& track);
+// Writes `track` as 16-bit PCM WAV to `path`; false when it cannot.
+bool WriteClickTrack(const std::string& path, const ClickTrack& track);
 
-// Writes the track as a 16-bit PCM WAV file; false when it cannot be written.
-bool WriteClickTrack(const std::filesystem::path& path, const ClickTrack& track);
-// Writes interleaved samples in -1..1 as a 16-bit PCM WAV file.
-bool WriteWav(const std::filesystem::path& path, const std::vector<float>& samples, int sampleRate, int channels);
-
-}  // namespace testing_support
+// How long a click lasts, in samples: long enough to be found over any
+// resampling, short against the gap between clicks.
+inline constexpr int kClickSamples = 64;

@@ -20,16 +20,26 @@ constexpr int kStretchOverlapMs = 8;
 
 }  // namespace
 
+PreviewPlan PlayedPlan(PreviewPlan plan) {
+  if (plan.loopEnd <= plan.loopBegin || plan.from >= plan.loopEnd || plan.from < plan.loopBegin) plan.loopEnd = 0;
+  plan.speed = std::clamp(plan.speed, 0.125, 1.0);
+  plan.from = std::max<std::int64_t>(0, plan.from);
+  return plan;
+}
+
+double ShowSampleOf(const PreviewPlan& plan, double k) {
+  const double at = static_cast<double>(plan.from) + k * plan.speed;
+  if (plan.loopEnd == 0 || at < static_cast<double>(plan.loopEnd)) return at;
+  const double loop = static_cast<double>(plan.loopEnd - plan.loopBegin);
+  return static_cast<double>(plan.loopBegin) + std::fmod(at - static_cast<double>(plan.loopEnd), loop);
+}
+
 PreviewSource::PreviewSource(std::unique_ptr<SongDecoder> decoder, PreviewPlan plan)
     : decoder_(std::move(decoder)),
-      plan_(std::move(plan)),
+      plan_(PlayedPlan(std::move(plan))),
       rate_(std::max(1, decoder_->format().sampleRate)),
       channels_(std::max(1, decoder_->format().channels)),
-      readAt_(std::max<std::int64_t>(0, plan_.from)) {
-  if (plan_.loopEnd <= plan_.loopBegin || plan_.from >= plan_.loopEnd || plan_.from < plan_.loopBegin) {
-    plan_.loopEnd = 0;
-  }
-  plan_.speed = std::clamp(plan_.speed, 0.125, 1.0);
+      readAt_(plan_.from) {
   if (readAt_ < decoder_->format().length) decoder_->seek(readAt_);
   if (plan_.speed < 1.0) {
     stretch_ = std::make_unique<soundtouch::SoundTouch>();
@@ -55,13 +65,6 @@ PreviewSource::PreviewSource(std::unique_ptr<SongDecoder> decoder, PreviewPlan p
 }
 
 PreviewSource::~PreviewSource() = default;
-
-double PreviewSource::ShowSampleOf(double k) const {
-  const double at = static_cast<double>(plan_.from) + k * plan_.speed;
-  if (plan_.loopEnd == 0 || at < static_cast<double>(plan_.loopEnd)) return at;
-  const double loop = static_cast<double>(plan_.loopEnd - plan_.loopBegin);
-  return static_cast<double>(plan_.loopBegin) + std::fmod(at - static_cast<double>(plan_.loopEnd), loop);
-}
 
 void PreviewSource::ReadShow(float* interleaved, std::size_t frames) {
   const std::size_t c = static_cast<std::size_t>(channels_);

@@ -39,6 +39,12 @@ struct PreviewPlan {
   std::vector<std::int64_t> clicks;  // show samples, rising; empty for none
 };
 
+// The plan as it is played: a loop that does not hold `from` is no loop,
+// and the speed is kept between an eighth and full.
+PreviewPlan PlayedPlan(PreviewPlan plan);
+// The show sample that output frame `k` stands for under a played plan.
+double ShowSampleOf(const PreviewPlan& played, double k);
+
 class PreviewSource {
  public:
   PreviewSource(std::unique_ptr<SongDecoder> decoder, PreviewPlan plan);
@@ -54,7 +60,8 @@ class PreviewSource {
   void Render(float* interleaved, std::size_t frames);
 
   // The show sample that output frame `k` stands for (fractional at slower speeds).
-  double ShowSampleOf(double k) const;
+  double ShowSampleOf(double k) const { return audio::ShowSampleOf(plan_, k); }
+  const PreviewPlan& plan() const { return plan_; }
 
  private:
   // The next `frames` show samples at full speed, over the loop: the song, or silence.

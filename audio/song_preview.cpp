@@ -1,9 +1,9 @@
 #include "audio/song_preview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
-#include "audio/output_messages.h"
 #include "audio/sample_ring.h"
 #include "audio/song_decoder.h"
 
@@ -24,12 +24,30 @@ constexpr std::size_t kChunkFrames = 1024;
 constexpr double kFollow = 0.1;
 constexpr nanoseconds kJump = milliseconds(15);
 
+// The song of a show that names none: silence, for the clicks on the marks.
+class Silence final : public SongDecoder {
+ public:
+  Silence() { format_ = {"silence", 44100, 2, 0}; }
+  std::size_t read(float*, std::size_t) override { return 0; }
+  bool seek(std::int64_t sample) override { return sample == 0; }
+};
+
+std::int64_t SampleAt(double ms, int rate) { return static_cast<std::int64_t>(std::llround(ms * rate / 1000.0)); }
+
+PreviewPlan PlanOf(const PreviewTimes& times, int rate) {
+  PreviewPlan plan{SampleAt(times.fromMs, rate), times.speed, SampleAt(times.loopBeginMs, rate),
+                   SampleAt(times.loopEndMs, rate), {}};
+  plan.clicks.reserve(times.clicksMs.size());
+  for (const std::int64_t ms : times.clicksMs) plan.clicks.push_back(SampleAt(static_cast<double>(ms), rate));
+  return PlayedPlan(std::move(plan));
+}
+
 }  // namespace
 
 class SongPreview::Session {
  public:
-  Session(SongPreview& owner, std::filesystem::path path, std::string shownName, PreviewPlan plan)
-      : owner_(owner), path_(std::move(path)), shownName_(std::move(shownName)), plan_(PlayedPlan(std::move(plan))) {
+  Session(SongPreview& owner, std::filesystem::path path, std::string shownName, PreviewTimes times)
+      : owner_(owner), path_(std::move(path)), shownName_(std::move(shownName)), times_(std::move(times)) {
     thread_ = std::thread([this] { run(); });
   }
 
@@ -44,6 +62,7 @@ class SongPreview::Session {
 
   // Read from any thread.
   std::optional<nanoseconds> heardAt(Clock::time_point at, milliseconds offset) const {
+    // The plan and the rate are set before the first frame is heard, and stay.
     if (!heard_.load(std::memory_order_acquire)) return std::nullopt;
     const Clock::time_point origin(Clock::duration(origin_.load()));
     const double seconds = std::chrono::duration<double>(at - origin - offset).count();
@@ -53,18 +72,19 @@ class SongPreview::Session {
   }
 
  private:
-  void say(const std::string& message) {
-    if (owner_.notHeard_) owner_.notHeard_(message);
+  void say(NotHeard why, const std::string& detail) {
+    if (owner_.notHeard_) owner_.notHeard_(why, detail);
   }
 
   void run() {
-    OpenedSong song = OpenSong(path_);
+    OpenedSong song = path_.empty() ? OpenedSong{std::make_unique<Silence>(), {}} : OpenSong(path_);
     if (!song.decoder) {
-      say(SongUnplayableMessage(shownName_, song.what));
+      say(NotHeard::kSongUnreadable, song.what);
       return;
     }
     const SongFormat format = song.decoder->format();
     channels_ = format.channels;
+    plan_ = PlanOf(times_, format.sampleRate);
     source_ = std::make_unique<PreviewSource>(std::move(song.decoder), plan_);
     rate_ = source_->sampleRate();
     const auto ringFrames = static_cast<std::size_t>(rate_ * kDecodedAhead.count() / 1000);
@@ -75,7 +95,7 @@ class SongPreview::Session {
       render(out, frames, heard);
     });
     if (!opened.stream) {
-      say(NoSoundOutputMessage(shownName_, opened.why));
+      say(NotHeard::kNoOutput, opened.why);
       return;
     }
     stream_ = std::move(opened.stream);
@@ -84,7 +104,7 @@ class SongPreview::Session {
       lock.unlock();
       if (!stream_->alive()) {
         heard_ = false;
-        say(LostSoundOutputMessage(shownName_));
+        say(NotHeard::kOutputLost, {});
         lock.lock();
         break;
       }
@@ -124,7 +144,8 @@ class SongPreview::Session {
   SongPreview& owner_;
   const std::filesystem::path path_;
   const std::string shownName_;
-  const PreviewPlan plan_;
+  const PreviewTimes times_;
+  PreviewPlan plan_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -141,14 +162,15 @@ class SongPreview::Session {
   std::unique_ptr<OutputStream> stream_;
 };
 
-SongPreview::SongPreview(milliseconds offset, std::function<void(const std::string&)> notHeard, OpenStream open)
+SongPreview::SongPreview(milliseconds offset, std::function<void(NotHeard, const std::string&)> notHeard,
+                         OpenStream open)
     : offset_(offset), notHeard_(std::move(notHeard)), open_(open ? open : &OpenOutputStream) {}
 
 SongPreview::~SongPreview() { stop(); }
 
-void SongPreview::play(const std::filesystem::path& path, const std::string& shownName, PreviewPlan plan) {
+void SongPreview::play(const std::filesystem::path& path, const std::string& shownName, PreviewTimes times) {
   stop();
-  auto session = std::make_unique<Session>(*this, path, shownName, std::move(plan));
+  auto session = std::make_unique<Session>(*this, path, shownName, std::move(times));
   std::lock_guard<std::mutex> lock(sessionMutex_);
   session_ = std::move(session);
 }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/output_stream.h"
 #include "audio/preview_source.h"
@@ -29,17 +30,35 @@
 
 namespace audio {
 
+// What the preview plays, in ms of the show; the song's own rate turns it
+// into samples once the song is open. A loop that ends at 0 is none.
+struct PreviewTimes {
+  double fromMs = 0;
+  double speed = 1.0;
+  double loopBeginMs = 0;
+  double loopEndMs = 0;
+  std::vector<std::int64_t> clicksMs;  // rising
+};
+
 class SongPreview : public device::HeardPosition {
  public:
   using OpenStream = OpenedStream (*)(int sampleRate, int channels, OutputStream::Render render);
-  // `notHeard` is called on the preview's thread with why the song is not heard.
-  explicit SongPreview(std::chrono::milliseconds offset, std::function<void(const std::string&)> notHeard = {},
+  enum class NotHeard {
+    kSongUnreadable,  // the detail: the decoder's reason, in audio/song_messages.h's words
+    kNoOutput,        // the sound library's words
+    kOutputLost,      // no detail
+  };
+  // `notHeard` is called on the preview's thread with why the song is not
+  // heard; the caller words it (the editor's words are its own).
+  explicit SongPreview(std::chrono::milliseconds offset,
+                       std::function<void(NotHeard why, const std::string& detail)> notHeard = {},
                        OpenStream open = nullptr);
   ~SongPreview() override;
 
-  // Plays the song at `path` as `plan` says, `plan`'s samples at the song's
-  // rate; `shownName` is how the user is told of it. Stops what played first.
-  void play(const std::filesystem::path& path, const std::string& shownName, PreviewPlan plan);
+  // Plays the song at `path` as `times` say; `shownName` is how the user is
+  // told of it. An empty path plays silence (with the clicks, if any). Stops
+  // what played first.
+  void play(const std::filesystem::path& path, const std::string& shownName, PreviewTimes times);
   void stop();
 
   // The show's time heard at `at`, from the show's start; none while nothing
@@ -49,7 +68,7 @@ class SongPreview : public device::HeardPosition {
  private:
   class Session;
   const std::chrono::milliseconds offset_;
-  const std::function<void(const std::string&)> notHeard_;
+  const std::function<void(NotHeard, const std::string&)> notHeard_;
   const OpenStream open_;
   mutable std::mutex sessionMutex_;  // held only to swap or read the session, never while it starts or ends
   std::unique_ptr<Session> session_;

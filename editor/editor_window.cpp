@@ -19,6 +19,7 @@
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
+#include "editor/song_controls.h"
 #include "monitor/lamp_panel.h"
 
 namespace editor {
@@ -41,6 +42,7 @@ EditorWindow::EditorWindow(QWidget* parent)
   setCentralWidget(grid_);
   buildActions();
   buildPreview();
+  buildSong();
 
   connect(grid_, &GridView::cellsPainted, this,
           [this](int stroke, const std::vector<GridCell>& cells, std::uint8_t value) {
@@ -58,7 +60,7 @@ EditorWindow::EditorWindow(QWidget* parent)
           undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
       if (!finished || top == nullptr || !top->continuedBy(frame)) return;
     }
-    push(new DragDelayCommand(target_, frame, delayMs, finished));
+    push(new DragDelayCommand(target_, frame, song_->snappedDelay(frame, delayMs), finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);
   connect(grid_, &GridView::selectionChanged, this, [this] {
@@ -91,6 +93,7 @@ EditorWindow::~EditorWindow() {
   // Nothing the stack says while it empties is an edit: the recovery copy stays.
   disconnect(&undo_, nullptr, this, nullptr);
   undo_.clear();
+  delete song_;
   delete player_;
   delete grid_;
 }
@@ -218,6 +221,7 @@ void EditorWindow::buildActions() {
   viewMenu_ = view;
 
   QMenu* play = menuBar()->addMenu(QStringLiteral("P&lay"));
+  playMenu_ = play;
   playAction_ =
       makeAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
   loopAction_ = makeAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
@@ -267,6 +271,7 @@ void EditorWindow::buildPreview() {
   connect(player_, &ShowPlayer::playingChanged, this, [this](bool playing) {
     playAction_->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("&Play"));
     if (!playing) grid_->setPlayhead(std::nullopt);
+    if (!playing && song_) song_->previewStopped();
   });
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
     const QSignalBlocker blocker(sendAction_);
@@ -281,7 +286,10 @@ void EditorWindow::playOrStop() {
   if (player_->isPlaying()) {
     player_->stop();
   } else {
-    player_->play(grid_->cursor().frame);
+    const std::size_t frame = grid_->cursor().frame;
+    player_->play(frame);
+    const GridRect loop = loopAction_->isChecked() ? grid_->targetFrames() : GridRect{};
+    song_->previewStarted(frame, player_->slowdown(), loop.firstFrame, loop.frameCount);
   }
 }
 

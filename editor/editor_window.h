@@ -37,6 +37,7 @@ class LampPanel;
 namespace editor {
 
 class ShowPlayer;
+class SongControls;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
@@ -63,6 +64,7 @@ class EditorWindow : public QMainWindow {
   const ShowDocument& document() const { return document_; }
   GridView* grid() const { return grid_; }
   QUndoStack* undoStack() { return &undo_; }
+  SongControls* songControls() const { return song_; }
   QString recoveryPath() const { return recovery_.path(); }
 
  protected:
@@ -71,6 +73,7 @@ class EditorWindow : public QMainWindow {
  private:
   void buildActions();
   void buildPreview();
+  void buildSong();
   // An action in `menu`, and in the window so its shortcut works wherever the focus is.
   QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
                       std::function<void()> triggered);
@@ -133,10 +136,13 @@ class EditorWindow : public QMainWindow {
   monitor::LampPanel* lamps_ = nullptr;
   QDockWidget* lampDock_ = nullptr;
   QMenu* viewMenu_ = nullptr;
+  QMenu* playMenu_ = nullptr;
   QLabel* controllerState_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* loopAction_ = nullptr;
   QAction* sendAction_ = nullptr;
+
+  SongControls* song_ = nullptr;  // the show's song: its menu, lanes and sound (song_controls.h)
 
   RecoveryFile recovery_;
   QTimer recoveryTimer_;

@@ -11,6 +11,7 @@
 
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
+#include "editor/song_controls.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
 
@@ -73,6 +74,7 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
     stamp_ = {};
   }
   changedStateShown();
+  if (song_) song_->showChanged();
 }
 
 void EditorWindow::offerRecovery(const QString& copyPath, const QString& showPath) {
@@ -154,6 +156,7 @@ bool EditorWindow::saveTo(const QString& path) {
     if (!path_.isEmpty()) watcher_.removePath(path_);
     path_ = path;
     recovery_.setShow(path_);
+    if (song_) song_->songChanged();  // a song named relative to the show is found from its new folder
     recovery_.remove();
   }
   stamp_ = StampOf(path_);

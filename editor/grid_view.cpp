@@ -178,7 +178,9 @@ struct GridView::Impl {
   // Geometry, from the viewport's size and the scroll position.
   int lineHeight() const { return sizes.line; }
   int rulerHeight() const { return layout == Layout::kTime ? lineHeight() + 6 : 0; }
-  int headerHeight() const { return rulerHeight() + 3 * lineHeight() + kMarkHeight + 2; }
+  int headerHeight() const { return rulerHeight() + 3 * lineHeight() + kMarkHeight + 2 + shownLanes(); }
+  int lanes = 0;
+  int shownLanes() const { return layout == Layout::kTime ? lanes : 0; }
   int numberWidth() const { return sizes.number; }
   int labelWidth() const { return sizes.label; }
   QRect gridArea() const {
@@ -325,6 +327,7 @@ void GridView::Impl::syncBars() {
   down->setSingleStep(rows.rowHeight());
   settingBars = false;
   view->viewport()->update();
+  emit view->viewChanged();
 }
 
 void GridView::Impl::setScrollX(std::int64_t x) {
@@ -888,6 +891,55 @@ void GridView::setPlayhead(std::optional<std::size_t> frame) {
 
 std::optional<std::size_t> GridView::playhead() const { return impl_->playhead; }
 
+void GridView::setLanesHeight(int height) {
+  impl_->lanes = std::max(0, height);
+  impl_->syncBars();
+}
+
+QRect GridView::lanesRect() const {
+  const int lanes = impl_->shownLanes();
+  return QRect(impl_->labelWidth(), impl_->headerHeight() - lanes,
+               std::max(0, viewport()->width() - impl_->labelWidth()), lanes);
+}
+
+double GridView::xOfMs(double ms) const {
+  const ShowDocument* document = impl_->document;
+  if (!document) return 0;
+  const FrameColumns columns = impl_->columns();
+  const double ppm = impl_->pixelsPerMs;
+  const auto viewOf = [&](double contentX) { return impl_->labelWidth() + contentX - static_cast<double>(impl_->scrollX); };
+  if (ms >= static_cast<double>(document->lengthMs())) {
+    return viewOf(static_cast<double>(columns.totalWidth()) + (ms - static_cast<double>(document->lengthMs())) * ppm);
+  }
+  // The last frame starting at or before the moment.
+  std::size_t low = 0, high = document->frameCount();
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (static_cast<double>(document->startMs(middle)) <= ms) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return viewOf(static_cast<double>(columns.left(low)) + (ms - static_cast<double>(document->startMs(low))) * ppm);
+}
+
+double GridView::msAtX(double x) const {
+  const ShowDocument* document = impl_->document;
+  if (!document) return 0;
+  const FrameColumns columns = impl_->columns();
+  const double ppm = impl_->pixelsPerMs;
+  const double contentX = x - impl_->labelWidth() + static_cast<double>(impl_->scrollX);
+  if (contentX >= static_cast<double>(columns.totalWidth())) {
+    return static_cast<double>(document->lengthMs()) + (contentX - static_cast<double>(columns.totalWidth())) / ppm;
+  }
+  const std::size_t frame = std::min(columns.frameAt(static_cast<std::int64_t>(std::floor(contentX))), columns.count() - 1);
+  // Over a column's foot, time stands at the frame's end.
+  const double into = std::clamp((contentX - static_cast<double>(columns.left(frame))) / ppm, 0.0,
+                                 static_cast<double>(document->delay(frame)));
+  return static_cast<double>(document->startMs(frame)) + into;
+}
+
 GridRect GridView::visibleCells() const { return impl_->visible(impl_->columns(), impl_->rows()); }
 
 QRect GridView::cellRect(GridCell cell) const { return impl_->cellRect(impl_->columns(), impl_->rows(), cell); }
@@ -932,6 +984,7 @@ void GridView::scrollContentsBy(int dx, int) {
   const std::int64_t range = impl_->maxScrollX(impl_->columns());
   impl_->scrollX =
       across->value() == across->maximum() ? range : static_cast<std::int64_t>(across->value()) * impl_->scrollUnit;
+  emit viewChanged();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

@@ -75,6 +75,15 @@ class GridView : public QAbstractScrollArea {
   void zoomIn();
   void zoomOut();
 
+  // Room for the song's lanes at the foot of the time layout's header, over
+  // the grid; none in the frames layout. lanesRect() is where they go, in
+  // the viewport, and xOfMs/msAtX place a moment of the show there (past
+  // the show's end, time goes on at the zoom).
+  void setLanesHeight(int height);
+  QRect lanesRect() const;
+  double xOfMs(double ms) const;
+  double msAtX(double x) const;
+
   // The frame the preview plays; the view follows it. Empty hides it.
   void setPlayhead(std::optional<std::size_t> frame);
   std::optional<std::size_t> playhead() const;
@@ -103,6 +112,8 @@ class GridView : public QAbstractScrollArea {
   void lampNameRequested(int lamp);
   void cursorMoved(GridCell cell);
   void selectionChanged();
+  // The zoom, the scroll, the layout, the size or the frames changed: whatever lies along the time layout moved.
+  void viewChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "audio/output_messages.h"
 #include "audio/song_decoder.h"
 #include "audio/song_preview.h"
 #include "tests/support/click_songs.h"
@@ -78,10 +77,11 @@ class SongPreviewTest : public ::testing::Test {
 
 TEST_F(SongPreviewTest, PlaysFromTheCursorAndIsHeardWhereTheOutputSaysLessTheOffset) {
   std::vector<std::string> told;
-  SongPreview preview(milliseconds(40), [&](const std::string& why) { told.push_back(why); }, &OpenTestStream);
+  SongPreview preview(milliseconds(40), [&](SongPreview::NotHeard, const std::string& why) { told.push_back(why); },
+                      &OpenTestStream);
   EXPECT_FALSE(preview.heardAt(Clock::now()));
   const std::int64_t from = track_.sampleRate;  // the cursor at 1 s
-  preview.play(song_, "clicks.wav", {from, 1.0, 0, 0, {}});
+  preview.play(song_, "clicks.wav", {1000.0, 1.0, 0, 0, {}});
   WaitForOutput();
 
   // Two calls of 441 frames (10 ms each), the first heard 30 ms from now.
@@ -123,27 +123,30 @@ TEST_F(SongPreviewTest, WithoutAnOutputOrASongItSaysWhyOnceAndNothingIsHeard) {
     const char* name;
     bool refuse;
     const char* song;
-    std::string expected;
+    SongPreview::NotHeard why;
+    std::string detail;
   };
   const Case cases[] = {
-      {"no output", true, "clicks.wav", NoSoundOutputMessage("clicks.wav", "no device")},
-      {"no song", false, "missing.mp3", SongUnplayableMessage("missing.mp3", "there is no such file")},
+      {"no output", true, "clicks.wav", SongPreview::NotHeard::kNoOutput, "no device"},
+      {"no song", false, "missing.mp3", SongPreview::NotHeard::kSongUnreadable, "there is no such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     output_.refuse = c.refuse;
     std::mutex mutex;
     std::condition_variable said;
-    std::vector<std::string> told;
-    SongPreview preview(milliseconds(0), [&](const std::string& why) {
+    std::vector<std::pair<SongPreview::NotHeard, std::string>> told;
+    SongPreview preview(milliseconds(0), [&](SongPreview::NotHeard why, const std::string& detail) {
       std::lock_guard<std::mutex> lock(mutex);
-      told.push_back(why);
+      told.emplace_back(why, detail);
       said.notify_all();
     }, &OpenTestStream);
     preview.play(folder_ / c.song, c.song, {0, 1.0, 0, 0, {}});
     std::unique_lock<std::mutex> lock(mutex);
     said.wait(lock, [&] { return !told.empty(); });
-    EXPECT_EQ(told, std::vector<std::string>{c.expected});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, c.why);
+    EXPECT_EQ(told[0].second, c.detail);
     EXPECT_FALSE(preview.heardAt(Clock::now()));
   }
 }

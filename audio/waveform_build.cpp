@@ -27,7 +27,7 @@ std::vector<std::int64_t> SegmentStarts(std::int64_t length, unsigned workers) {
 WaveformBuild::WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived,
                              std::filesystem::path cacheFolder)
     : path_(std::move(path)), cacheFolder_(std::move(cacheFolder)), arrived_(std::move(arrived)) {
-  if (workers == 0) workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  if (workers == 0) workers = 2;
   main_ = std::thread([this, workers] { Run(workers); });
 }
 

@@ -34,7 +34,7 @@ namespace audio {
 class WaveformBuild {
  public:
   // Starts at once; opening the song happens on the first worker. `workers`
-  // of 0 uses the machine's cores, at most 4.
+  // of 0 takes two: on two cores or more, about half a decode's time.
   WaveformBuild(std::filesystem::path path, unsigned workers, std::function<void(bool finished)> arrived,
                 std::filesystem::path cacheFolder = {});
   ~WaveformBuild();

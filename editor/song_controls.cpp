@@ -157,6 +157,19 @@ void SongControls::buildMenus() {
   w_.play->addSeparator();
   clickAction_ = w_.action(w_.play, QStringLiteral("&Click on marks"), "actionClickOnMarks", {}, {});
   clickAction_->setCheckable(true);
+
+  // A new speed, or the clicks turned on or off, while the preview plays: the song goes on from where it is heard.
+  const auto restart = [this](int slowdown) {
+    if (!w_.playing() || !previewStartMs_) return;
+    const std::optional<std::size_t> frame = w_.grid->playhead();
+    previewStarted(frame ? *frame : w_.grid->cursor().frame, slowdown, previewLoopFirst_, previewLoopCount_);
+  };
+  for (const int slowdown : {1, 2, 4}) {
+    if (QAction* speed = w_.window->findChild<QAction*>(QStringLiteral("actionSpeed%1").arg(slowdown))) {
+      connect(speed, &QAction::triggered, this, [restart, slowdown] { restart(slowdown); });
+    }
+  }
+  connect(clickAction_, &QAction::toggled, this, [this, restart] { restart(static_cast<int>(std::lround(1.0 / previewSpeed_))); });
 }
 
 void SongControls::placeLanes() {
@@ -241,9 +254,6 @@ void SongControls::fitToSong() {
 void SongControls::previewStarted(std::size_t frame, int slowdown, std::size_t loopFirst, std::size_t loopCount) {
   const ShowDocument& document = *w_.target->document;
   if (frame >= document.frameCount()) return;
-  const fs::path song = songPath();
-  const bool clicks = clickAction_->isChecked();
-  if (song.empty() && !clicks) return;
   audio::PreviewTimes times;
   times.fromMs = static_cast<double>(document.startMs(frame));
   times.speed = 1.0 / std::max(1, slowdown);
@@ -253,14 +263,22 @@ void SongControls::previewStarted(std::size_t frame, int slowdown, std::size_t l
   const std::size_t end = inLoop ? std::min(document.frameCount(), loopFirst + loopCount) : document.frameCount();
   times.loopBeginMs = static_cast<double>(document.startMs(first));
   times.loopEndMs = static_cast<double>(end == document.frameCount() ? document.lengthMs() : document.startMs(end));
-  if (clicks) times.clicksMs = document.marks();
   previewStartMs_ = times.fromMs;
   previewStartedAt_ = Clock::now();
   previewSpeed_ = times.speed;
+  previewLoopFirst_ = loopFirst;
+  previewLoopCount_ = loopCount;
   previewLoopBegin_ = static_cast<std::int64_t>(times.loopBeginMs);
   previewLoopEnd_ = static_cast<std::int64_t>(times.loopEndMs);
-  preview_->play(song, song.filename().u8string(), std::move(times));
   follow_.start();
+  const fs::path song = songPath();
+  const bool clicks = clickAction_->isChecked();
+  if (song.empty() && !clicks) {
+    preview_->stop();
+    return;
+  }
+  if (clicks) times.clicksMs = document.marks();
+  preview_->play(song, song.filename().u8string(), std::move(times));
 }
 
 void SongControls::previewStopped() {

@@ -111,6 +111,7 @@ class SongControls : public QObject {
   std::chrono::steady_clock::time_point previewStartedAt_;
   double previewSpeed_ = 1.0;
   std::optional<std::int64_t> previewLoopBegin_, previewLoopEnd_;
+  std::size_t previewLoopFirst_ = 0, previewLoopCount_ = 0;  // as the window gave them
 };
 
 }  // namespace editor

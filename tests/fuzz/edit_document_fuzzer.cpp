@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned e = 0; e < edits; ++e) {
     Model model = models.back();
     const std::size_t count = model.frames.size();
-    const unsigned kind = choices.Next() % 6;
+    const unsigned kind = choices.Next() % 7;
     const std::size_t at = choices.Next() % (count + 1);
     if (kind == 0 || kind == 1) {  // remove some, put some in
       const std::size_t remove = choices.Next() % 3;
@@ -158,6 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string before = document.Save();
       snapshots.push_back(document.Replace(index, 1, {model.frames[index]}));
       Check(document.Save() == before);
+    } else if (kind == 6) {  // the timing marks, all at once
+      std::vector<std::int64_t> marks;
+      for (unsigned n = choices.Next() % 4; n > 0; --n) marks.push_back(static_cast<std::int64_t>(choices.Next()) * 997 - 500);
+      snapshots.push_back(document.SetMarks(marks));
+      marks.erase(std::remove_if(marks.begin(), marks.end(), [](std::int64_t ms) { return ms < 0; }), marks.end());
+      std::sort(marks.begin(), marks.end());
+      marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+      Check(document.marks() == marks);
+      auto reopened = ShowDocument::Open(document.Save(), kOptions);
+      Check(std::holds_alternative<ShowDocument>(reopened) && std::get<ShowDocument>(reopened).marks() == marks);
     } else {
       document.MarkSaved();
       Check(ModelOf(document).frames == model.frames);

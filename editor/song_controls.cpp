@@ -344,8 +344,8 @@ std::int32_t SongControls::snappedDelay(std::size_t frame, std::int32_t delayMs)
 }
 
 bool SongControls::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == w_.window && event->type() == QEvent::DragEnter) {
-    auto* enter = static_cast<QDragEnterEvent*>(event);
+  if (watched == w_.window && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    auto* enter = static_cast<QDragMoveEvent*>(event);
     if (DroppedSong(enter->mimeData())) {
       enter->acceptProposedAction();
       return true;

@@ -50,10 +50,6 @@ std::string FoundText(bool beats, std::size_t marks) {
          " found, each a mark.";
 }
 
-std::string NotASongDropText(std::string_view file) {
-  return text::ShownName(file) + " is not a song Orvanelle can read; drop an MP3, WAV, FLAC, Ogg Vorbis or Opus file.";
-}
-
 std::string SetSongStepName() { return "Set song"; }
 std::string AddMarkStepName() { return "Add mark"; }
 std::string RemoveMarkStepName() { return "Remove mark"; }

@@ -27,8 +27,6 @@ std::string NoMarkAfterText(std::size_t frame);
 // The search under way, and what it found.
 std::string FindingText(bool beats, std::string_view song);
 std::string FoundText(bool beats, std::size_t marks);
-// A file dropped on the window that is not a song.
-std::string NotASongDropText(std::string_view file);
 
 // The names the Edit menu gives each step.
 std::string SetSongStepName();

@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSnapReach = 6;  // pixels from a mark within which a dragged edge lands on it
+constexpr int kSnapReach = SongLanes::kSnapReach;  // pixels from a mark within which a dragged edge lands on it
 constexpr int kFollowMs = 15;
 
 // The lanes' moments where the grid's time layout puts them.
@@ -61,6 +61,20 @@ std::optional<QString> DroppedSong(const QMimeData* data) {
     if (url.isLocalFile() && NamedAsASong(url.toLocalFile())) return url.toLocalFile();
   }
   return std::nullopt;
+}
+
+// The frame playing at `ms`: the last that starts at or before it.
+std::size_t FrameAt(const ShowDocument& document, std::int64_t ms) {
+  std::size_t low = 0, high = document.frameCount();
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (document.startMs(middle) <= ms) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 }  // namespace
@@ -120,10 +134,14 @@ SongControls::SongControls(Window window, fs::path cacheFolder)
     w_.push(new MarksCommand(AddMarkStepName(), *w_.target, WithMark(w_.target->document->marks(), ms)));
   });
   connect(lanes_, &SongLanes::momentClicked, this, [this](std::int64_t ms) {
+    w_.grid->setCursor(GridCell{FrameAt(*w_.target->document, ms), w_.grid->cursor().lamp});
+  });
+  connect(lanes_, &SongLanes::rangeDragged, this, [this](std::int64_t from, std::int64_t to) {
+    // The frames from the one playing at `from` to the one playing just before `to`.
     const ShowDocument& document = *w_.target->document;
-    std::size_t frame = 0;
-    while (frame + 1 < document.frameCount() && document.startMs(frame + 1) <= ms) ++frame;
-    w_.grid->setCursor(GridCell{frame, w_.grid->cursor().lamp});
+    const std::size_t first = FrameAt(document, from);
+    const std::size_t last = std::max(first, FrameAt(document, std::max(from, to - 1)));
+    w_.grid->setSelection(GridRect{first, last - first + 1, 0, kLamps});
   });
 
   follow_.setInterval(kFollowMs);

@@ -158,10 +158,33 @@ void SongLanes::mousePressEvent(QMouseEvent* event) {
   }
   selected_.reset();
   update(marksRect());
-  if (waveRect().contains(point)) emit momentClicked(msAt(point.x()));
+  if (waveRect().contains(point)) {
+    rangeFrom_ = snappedMsAt(point.x());
+    emit momentClicked(msAt(point.x()));
+  }
+}
+
+std::int64_t SongLanes::snappedMsAt(int x) const {
+  std::optional<std::int64_t> best;
+  double bestDistance = kSnapReach + 0.5;
+  const auto from = std::lower_bound(marks_.begin(), marks_.end(), msAt(x - kSnapReach - 1) - 1);
+  for (auto mark = from; mark != marks_.end(); ++mark) {
+    const double markX = axis_->xOfMs(static_cast<double>(*mark));
+    if (markX > x + kSnapReach + 1) break;
+    if (std::abs(markX - x) < bestDistance) {
+      bestDistance = std::abs(markX - x);
+      best = *mark;
+    }
+  }
+  return best ? *best : msAt(x);
 }
 
 void SongLanes::mouseMoveEvent(QMouseEvent* event) {
+  if (rangeFrom_ && axis_) {
+    const std::int64_t to = snappedMsAt(event->position().toPoint().x());
+    if (to != *rangeFrom_) emit rangeDragged(std::min(*rangeFrom_, to), std::max(*rangeFrom_, to));
+    return;
+  }
   if (!drag_ || !axis_) return QWidget::mouseMoveEvent(event);
   const double x = event->position().x() - drag_->grabOffset;
   const std::int64_t to = std::max<std::int64_t>(0, std::llround(axis_->msAtX(x)));
@@ -174,6 +197,7 @@ void SongLanes::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SongLanes::mouseReleaseEvent(QMouseEvent* event) {
+  rangeFrom_.reset();
   if (!drag_) return QWidget::mouseReleaseEvent(event);
   const Drag drag = *drag_;
   drag_.reset();

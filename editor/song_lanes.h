@@ -37,7 +37,8 @@ class SongLanes : public QWidget {
  public:
   static constexpr int kWaveHeight = 56;
   static constexpr int kMarksHeight = 18;
-  static constexpr int kGrab = 4;  // pixels either side of a mark that take hold of it
+  static constexpr int kGrab = 4;       // pixels either side of a mark that take hold of it
+  static constexpr int kSnapReach = 6;  // pixels from a mark within which a moment lands on it
 
   explicit SongLanes(QWidget* parent = nullptr);
   ~SongLanes() override;
@@ -68,6 +69,9 @@ class SongLanes : public QWidget {
   void markAddRequested(std::int64_t ms);
   // A click on the waveform: the moment under it (the window moves the cursor there).
   void momentClicked(std::int64_t ms);
+  // A drag across the waveform: the moments it spans, each end on a mark
+  // when one lies within reach (the window selects the frames between).
+  void rangeDragged(std::int64_t fromMs, std::int64_t toMs);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -102,6 +106,10 @@ class SongLanes : public QWidget {
   };
   std::optional<Drag> drag_;
   int drags_ = 0;
+  std::optional<std::int64_t> rangeFrom_;  // a drag across the waveform under way, from this moment
+
+  // The moment at x, on a mark within reach of it if there is one.
+  std::int64_t snappedMsAt(int x) const;
 };
 
 }  // namespace editor

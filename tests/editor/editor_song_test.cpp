@@ -189,6 +189,16 @@ TEST_F(EditorSongTest, AMarkMadeOnTheTrackIsWhereADraggedFrameEdgeLandsWithinRea
   const std::int32_t pixel = static_cast<std::int32_t>(std::ceil(window_->grid()->msAtX(1) - window_->grid()->msAtX(0)));
   EXPECT_EQ(controls_->snappedDelay(1, onMark + pixel), onMark);
   EXPECT_EQ(controls_->snappedDelay(1, 300), 300);
+
+  // A drag across the waveform from the mark to 450 ms selects frames 2 to 5, the frames it spans.
+  const int wave = lanes->waveRect().center().y();
+  const int end = static_cast<int>(std::lround(window_->grid()->xOfMs(450))) - lanes->x();
+  QTest::mousePress(lanes, Qt::LeftButton, {}, QPoint(x, wave));
+  QTest::mouseMove(lanes, QPoint(end, wave));
+  QTest::mouseRelease(lanes, Qt::LeftButton, {}, QPoint(end, wave));
+  const editor::GridRect selected = window_->grid()->selection();
+  EXPECT_EQ(selected.firstFrame, 1u);
+  EXPECT_EQ(selected.frameCount, 4u);
 }
 
 }  // namespace

@@ -145,6 +145,18 @@ TEST_F(SongLanesTest, AMarkIsDraggedAsOneDragPickedByAClickAndTakenAwayWithDelet
   ASSERT_EQ(removed.size(), 1);
   EXPECT_EQ(removed[0][0].value<std::int64_t>(), 100);
 
+  // A drag across the waveform from near one mark to near another spans exactly the two.
+  QSignalSpy spanned(&lanes, &SongLanes::rangeDragged);
+  const int wave = lanes.waveRect().center().y();
+  QTest::mousePress(&lanes, Qt::LeftButton, {}, QPoint(262, wave));  // 4 pixels past the mark at 520 ms
+  QTest::mouseMove(&lanes, QPoint(380, wave));                       // 760 ms, no mark near
+  QTest::mouseMove(&lanes, QPoint(497, wave));                       // 3 pixels before the mark at 1000 ms
+  QTest::mouseRelease(&lanes, Qt::LeftButton, {}, QPoint(497, wave));
+  ASSERT_EQ(spanned.size(), 2);
+  EXPECT_EQ(spanned[0][0].value<std::int64_t>(), 520);
+  EXPECT_EQ(spanned[0][1].value<std::int64_t>(), 760);
+  EXPECT_EQ(spanned[1][1].value<std::int64_t>(), 1000);
+
   QSignalSpy added(&lanes, &SongLanes::markAddRequested);
   QTest::mouseDClick(&lanes, Qt::LeftButton, {}, QPoint(700, track));
   ASSERT_EQ(added.size(), 1);

@@ -218,9 +218,11 @@ audio_for_windows() {
       -DBUILD_LIBOUT123=OFF -DNETWORK=OFF
     # PortAudio's CMake build leaves WASAPI out under MinGW; its configure does not.
     audio_configure "$prefix" "$work/portaudio" --with-winapi=wasapi,wmme
-    # The FFT of the editor's onsets, in floats, the library alone.
+    # The FFT of the editor's onsets, in floats, the library alone. A cross-build of it names no
+    # install folders of its own (it reads them from GNUInstallDirs only on Linux): they are given.
     audio_cmake "$prefix" "$work/kissfft-131.1.0" "$work/kissfft-build" -DKISSFFT_DATATYPE=float \
-      -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=OFF
+      -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=OFF \
+      -DCMAKE_INSTALL_INCLUDEDIR=include -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_BINDIR=bin
     # The editor's time-stretch, the library alone (no command-line program, no C wrapper).
     audio_cmake "$prefix" "$work/soundtouch" "$work/soundtouch-build" -DSOUNDSTRETCH=OFF -DSOUNDTOUCH_DLL=OFF \
       -DOPENMP=OFF

@@ -10,6 +10,9 @@ if(WIN32)
     message(FATAL_ERROR "ORVANELLE_AUDIO_PREFIX names no sound libraries for Windows; scripts/windows.sh builds them")
   endif()
   function(orvanelle_audio_library name header)
+    # Looked up afresh each time: a rebuilt cache has another prefix.
+    unset(${name}_include_dir CACHE)
+    unset(${name}_import_library CACHE)
     find_path(${name}_include_dir ${header} PATHS ${ORVANELLE_AUDIO_PREFIX}/include
               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     find_library(${name}_import_library NAMES ${ARGN} PATHS ${ORVANELLE_AUDIO_PREFIX}/lib

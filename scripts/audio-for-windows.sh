@@ -193,9 +193,13 @@ audio_for_windows() {
     # MinGW's linker refuses a LIBRARY line that names no library, as libvorbis's export lists have;
     # libogg's names ogg.dll, which is not the file its build makes. Without them the file's own name stands.
     sed -i '/^LIBRARY/d' "$work"/libvorbis-1.3.7/win32/*.def "$work"/libogg-1.3.5/win32/ogg.def
-    # PortAudio's WASAPI reads today's MinGW-w64 headers as it reads the Windows SDK's (by their
-    # lower-case names), not the incomplete copies it carries for an old MinGW.
-    rm -rf "$work/portaudio/src/hostapi/wasapi/mingw-include"
+    # PortAudio's CMake build leaves WASAPI out under MinGW, and its WASAPI code reads the
+    # incomplete copies of the Windows SDK's headers it carries for an old MinGW: it is built with
+    # WASAPI, from today's MinGW-w64 headers (by their lower-case names), the copies left only
+    # for the kernel-streaming headers it still takes from there.
+    sed -i 's/^    SET(PA_USE_WASAPI OFF)$/    SET(PA_USE_WASAPI ON)/' "$work/portaudio/CMakeLists.txt"
+    (cd "$work/portaudio/src/hostapi/wasapi/mingw-include" && rm -f audioclient.h mmdeviceapi.h endpointvolume.h \
+      functiondiscoverykeys.h devicetopology.h propkeydef.h propsys.h structuredquery.h rpcsal.h sal.h)
     sed -i -e '0,/^#if defined(_MSC_VER) && (_MSC_VER >= 1400)$/s//#if (defined(_MSC_VER) \&\& (_MSC_VER >= 1400)) || defined(__MINGW64_VERSION_MAJOR)/' \
       -e 's/<Avrt.h>/<avrt.h>/; s/<Audioclient.h>/<audioclient.h>/' \
       -e '0,/#include <functiondiscoverykeys.h>/s//#include <functiondiscoverykeys_devpkey.h>/' \
@@ -216,8 +220,11 @@ audio_for_windows() {
     # The library alone: no player and none of its output modules.
     audio_cmake "$prefix" "$work/mpg123-1.31.2/ports/cmake" "$work/mpg123-build" -DBUILD_PROGRAMS=OFF \
       -DBUILD_LIBOUT123=OFF -DNETWORK=OFF
-    # PortAudio's CMake build leaves WASAPI out under MinGW; its configure does not.
-    audio_configure "$prefix" "$work/portaudio" --with-winapi=wasapi,wmme
+    # WASAPI, and MME where WASAPI is missing; no DirectSound, kernel streaming or ASIO.
+    audio_cmake "$prefix" "$work/portaudio" "$work/portaudio-build" -DPA_USE_DS=OFF -DPA_USE_WDMKS=OFF \
+      -DPA_USE_WDMKS_DEVICE_INFO=OFF -DPA_USE_ASIO=OFF
+    # It installs its library beside the import library; the programs load it beside them.
+    mv "$prefix/lib/libportaudio.dll" "$prefix/bin/"
     # The FFT of the editor's onsets, in floats, the library alone. A cross-build of it names no
     # install folders of its own (it reads them from GNUInstallDirs only on Linux): they are given.
     audio_cmake "$prefix" "$work/kissfft-131.1.0" "$work/kissfft-build" -DKISSFFT_DATATYPE=float \
@@ -226,8 +233,6 @@ audio_for_windows() {
     # The editor's time-stretch, the library alone (no command-line program, no C wrapper).
     audio_cmake "$prefix" "$work/soundtouch" "$work/soundtouch-build" -DSOUNDSTRETCH=OFF -DSOUNDTOUCH_DLL=OFF \
       -DOPENMP=OFF
-    # Its libtool leaves the library where it is linked against, in lib/; the programs load it beside them.
-    cp "$prefix"/lib/libportaudio-*.dll "$prefix/bin/"
     # mpg123's build adds a library of its own helpers that nothing here uses.
     rm -f "$prefix"/bin/libsyn123.dll "$prefix"/lib/libsyn123.dll.a "$prefix"/include/syn123.h
     for entry in "${AUDIO_LICENSES[@]}"; do

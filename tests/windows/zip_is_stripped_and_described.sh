@@ -28,8 +28,12 @@ done
 [ ${#unstripped[@]} -eq 0 ] || fail "not stripped: ${unstripped[*]}"
 
 for library in libmpg123 libsndfile libogg libvorbis libvorbisfile libFLAC libopus libportaudio; do
-  ls "$app/$library"*.dll >/dev/null 2>&1 || fail "the zip lacks $library"
+  dll=$(ls "$app/$library"*.dll 2>/dev/null | head -n 1)
+  [ -n "$dll" ] || fail "the zip lacks $library"
+  # A library, not an import library under a library's name.
+  "$ORVANELLE_OBJDUMP" -f "$dll" | grep -q 'file format pei-x86-64' || fail "$(basename "$dll") is no library"
 done
+"$ORVANELLE_OBJDUMP" -p "$app/libportaudio.dll" | grep -q '\] Pa_OpenStream$' || fail "PortAudio lacks Pa_OpenStream"
 for licence in mpg123-LGPL libsndfile-LGPL libogg-BSD libvorbis-BSD libFLAC-BSD opus-BSD PortAudio-MIT; do
   ls "$app/licenses/$licence"*.txt >/dev/null 2>&1 || fail "the zip lacks the licence $licence"
 done

@@ -3,7 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwctype>
+#include <string>
+#include <utility>
 
 #include "app/console.h"
 
@@ -41,13 +45,53 @@ bool Write(std::FILE* stream, DWORD handleId, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
 }
 
+// Whether `name` matches `pattern`, * any run of characters and ? one, as
+// Windows compares names: letters in either case.
+bool Matches(const wchar_t* pattern, const wchar_t* name) {
+  if (*pattern == L'\0') return *name == L'\0';
+  if (*pattern == L'*') return Matches(pattern + 1, name) || (*name != L'\0' && Matches(pattern, name + 1));
+  if (*name == L'\0') return false;
+  if (*pattern != L'?' && std::towlower(*pattern) != std::towlower(*name)) return false;
+  return Matches(pattern + 1, name + 1);
+}
+
+// A Command Prompt hands a pattern over as it was typed, where a Unix shell
+// hands over the files it names: * and ? in a name's last part are matched
+// here, every file but those starting with a dot, in the order of their
+// names' UTF-8 bytes, as the shell gives them. A pattern that matches
+// nothing stays as typed, to be reported as no such file.
+std::vector<std::string> Expanded(const wchar_t* argument) {
+  const std::wstring typed(argument);
+  const std::size_t wild = typed.find_first_of(L"*?");
+  if (wild == std::wstring::npos) return {Utf8(argument)};
+  const std::size_t separator = typed.find_last_of(L"\\/:");
+  if (separator != std::wstring::npos && wild < separator) return {Utf8(argument)};
+  const std::wstring folder = separator == std::wstring::npos ? std::wstring() : typed.substr(0, separator + 1);
+  const std::wstring pattern = typed.substr(folder.size());
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(typed.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {Utf8(argument)};
+  std::vector<std::string> names;
+  do {
+    // The search also matches the short 8.3 names: the long one must match as well.
+    if (found.cFileName[0] == L'.' || !Matches(pattern.c_str(), found.cFileName)) continue;
+    names.push_back(Utf8((folder + found.cFileName).c_str()));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (names.empty()) return {Utf8(argument)};
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments(int, char*[]) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; wide && i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 1; wide && i < count; ++i) {
+    for (std::string& argument : Expanded(wide[i])) arguments.push_back(std::move(argument));
+  }
   LocalFree(wide);
   return arguments;
 }

@@ -16,17 +16,9 @@
 
 int main(int argc, char* argv[]) {
   const RunningMarker running;
-  KeepToolkitQuiet("orvanelle-editor");
-  QApplication app(argc, argv);
-  // Names the folder the recovery copies live in, beside the player's.
-  QApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
-  // What is left once the toolkit has taken its own options out, in UTF-8
-  // whatever the system's code page.
-  std::vector<std::string> arguments;
-  for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toUtf8().toStdString());
-  const auto parsed = editor::ParseEditorArguments(arguments);
-  // Help and usage errors are for the console the editor was started from;
-  // the window is not tied to it.
+  // Read before the toolkit starts, which needs a display: help and usage
+  // errors are for the console the editor was started from, with or without one.
+  const auto parsed = editor::ParseEditorArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (std::holds_alternative<editor::EditorHelp>(parsed)) {
     UseParentConsole();
     std::fputs(editor::EditorUsage().c_str(), stdout);
@@ -39,9 +31,20 @@ int main(int argc, char* argv[]) {
     std::fputs(editor::EditorUsage().c_str(), stderr);
     return 2;
   }
-  const std::optional<std::string>& file = std::get<editor::EditorStart>(parsed).file;
-  const QString path = file ? QString::fromUtf8(file->c_str()) : QString();
   LeaveConsole();
+
+  KeepToolkitQuiet("orvanelle-editor");
+  QApplication app(argc, argv);
+  // Names the folder the recovery copies live in, beside the player's, and the window's title.
+  QApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(editor::kWindowName));
+  // The file's name as the toolkit read it, in UTF-8 whatever the system's code page.
+  std::vector<std::string> arguments;
+  for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toUtf8().toStdString());
+  const auto reparsed = editor::ParseEditorArguments(arguments);
+  const auto* start = std::get_if<editor::EditorStart>(&reparsed);
+  const std::optional<std::string> file = start ? start->file : std::nullopt;
+  const QString path = file ? QString::fromUtf8(file->c_str()) : QString();
 
   TerminationSignals termination;
   editor::EditorWindow window;

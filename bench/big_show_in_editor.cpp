@@ -12,9 +12,11 @@
 namespace bench {
 namespace {
 
-// The recovery copies go where the editor keeps its data, here the benchmark's folder.
+// The recovery copies go where the editor keeps its data, and the view it
+// keeps between runs where it keeps its settings: here the benchmark's folder.
 std::string ShowTextWithDataIn(const QTemporaryDir& dir) {
   qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
   return MakeShowText(std::vector<int>(BigShowInEditor::kFrames, 50));
 }
 

@@ -94,3 +94,23 @@ std::string CutStepName(std::size_t lamps) { return "Cut " + Count(lamps, "lamp"
 std::string LampNameStepName(int lamp) { return "Name lamp " + std::to_string(lamp); }
 
 }  // namespace editor
+
+namespace editor {
+
+std::string ShowLengthStepName(std::size_t frames) { return "Show length " + Count(frames, "frame", "frames"); }
+std::string AppendStepName(std::size_t frames) { return "Append " + Count(frames, "frame", "frames"); }
+
+std::string RepeatLimitText(std::size_t frames, std::uint64_t mostTimes, std::size_t mostFrames) {
+  return "The " + Count(frames, "frame", "frames") + " can be repeated up to " + std::to_string(mostTimes) +
+         " times: a show holds at most " + std::to_string(mostFrames) + " frames.";
+}
+
+std::string AboutText(std::string_view version, std::string_view toolkitVersion) {
+  return std::string(kWindowName) + " " + std::string(version) +
+         "\n\nWrites light sequences for Orvanelle's light controller.\n\n"
+         "Licence: MIT License. Copyright (c) 2026 The Orvanelle developers.\n\n"
+         "Libraries used: Qt " +
+         std::string(toolkitVersion) + " (Widgets, Serial Port), under the GNU LGPL version 3.";
+}
+
+}  // namespace editor

@@ -4,6 +4,7 @@
 // shown as the loader shows them (text/shown_text.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -46,10 +47,15 @@ std::string OverwriteChangedQuestion(std::string_view fileName);
 std::string KeepOneFrameText();
 std::string NothingToPasteText();
 std::string TooManyFramesText(std::size_t most);
+// Repeat frames' box: how many times the frames fit.
+std::string RepeatLimitText(std::size_t frames, std::uint64_t mostTimes, std::size_t mostFrames);
 
 // What the boxes that take a value ask.
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames);  // frame from 1
 std::string LampNamePrompt(int lamp);                                 // lamp from 1
+
+// Help ▸ About: the version, the licence and the libraries used.
+std::string AboutText(std::string_view version, std::string_view toolkitVersion);
 
 // The live output's state in the status bar.
 std::string SendingText();
@@ -65,6 +71,8 @@ std::string RemoveFramesStepName(std::size_t frames);
 std::string DelayStepName(std::size_t frames);
 std::string DragDelayStepName(std::size_t frame);  // frame from 1
 std::string RepeatStepName(std::size_t frames, int times);
+std::string ShowLengthStepName(std::size_t frames);  // "Show length 4,800 frames"
+std::string AppendStepName(std::size_t frames);
 std::string PasteStepName(std::size_t frames);
 std::string PasteLampsStepName(std::size_t lamps);
 std::string CutStepName(std::size_t lamps);

@@ -8,14 +8,22 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QHideEvent>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "editor/editor_messages.h"
+#include "editor/platform_words.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
@@ -32,9 +40,12 @@ const QString kWindowTitle = FromUtf8(kWindowName);
 EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent), grid_(new GridView(this)), player_(new ShowPlayer(document_, this)) {
   setObjectName(QStringLiteral("EditorWindow"));
-  resize(1200, 720);
+  resize(DefaultSize(screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1920, 1040)));
   target_.document = &document_;
-  target_.framesChanged = [this](std::size_t first) { grid_->framesChanged(first); };
+  target_.framesChanged = [this](std::size_t first) {
+    lastChanged_ = first;
+    grid_->framesChanged(first);
+  };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
 
   grid_->setObjectName(QStringLiteral("grid"));
@@ -42,7 +53,10 @@ EditorWindow::EditorWindow(QWidget* parent)
   setCentralWidget(grid_);
   buildActions();
   buildPreview();
+  buildTimeParts();
   buildSong();
+  restoreView();
+  connect(grid_, &GridView::menuRequested, this, &EditorWindow::showMenu);
 
   connect(grid_, &GridView::cellsPainted, this,
           [this](int stroke, const std::vector<GridCell>& cells, std::uint8_t value) {
@@ -60,7 +74,7 @@ EditorWindow::EditorWindow(QWidget* parent)
           undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
       if (!finished || top == nullptr || !top->continuedBy(frame)) return;
     }
-    push(new DragDelayCommand(target_, frame, song_->snappedDelay(frame, delayMs), finished));
+    push(new DragDelayCommand(target_, frame, delayMs, finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);
   connect(grid_, &GridView::selectionChanged, this, [this] {
@@ -89,6 +103,11 @@ EditorWindow::EditorWindow(QWidget* parent)
   grid_->setFocus();
 }
 
+QSize EditorWindow::DefaultSize(const QRect& available) {
+  constexpr int kFrameRoom = 40;  // the window's own title bar and borders
+  return QSize(std::min(1500, available.width() * 9 / 10), std::max(480, available.height() - kFrameRoom));
+}
+
 EditorWindow::~EditorWindow() {
   // Nothing the stack says while it empties is an edit: the recovery copy stays.
   disconnect(&undo_, nullptr, this, nullptr);
@@ -113,13 +132,30 @@ QAction* EditorWindow::makeAction(QMenu* menu, const QString& name, const char* 
 
 void EditorWindow::buildActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  makeAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); });
-  makeAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); });
-  makeAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); });
+  QToolBar* files = addToolBar(QStringLiteral("File"));
+  files->setObjectName(QStringLiteral("fileToolbar"));
+  files->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  const auto withIcon = [this, files](QAction* action, QStyle::StandardPixmap icon) {
+    action->setIcon(style()->standardIcon(icon));
+    files->addAction(action);
+    return action;
+  };
+  withIcon(makeAction(file, QStringLiteral("&New"), "actionNew", QKeySequence::New, [this] { newShow(); }),
+           QStyle::SP_FileIcon);
+  withIcon(makeAction(file, QStringLiteral("&Open…"), "actionOpen", QKeySequence::Open, [this] { openShow(); }),
+           QStyle::SP_DialogOpenButton);
+  recentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+  recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+  fillRecentMenu();
+  withIcon(makeAction(file, QStringLiteral("&Save"), "actionSave", QKeySequence::Save, [this] { save(); }),
+           QStyle::SP_DialogSaveButton);
   makeAction(file, QStringLiteral("Save &As…"), "actionSaveAs", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
              [this] { saveAs(); });
   file->addSeparator();
-  makeAction(file, QStringLiteral("&Quit"), "actionQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  QAction* quit = makeAction(file, FromUtf8(QuitActionText()), "actionQuit", {}, [this] { close(); });
+  quit->setShortcuts(QuitShortcuts());
+  quit->setMenuRole(QAction::QuitRole);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   QAction* undo = undo_.createUndoAction(this, QStringLiteral("&Undo"));
@@ -133,73 +169,102 @@ void EditorWindow::buildActions() {
     edit->addAction(action);
     addAction(action);
   }
+  // What an undo or a redo changed is brought into view.
+  connect(undo, &QAction::triggered, this, [this] { bringIntoView(undo_.index()); });
+  connect(redo, &QAction::triggered, this, [this] { bringIntoView(undo_.index() - 1); });
+  // The toolbar's buttons keep their words: the menu's say which step, and
+  // would make the toolbar lay itself out again at every edit.
+  for (const auto& [menuAction, words, icon] :
+       {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
+        std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
+    auto* button = new QAction(style()->standardIcon(icon), words, this);
+    button->setEnabled(menuAction->isEnabled());
+    connect(menuAction, &QAction::changed, button, [button, menuAction = menuAction] {
+      button->setEnabled(menuAction->isEnabled());
+      button->setToolTip(menuAction->text().remove(QLatin1Char('&')));
+    });
+    connect(button, &QAction::triggered, menuAction, &QAction::trigger);
+    files->addAction(button);
+  }
   edit->addSeparator();
   makeAction(edit, QStringLiteral("Cu&t"), "actionCut", QKeySequence::Cut, [this] { cut(); });
   makeAction(edit, QStringLiteral("&Copy"), "actionCopy", QKeySequence::Copy, [this] { copy(); });
   makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
   makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { grid_->selectAll(); });
+  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+             [this] { selectRange(); });
+  makeAction(edit, QStringLiteral("&Go to…"), "actionGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goTo(); });
   edit->addSeparator();
   makeAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
-  makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
-  makeAction(edit, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
+  QAction* darken =
+      makeAction(edit, QStringLiteral("&Darken"), "actionDarken", QKeySequence(Qt::Key_0), [this] { light(0); });
+  darken->setShortcuts({QKeySequence(Qt::Key_0), QKeySequence(Qt::Key_Delete)});
+  makeAction(edit, QStringLiteral("Lamp na&me…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
+
+  QMenu* framesMenu = menuBar()->addMenu(QStringLiteral("F&rames"));
+  makeAction(framesMenu, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
              [this] { insertFrame(); });
-  makeAction(edit, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
              [this] { removeFrames(); });
-  makeAction(edit, QStringLiteral("Set d&elay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
+  makeAction(framesMenu, QStringLiteral("Set &delay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
              [this] { setDelay(); });
-  makeAction(edit, QStringLiteral("Lamp &name…"), "actionLampName", {}, [this] { askLampName(grid_->cursor().lamp); });
+  framesMenu->addSeparator();
+  makeAction(framesMenu, QStringLiteral("Set show &length…"), "actionShowLength", {}, [this] { setShowLength(); });
+  makeAction(framesMenu, QStringLiteral("&Append…"), "actionAppend", {}, [this] { appendFrames(); });
 
   QMenu* patterns = menuBar()->addMenu(QStringLiteral("&Patterns"));
+  patternsMenu_ = patterns;
   QToolBar* toolbar = addToolBar(QStringLiteral("Patterns"));
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const auto pattern = [&](const QString& name, const char* objectName, std::function<void()> triggered) {
     toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
   };
   const auto frames = [this] { return grid_->target().frameCount; };
-  pattern(QStringLiteral("On"), "actionPatternOn",
+  pattern(QStringLiteral("&On"), "actionPatternOn",
           [this, frames] { applyToTarget(PatternStepName("On", frames()), LightAll); });
-  pattern(QStringLiteral("Off"), "actionPatternOff",
+  pattern(QStringLiteral("O&ff"), "actionPatternOff",
           [this, frames] { applyToTarget(PatternStepName("Off", frames()), DarkenAll); });
-  pattern(QStringLiteral("Invert"), "actionPatternInvert",
+  pattern(QStringLiteral("&Invert"), "actionPatternInvert",
           [this, frames] { applyToTarget(PatternStepName("Invert", frames()), Invert); });
-  pattern(QStringLiteral("Chase…"), "actionPatternChase", [this, frames] {
+  pattern(QStringLiteral("&Chase…"), "actionPatternChase", [this, frames] {
     if (const auto settings = AskChase(this)) {
       applyToTarget(PatternStepName("Chase", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
         Chase(lamps, range, settings->run, settings->direction);
       });
     }
   });
-  pattern(QStringLiteral("Fill…"), "actionPatternFill", [this, frames] {
+  pattern(QStringLiteral("Fi&ll…"), "actionPatternFill", [this, frames] {
     if (const auto direction = AskFillDirection(this)) {
       applyToTarget(PatternStepName("Fill", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Fill(lamps, range, *direction); });
     }
   });
-  pattern(QStringLiteral("Alternate"), "actionPatternAlternate",
+  pattern(QStringLiteral("&Alternate"), "actionPatternAlternate",
           [this, frames] { applyToTarget(PatternStepName("Alternate", frames()), Alternate); });
-  pattern(QStringLiteral("Random…"), "actionPatternRandom", [this, frames] {
+  pattern(QStringLiteral("&Random…"), "actionPatternRandom", [this, frames] {
     if (const auto settings = AskScatter(this)) {
       applyToTarget(PatternStepName("Random", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
         Scatter(lamps, range, settings->percent, settings->seed);
       });
     }
   });
-  pattern(QStringLiteral("Shift…"), "actionPatternShift", [this, frames] {
+  pattern(QStringLiteral("&Shift…"), "actionPatternShift", [this, frames] {
     if (const auto places = AskPlaces(this, "Shift")) {
       applyToTarget(PatternStepName("Shift", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Shift(lamps, range, *places); });
     }
   });
-  pattern(QStringLiteral("Rotate…"), "actionPatternRotate", [this, frames] {
+  pattern(QStringLiteral("Ro&tate…"), "actionPatternRotate", [this, frames] {
     if (const auto places = AskPlaces(this, "Rotate")) {
       applyToTarget(PatternStepName("Rotate", frames()),
                     [&](std::vector<Lamps>& lamps, LampRange range) { Rotate(lamps, range, *places); });
     }
   });
-  pattern(QStringLiteral("Mirror"), "actionPatternMirror",
+  pattern(QStringLiteral("&Mirror"), "actionPatternMirror",
           [this, frames] { applyToTarget(PatternStepName("Mirror", frames()), Mirror); });
-  pattern(QStringLiteral("Repeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
+  pattern(QStringLiteral("R&epeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);
@@ -217,6 +282,14 @@ void EditorWindow::buildActions() {
   zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   makeAction(view, QStringLiteral("Zoom &out"), "actionZoomOut", QKeySequence(Qt::CTRL | Qt::Key_Minus),
              [this] { grid_->zoomOut(); });
+  makeAction(view, QStringLiteral("&Zoom to fit"), "actionZoomToFit", QKeySequence(Qt::CTRL | Qt::Key_0),
+             [this] { grid_->zoomToFit(); });
+  view->addSeparator();
+  QAction* fitLamps = makeAction(view, QStringLiteral("Fit lamps to &height"), "actionFitLamps", {}, {});
+  fitLamps->setCheckable(true);
+  fitLamps->setChecked(true);
+  connect(fitLamps, &QAction::toggled, grid_, &GridView::setFitLampsToHeight);
+  fitLampsAction_ = fitLamps;
   view->addSeparator();
   viewMenu_ = view;
 
@@ -224,12 +297,13 @@ void EditorWindow::buildActions() {
   playMenu_ = play;
   playAction_ =
       makeAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
+  withIcon(playAction_, QStyle::SP_MediaPlay);
   loopAction_ = makeAction(play, QStringLiteral("&Loop selection"), "actionLoop", {}, [this] { loopChanged(); });
   loopAction_->setCheckable(true);
   play->addSeparator();
   auto* speeds = new QActionGroup(this);
   const std::pair<QString, int> speedChoices[] = {
-      {QStringLiteral("Speed 1×"), 1}, {QStringLiteral("Speed ½×"), 2}, {QStringLiteral("Speed ¼×"), 4}};
+      {QStringLiteral("&Full speed"), 1}, {QStringLiteral("&Half speed"), 2}, {QStringLiteral("&Quarter speed"), 4}};
   for (const auto& [name, slowdown] : speedChoices) {
     QAction* speed =
         makeAction(play, name, "actionSpeed", {}, [this, slowdown = slowdown] { player_->setSlowdown(slowdown); });
@@ -243,6 +317,12 @@ void EditorWindow::buildActions() {
       makeAction(play, QStringLiteral("&Send to the controller"), "actionSend", QKeySequence(Qt::CTRL | Qt::Key_L), {});
   sendAction_->setCheckable(true);
   connect(sendAction_, &QAction::toggled, this, &EditorWindow::sendingToggled);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  makeAction(help, QStringLiteral("&Manual"), "actionManual", QKeySequence::HelpContents, [this] { showManual(); });
+  QAction* about = makeAction(help, QStringLiteral("&About Orvanelle"), "actionAbout", {}, [this] { showAbout(); });
+  about->setMenuRole(QAction::AboutRole);
+  layoutActions_ = {framesLayout, timeLayout};
 }
 
 void EditorWindow::buildPreview() {
@@ -267,11 +347,17 @@ void EditorWindow::buildPreview() {
           [this](std::size_t frame, const monitor::LampPanel::FrameData& lamps) {
             lamps_->setFrame(lamps);
             grid_->setPlayhead(frame);
+            showClock(frame);
           });
   connect(player_, &ShowPlayer::playingChanged, this, [this](bool playing) {
     playAction_->setText(playing ? QStringLiteral("&Stop") : QStringLiteral("&Play"));
-    if (!playing) grid_->setPlayhead(std::nullopt);
-    if (!playing && song_) song_->previewStopped();
+    playAction_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    clockShown_->setVisible(playing);
+    if (!playing) {
+      grid_->setPlayhead(std::nullopt);
+      showCursorFrame();
+      if (song_) song_->previewStopped();
+    }
   });
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
     const QSignalBlocker blocker(sendAction_);
@@ -280,13 +366,21 @@ void EditorWindow::buildPreview() {
   });
 }
 
+void EditorWindow::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  if (!event->spontaneous()) keepView();
+}
+
 // Preview and output.
 
 void EditorWindow::playOrStop() {
   if (player_->isPlaying()) {
     player_->stop();
   } else {
-    const std::size_t frame = grid_->cursor().frame;
+    // A loop plays from the selection's first frame.
+    const GridRect selection = grid_->selection();
+    const std::size_t frame =
+        loopAction_->isChecked() && !selection.empty() ? selection.firstFrame : grid_->cursor().frame;
     player_->play(frame);
     const GridRect loop = loopAction_->isChecked() ? grid_->targetFrames() : GridRect{};
     song_->previewStarted(frame, player_->slowdown(), loop.firstFrame, loop.frameCount);
@@ -326,6 +420,10 @@ QMessageBox::StandardButton EditorWindow::ask(const std::string& question, QMess
                                               QMessageBox::StandardButton defaultButton) {
   QMessageBox box(QMessageBox::Question, kWindowTitle, FromUtf8(question), buttons, this);
   box.setDefaultButton(defaultButton);
+  // Where the platform names the button that drops unsaved work its own way ("Don't Save").
+  if (QAbstractButton* discard = box.button(QMessageBox::Discard); discard != nullptr && !DiscardText().empty()) {
+    discard->setText(FromUtf8(DiscardText()));
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -47,6 +47,11 @@ class EditorWindow : public QMainWindow {
   static constexpr int kRecoveryDelayMs = 2000;
 
   explicit EditorWindow(QWidget* parent = nullptr);
+
+  // The size the window opens at the first time on a screen of `available`
+  // room: all 96 lamps in view on a 1080p screen, within the room left by
+  // the window's frame and the taskbar.
+  static QSize DefaultSize(const QRect& available);
   ~EditorWindow() override;
 
   // The program's start: opens `path`, or starts a new show when it is
@@ -69,6 +74,7 @@ class EditorWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void buildActions();
@@ -103,6 +109,35 @@ class EditorWindow : public QMainWindow {
   void removeFrames();
   void setDelay();
   void repeatFrames();
+  // The show's length at most the frames the loader takes.
+  static std::size_t MostFrames();
+  static bool FramesWithinLimit(std::size_t frames) { return frames <= MostFrames(); }
+  // Frames from `first` on replaced by frames of `delays`, copies of the one
+  // before or dark; why not, or nothing when done.
+  std::string fillTo(std::size_t first, std::vector<std::int32_t> delays, bool copyLast, const std::string& stepName);
+  void darkenOrRemove(bool remove);
+  void showMenu(QPoint globalPoint, bool header);
+  void bringIntoView(int undoIndex);
+
+  // Time (editor_window_time.cpp).
+  void buildTimeParts();
+  void showReadouts();
+  void showCursorFrame();
+  void showClock(std::size_t frame);
+  std::string decimalPoint() const;
+  void goTo();
+  void selectRange();
+  void setShowLength();
+  void appendFrames();
+  void restoreView();
+  void keepView() const;
+
+  // Help and the programs' conventions.
+  void showManual();
+  void showAbout();
+  void openRecent(const QString& path);
+  void rememberRecent(const QString& path);
+  void fillRecentMenu();
   void askLampName(int lamp);
   void copy();
   void cut();
@@ -138,6 +173,16 @@ class EditorWindow : public QMainWindow {
   QMenu* viewMenu_ = nullptr;
   QMenu* playMenu_ = nullptr;
   QLabel* controllerState_ = nullptr;
+  QLabel* lengthShown_ = nullptr;
+  QLabel* cursorShown_ = nullptr;
+  QLabel* rangeShown_ = nullptr;
+  QLabel* clockShown_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QAction* fitLampsAction_ = nullptr;
+  std::vector<QAction*> layoutActions_;
+  std::size_t lastChanged_ = 0;  // the first frame the latest step changed
+  QString remembered_;           // the path last put first among the recent files
+  QMenu* patternsMenu_ = nullptr;
   QAction* playAction_ = nullptr;
   QAction* loopAction_ = nullptr;
   QAction* sendAction_ = nullptr;

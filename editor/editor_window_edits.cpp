@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -14,6 +17,8 @@
 #include "editor/lamp_clipboard.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
+#include "editor/show_time.h"
+#include "editor/typed_box.h"
 
 namespace editor {
 namespace {
@@ -79,43 +84,59 @@ void EditorWindow::removeFrames() {
                                 {}));
 }
 
-void EditorWindow::setDelay() {
-  const GridRect rect = grid_->targetFrames();
-  bool ok = false;
-  const int delayMs = QInputDialog::getInt(
-      this, QStringLiteral("Set delay"), FromUtf8(DelayPrompt(rect.firstFrame + 1, rect.frameCount)),
-      document_.delay(rect.firstFrame), 0, std::numeric_limits<std::int32_t>::max(), 1, &ok);
-  if (!ok) return;
-  std::vector<FrameContent> frames;
-  frames.reserve(rect.frameCount);
-  bool changed = false;
-  for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-    frames.push_back(document_.frame(frame));
-    changed = changed || frames.back().delayMs != delayMs;
-    frames.back().delayMs = delayMs;
-  }
-  if (!changed) return;
-  push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
-                                std::move(frames)));
-}
+std::size_t EditorWindow::MostFrames() { return kMostFrames; }
 
 void EditorWindow::repeatFrames() {
   const GridRect rect = grid_->targetFrames();
-  const std::optional<int> times = AskRepeats(this);
-  if (!times) return;
-  if (rect.frameCount * static_cast<std::size_t>(*times) > kMostFrames - document_.frameCount()) {
-    statusBar()->showMessage(FromUtf8(TooManyFramesText(kMostFrames)), 5000);
-    return;
-  }
-  std::vector<FrameContent> copies;
-  copies.reserve(rect.frameCount * static_cast<std::size_t>(*times));
-  for (int time = 0; time < *times; ++time) {
-    for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
-      copies.push_back(document_.frame(frame));
+  // The count that keeps the show within what the loader takes, said in the box.
+  const std::size_t room = kMostFrames - std::min(kMostFrames, document_.frameCount());
+  const std::uint64_t most = std::max<std::uint64_t>(1, room / rect.frameCount);
+  auto* box = new TypedBox(this, QStringLiteral("Repeat frames"), QStringLiteral("repeatBox"));
+  QLineEdit* times = box->addField(QStringLiteral("&Times:"), QStringLiteral("times"), QStringLiteral("1"));
+  box->addNote(FromUtf8(RepeatLimitText(rect.frameCount, most, kMostFrames)));
+  box->setTaker([this, rect, times, most] {
+    const auto read = ReadCount(Utf8(times->text()), 1, most, "a count");
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
+    const auto count = static_cast<std::size_t>(std::get<std::uint64_t>(read));
+    if (!FramesWithinLimit(document_.frameCount() + rect.frameCount * count)) return TooManyFramesText(kMostFrames);
+    std::vector<FrameContent> copies;
+    copies.reserve(rect.frameCount * count);
+    for (std::size_t time = 0; time < count; ++time) {
+      for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+        copies.push_back(document_.frame(frame));
+      }
     }
+    push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))),
+                                  target_, rect.firstFrame + rect.frameCount, 0, std::move(copies)));
+    return std::string();
+  });
+  box->open();
+}
+
+void EditorWindow::showMenu(QPoint globalPoint, bool header) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(header ? QStringLiteral("headerMenu") : QStringLiteral("gridMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const char* name : {"actionCut", "actionCopy", "actionPaste"}) {
+    menu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
   }
-  push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, *times), target_, rect.firstFrame + rect.frameCount, 0,
-                                std::move(copies)));
+  menu->addSeparator();
+  if (!header) {
+    menu->addAction(findChild<QAction*>(QStringLiteral("actionLight")));
+    menu->addAction(findChild<QAction*>(QStringLiteral("actionDarken")));
+  }
+  if (patternsMenu_ != nullptr) menu->addMenu(patternsMenu_);
+  menu->addSeparator();
+  for (const char* name : {"actionInsertFrame", "actionRemoveFrames", "actionSetDelay"}) {
+    menu->addAction(findChild<QAction*>(QString::fromLatin1(name)));
+  }
+  menu->popup(globalPoint);
+}
+
+void EditorWindow::bringIntoView(int) {
+  if (lastChanged_ >= document_.frameCount()) lastChanged_ = document_.frameCount() - 1;
+  const GridCell cursor = grid_->cursor();
+  grid_->showRect(GridRect{lastChanged_, 1, cursor.lamp, 1});
 }
 
 void EditorWindow::askLampName(int lamp) {
@@ -172,8 +193,14 @@ void EditorWindow::paste() {
                                   cursor.frame, frameCount, std::move(frames)));
     return;
   }
-  std::optional<std::vector<FrameContent>> frames = FramesFrom(*data, decimalSeparator());
-  if (!frames || frames->empty()) {
+  auto read = FramesFrom(*data, decimalSeparator());
+  if (const auto* refused = std::get_if<sequence::LoadError>(&read)) {
+    // Where in the pasted text, in the player's words: the show stays as it is.
+    statusBar()->showMessage(FromUtf8(refused->message), 15000);
+    return;
+  }
+  auto* frames = &std::get<std::vector<FrameContent>>(read);
+  if (frames->empty()) {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }

@@ -228,8 +228,11 @@ void EditorWindow::fileChangedOnDisk() {
 }
 
 void EditorWindow::changedStateShown() {
-  setWindowTitle(FromUtf8(kWindowName) + QString::fromUtf8(" \u2014 ") + shownName() + QStringLiteral("[*]"));
+  // The toolkit makes the title from the file's path and the program's
+  // name, in the platform's own form, with its own modified marker.
+  setWindowFilePath(path_.isEmpty() ? FromUtf8(kUntitledName) : path_);
   setWindowModified(hasUnsavedChanges());
+  rememberRecent(path_);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

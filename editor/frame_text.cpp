@@ -38,10 +38,19 @@ std::string FramesText(const std::vector<FrameContent>& frames) {
 }
 
 std::optional<std::vector<FrameContent>> FramesFromText(std::string text, std::string_view decimalSeparator) {
-  auto parsed = sequence::ParseSequence(std::move(text), {"", std::string(decimalSeparator)});
+  auto read = ReadFramesFromText(std::move(text), decimalSeparator);
+  auto* frames = std::get_if<std::vector<FrameContent>>(&read);
+  if (frames == nullptr || frames->empty()) return std::nullopt;
+  return std::move(*frames);
+}
+
+std::variant<std::vector<FrameContent>, sequence::LoadError> ReadFramesFromText(std::string text,
+                                                                                std::string_view decimalSeparator) {
+  auto parsed = sequence::ParseSequence(std::move(text), {kClipboardName, std::string(decimalSeparator)});
+  if (auto* error = std::get_if<sequence::LoadError>(&parsed)) return std::move(*error);
   const auto* read = std::get_if<sequence::Sequence>(&parsed);
-  if (read == nullptr || read->places.size() <= 1) return std::nullopt;
   std::vector<FrameContent> frames;
+  if (read->places.size() <= 1) return frames;
   frames.reserve(read->places.size() - 1);
   for (std::size_t i = 1; i < read->places.size(); ++i) {
     const sequence::EncodedFrame& encoded = read->encoded[i];

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "editor/show_document.h"
+#include "sequence/sequence_parser.h"
 
 namespace editor {
 
@@ -26,5 +28,12 @@ std::string FramesText(const std::vector<FrameContent>& frames);
 // The frames a text holds, read by the player's parser; empty when the
 // text holds none or is not a file the player would play.
 std::optional<std::vector<FrameContent>> FramesFromText(std::string text, std::string_view decimalSeparator);
+
+// The name the loader's words give pasted text: "the clipboard line 3, column 5: ...".
+inline constexpr const char* kClipboardName = "the clipboard";
+// The frames a text holds (none when it holds none), or why the player
+// would not play it, in its words, its place named as the clipboard's.
+std::variant<std::vector<FrameContent>, sequence::LoadError> ReadFramesFromText(std::string text,
+                                                                                std::string_view decimalSeparator);
 
 }  // namespace editor

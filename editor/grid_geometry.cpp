@@ -35,14 +35,33 @@ int LampRows::nearestLamp(int y) const {
   return kLamps - 1;
 }
 
-FrameColumns::FrameColumns(const ShowDocument* document, bool byTime, int columnWidth, double pixelsPerMs)
+FrameColumns::FrameColumns(const ShowDocument* document, bool byTime, double columnWidth, double pixelsPerMs)
     : document_(document),
       count_(document ? document->frameCount() : 0),
       byTime_(byTime),
       columnWidth_(columnWidth),
-      pixelsPerMs_(pixelsPerMs) {}
+      pixelsPerMs_(pixelsPerMs),
+      foot_(byTime ? FootAt(pixelsPerMs) : 0) {}
 
-FrameColumns FrameColumns::ByFrame(const ShowDocument* document, int columnWidth) {
+double FrameColumns::FootAt(double pixelsPerMs) {
+  return std::min<double>(kFoot, kFoot * pixelsPerMs / kFullFootPixelsPerMs);
+}
+
+double FrameColumns::ColumnWidthFitting(std::size_t frames, std::int64_t width) {
+  return static_cast<double>(std::max<std::int64_t>(1, width)) / static_cast<double>(std::max<std::size_t>(1, frames));
+}
+
+double FrameColumns::PixelsPerMsFitting(std::size_t frames, std::int64_t lengthMs, std::int64_t width) {
+  const double pixels = static_cast<double>(std::max<std::int64_t>(1, width));
+  const double count = static_cast<double>(frames);
+  const double ms = static_cast<double>(std::max<std::int64_t>(1, lengthMs));
+  // With the whole foot, when that leaves room; otherwise the foot shrinks with the zoom.
+  const double full = (pixels - kFoot * count) / ms;
+  if (full >= kFullFootPixelsPerMs) return full;
+  return pixels / (ms + count * kFoot / kFullFootPixelsPerMs);
+}
+
+FrameColumns FrameColumns::ByFrame(const ShowDocument* document, double columnWidth) {
   return FrameColumns(document, false, columnWidth, 0);
 }
 
@@ -58,15 +77,23 @@ std::int64_t FrameColumns::left(std::size_t frame) const {
   if (count_ == 0) return 0;
   frame = std::min(frame, count_);
   const auto index = static_cast<std::int64_t>(frame);
-  if (!byTime_) return index * columnWidth_;
+  if (!byTime_) return static_cast<std::int64_t>(std::llround(static_cast<double>(index) * columnWidth_));
   const std::int64_t start = frame == count_ ? document_->lengthMs() : document_->startMs(frame);
-  return timeX(start) + index * kFoot;
+  return static_cast<std::int64_t>(
+      std::llround(static_cast<double>(start) * pixelsPerMs_ + static_cast<double>(index) * foot_));
 }
 
 std::size_t FrameColumns::frameAt(std::int64_t x) const {
-  if (x <= 0 || count_ == 0) return 0;
-  if (!byTime_) return std::min(static_cast<std::size_t>(x / columnWidth_), count_);
+  if (x < 0 || count_ == 0) return 0;
   if (x >= totalWidth()) return count_;
+  if (!byTime_) {
+    // The last frame whose rounded left edge is at or before x, put right where the division rounded off.
+    auto frame = static_cast<std::size_t>(std::max(0.0, std::ceil((static_cast<double>(x) + 0.5) / columnWidth_) - 1));
+    frame = std::min(frame, count_ - 1);
+    while (frame > 0 && left(frame) > x) --frame;
+    while (frame + 1 < count_ && left(frame + 1) <= x) ++frame;
+    return frame;
+  }
   // The last frame whose left edge is at or before x.
   std::size_t low = 0, high = count_;
   while (high - low > 1) {
@@ -93,7 +120,7 @@ std::int64_t FrameColumns::xOfTime(std::int64_t ms) const {
       high = middle;
     }
   }
-  return left(low) + timeX(ms) - timeX(document_->startMs(low));
+  return std::min(right(low), left(low) + timeX(ms) - timeX(document_->startMs(low)));
 }
 
 std::int64_t FrameColumns::timeAt(std::int64_t x) const {
@@ -106,7 +133,7 @@ std::int64_t FrameColumns::timeAt(std::int64_t x) const {
 }
 
 std::int32_t FrameColumns::delayForRight(std::size_t frame, std::int64_t x) const {
-  const double ms = static_cast<double>(x - left(frame) - kFoot) / pixelsPerMs_;
+  const double ms = (static_cast<double>(x - left(frame)) - foot_) / pixelsPerMs_;
   return static_cast<std::int32_t>(
       std::clamp(std::llround(ms), 0LL, static_cast<long long>(std::numeric_limits<std::int32_t>::max())));
 }

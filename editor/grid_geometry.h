@@ -5,9 +5,11 @@
 // Rows: 96 lamp rows of one height, a thin gap after every 8 lamps and a
 // wider one between the three groups of 32 (one per data line of the file).
 //
-// Columns: in the frames layout every frame is equally wide. In the time
+// Columns: in the frames layout every frame is equally wide, down to a
+// fraction of a pixel when the whole show is fitted on screen. In the time
 // layout a frame is as wide as its delay at the zoom, plus a foot of a few
-// pixels so a frame of 0 ms can still be clicked; a column's left edge is
+// pixels so a frame of 0 ms can still be clicked (a smaller foot at the
+// widest zooms, where a whole show is wanted on screen); a column's left edge is
 // then its start time at the zoom plus one foot per frame before it, which
 // grows with the frame, so the column at a point is found by binary search
 // over the start times. Positions are 64-bit: 100,000 long frames at a high
@@ -50,14 +52,24 @@ class LampRows {
 class FrameColumns {
  public:
   static constexpr int kFoot = 3;  // pixels every column of the time layout has beyond its delay
+  // Below this zoom the foot shrinks with it.
+  static constexpr double kFullFootPixelsPerMs = 0.2;
 
   // Equal columns of `columnWidth` pixels.
-  static FrameColumns ByFrame(const ShowDocument* document, int columnWidth);
+  static FrameColumns ByFrame(const ShowDocument* document, double columnWidth);
   // Columns as wide as their delay at `pixelsPerMs`, plus the foot.
   static FrameColumns ByTime(const ShowDocument* document, double pixelsPerMs);
+  // The foot at a zoom.
+  static double FootAt(double pixelsPerMs);
+  // The zoom of each layout that puts `frames` frames of `lengthMs` in all into `width` pixels.
+  static double ColumnWidthFitting(std::size_t frames, std::int64_t width);
+  static double PixelsPerMsFitting(std::size_t frames, std::int64_t lengthMs, std::int64_t width);
 
   std::size_t count() const { return count_; }
   bool byTime() const { return byTime_; }
+  double columnWidth() const { return columnWidth_; }  // the frames layout's
+  double pixelsPerMs() const { return pixelsPerMs_; }  // the time layout's
+  double foot() const { return foot_; }
   // The left edge of a frame's column; left(count()) is the right end of the last.
   std::int64_t left(std::size_t frame) const;
   std::int64_t right(std::size_t frame) const { return left(frame + 1); }
@@ -72,14 +84,15 @@ class FrameColumns {
   std::int32_t delayForRight(std::size_t frame, std::int64_t x) const;
 
  private:
-  FrameColumns(const ShowDocument* document, bool byTime, int columnWidth, double pixelsPerMs);
+  FrameColumns(const ShowDocument* document, bool byTime, double columnWidth, double pixelsPerMs);
   std::int64_t timeX(std::int64_t ms) const;
 
   const ShowDocument* document_;
   std::size_t count_;
   bool byTime_;
-  int columnWidth_;
+  double columnWidth_;
   double pixelsPerMs_;
+  double foot_;
 };
 
 // A horizontal scroll bar holds an int: positions wider than that are

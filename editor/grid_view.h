@@ -9,6 +9,9 @@
 //
 // A scroll area that paints only what is on screen, worked out from the
 // scroll position, so a show of 100,000 frames costs what one of 10 does.
+// The view keeps the scrolling, the zoom, the cursor and the selection; the
+// painter (grid_view_painter.h) draws and the gestures (grid_view_gestures.h)
+// follow the mouse.
 //
 // The view never changes the document: it shows it, moves the cursor and the
 // selection, and asks for edits through its signals. The window turns those
@@ -16,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,30 +27,24 @@
 #include <QAbstractScrollArea>
 #include <QRect>
 
+class QPainter;
+
+#include "editor/grid_view_screen.h"
+#include "editor/grid_view_snap.h"
 #include "editor/show_document.h"
 
 namespace editor {
-
-struct GridCell {
-  std::size_t frame = 0;  // from 0
-  int lamp = 0;           // from 0
-  friend bool operator==(GridCell a, GridCell b) { return a.frame == b.frame && a.lamp == b.lamp; }
-};
-
-// A rectangle of lamps x frames.
-struct GridRect {
-  std::size_t firstFrame = 0;
-  std::size_t frameCount = 0;
-  int firstLamp = 0;
-  int lampCount = 0;
-  bool empty() const { return frameCount == 0 || lampCount == 0; }
-};
 
 class GridView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
   enum class Layout { kFrames, kTime };
+  // Where the view looks, to be kept between runs.
+  struct Zoom {
+    double columnWidth = 0;  // of the frames layout, in pixels
+    double pixelsPerMs = 0;  // of the time layout
+  };
 
   explicit GridView(QWidget* parent = nullptr);
   ~GridView() override;
@@ -65,6 +63,8 @@ class GridView : public QAbstractScrollArea {
   GridRect selection() const;
   void setSelection(GridRect rect);
   void selectAll();
+  // Scrolls so that as much of `rect` as fits is on screen, its start first.
+  void showRect(GridRect rect);
   // What an edit applies to: the selection, or the cursor's cell alone.
   GridRect target() const;
   // The frames of the selection, or the cursor's frame alone.
@@ -74,12 +74,28 @@ class GridView : public QAbstractScrollArea {
   Layout layout() const;
   void zoomIn();
   void zoomOut();
+  // The whole show on screen.
+  void zoomToFit();
+  Zoom zoom() const;
+  void setZoom(Zoom zoom);
+  // Rows shrink to show every lamp in the view's height (the default), or
+  // keep the font's height and scroll.
+  void setFitLampsToHeight(bool fit);
+  bool fitsLampsToHeight() const;
 
-  // Room for the song's lanes at the foot of the time layout's header, over
-  // the grid; none in the frames layout. lanesRect() is where they go, in
-  // the viewport, and xOfMs/msAtX place a moment of the show there (past
-  // the show's end, time goes on at the zoom).
-  void setLanesHeight(int height);
+  // Moments the time layout's dragged edges land on.
+  void setSnapTargets(SnapTargets targets);
+  // A band of `height` pixels between the header and the cells for lanes
+  // that follow the frames, painted by `painter` over the grid's background,
+  // clipped to the band, with the screen's mapping from frames and times to
+  // pixels; 0 takes it away.
+  using LanesPainter = std::function<void(QPainter&, const GridScreen&)>;
+  void setLanes(int height, LanesPainter painter);
+
+  // Where the lanes' band is now, in the viewport (empty without lanes),
+  // and where the time layout places a moment of the show across it
+  // (fractional: past the show's end, time goes on at the zoom; over a
+  // column's foot it stands at the frame's end).
   QRect lanesRect() const;
   double xOfMs(double ms) const;
   double msAtX(double x) const;
@@ -100,6 +116,8 @@ class GridView : public QAbstractScrollArea {
   // The cell under a viewport point; empty over the header, the labels,
   // the gaps between lamp groups and past the last frame.
   std::optional<GridCell> cellAt(QPoint point) const;
+  // The frame whose header column holds a viewport point.
+  std::optional<std::size_t> headerFrameAt(QPoint point) const;
 
  signals:
   // A click toggles a cell; a drag paints every cell it crosses with the value
@@ -112,6 +130,9 @@ class GridView : public QAbstractScrollArea {
   void lampNameRequested(int lamp);
   void cursorMoved(GridCell cell);
   void selectionChanged();
+  // A right click: on a cell or the labels (`header` false) or on the frames' header.
+  void menuRequested(QPoint globalPoint, bool header);
+  void zoomChanged();
   // The zoom, the scroll, the layout, the size or the frames changed: whatever lies along the time layout moved.
   void viewChanged();
 
@@ -126,6 +147,7 @@ class GridView : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;  // tooltips
 
  private:

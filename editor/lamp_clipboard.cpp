@@ -66,9 +66,10 @@ std::optional<LampBlock> BlockFrom(const QMimeData& data) {
   return block;
 }
 
-std::optional<std::vector<FrameContent>> FramesFrom(const QMimeData& data, std::string_view decimalSeparator) {
-  if (!data.hasText()) return std::nullopt;
-  return FramesFromText(data.text().toStdString(), decimalSeparator);
+std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
+                                                                       std::string_view decimalSeparator) {
+  if (!data.hasText()) return std::vector<FrameContent>{};
+  return ReadFramesFromText(data.text().toStdString(), decimalSeparator);
 }
 
 }  // namespace editor

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "editor/grid_view.h"
@@ -31,7 +32,9 @@ inline constexpr const char* kLampBlockType = "application/x-orvanelle-lamps";
 QMimeData* CopiedData(const ShowDocument& document, GridRect rect);
 
 std::optional<LampBlock> BlockFrom(const QMimeData& data);
-// Frames the clipboard's text holds, in the player's reading.
-std::optional<std::vector<FrameContent>> FramesFrom(const QMimeData& data, std::string_view decimalSeparator);
+// Frames the clipboard's text holds, in the player's reading; none when it
+// has no text or its text holds none; or why the player would refuse it.
+std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
+                                                                       std::string_view decimalSeparator);
 
 }  // namespace editor

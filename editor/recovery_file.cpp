@@ -48,6 +48,9 @@ QString RecoveryFile::folder() {
 
 void RecoveryFile::setShow(const QString& showPath) {
   path_ = showPath.isEmpty() ? UntitledCopyPath() : CopyPathFor(showPath);
+  // A show saved under a name has no untitled copy any more: the lock that
+  // guarded one goes now, not when the editor ends, which a kill never does.
+  if (untitledLock_ && !QFileInfo(path_).fileName().startsWith(kUntitledPrefix)) untitledLock_.reset();
 }
 
 std::string RecoveryFile::write(const std::string& bytes) {
@@ -62,7 +65,9 @@ std::string RecoveryFile::write(const std::string& bytes) {
 }
 
 void RecoveryFile::remove() {
-  if (!path_.isEmpty()) QFile::remove(path_);
+  if (path_.isEmpty()) return;
+  QFile::remove(path_);
+  if (QFileInfo(path_).fileName().startsWith(kUntitledPrefix)) untitledLock_.reset();
 }
 
 std::optional<QString> RecoveryFile::leftFor(const QString& showPath) {

@@ -155,6 +155,14 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   ShowDocument document;
   State& state = *document.state_;
   state.decimalSeparator = options.decimalSeparator;
+  if (carriageReturns) {
+    std::size_t lineFeeds = 0, crLineFeeds = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+      ++lineFeeds;
+      crLineFeeds += at > 0 && bytes[at - 1] == '\r';
+    }
+    if (2 * crLineFeeds > lineFeeds) state.lineEnd = "\r\n";
+  }
   state.entries.clear();
   const std::size_t blocks = read.places.size() - 1;
   if (blocks == 0) {

@@ -60,6 +60,8 @@ using show_parts::Source;
 
 struct ShowDocument::State {
   std::string decimalSeparator = ".";
+  // What new lines end with: the line end most of the opened file's lines use.
+  std::string lineEnd = "\n";
   // Every source an entry refers to; a snapshot keeps its own alive.
   std::vector<std::shared_ptr<const Source>> sources;
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame

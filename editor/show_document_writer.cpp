@@ -9,8 +9,9 @@ namespace editor {
 // The whole file: the text before the first frame, then each frame, an
 // untouched one as its bytes, an edited one in the house form within its
 // lines' own ends, a new one in the house form with an empty separator line.
-// Before anything follows a block, the LFs it still owes are written, so the
-// player reads every frame where it stands.
+// Before anything follows a block, the line ends it still owes are written,
+// so the player reads every frame where it stands. New lines end as most of
+// the opened file's lines do.
 void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) const {
   const bool onlyPlaceholder =
       entries.size() == 1 && entries.front().placeholder && ContentOf(entries.front()) == FrameContent{};
@@ -35,7 +36,7 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
   const auto settle = [&] {
     if (owed == 0) return;
     flush();
-    out.append(static_cast<std::size_t>(owed), '\n');
+    for (int i = 0; i < owed; ++i) out.append(lineEnd);
     owed = 0;
   };
   if (onlyPlaceholder) return;
@@ -64,7 +65,13 @@ void ShowDocument::State::Write(std::string& out, std::vector<Placed>* placed) c
       owed = e.source->owed[e.block];
     } else {
       flush();
-      out.append(HouseForm(*e.content)).push_back('\n');
+      const std::string lines = HouseForm(*e.content);
+      for (std::size_t from = 0; from < lines.size();) {
+        const std::size_t end = lines.find('\n', from);
+        out.append(lines, from, end - from).append(lineEnd);
+        from = end + 1;
+      }
+      out.append(lineEnd);  // its separator line
       owed = 0;
     }
     if (e.carried && !e.carried->empty()) {

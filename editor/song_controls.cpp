@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSnapReach = SongLanes::kSnapReach;  // pixels from a mark within which a dragged edge lands on it
 constexpr int kFollowMs = 15;
 
 // The lanes' moments where the grid's time layout puts them.
@@ -102,7 +101,7 @@ SongControls::SongControls(Window window, fs::path cacheFolder)
 
   lanes_ = new SongLanes(w_.grid->viewport());
   lanes_->setObjectName(QStringLiteral("songLanes"));
-  w_.grid->setLanesHeight(SongLanes::kWaveHeight + SongLanes::kMarksHeight);
+  lanes_->hide();
   connect(w_.grid, &GridView::viewChanged, this, &SongControls::placeLanes);
 
   connect(song_.get(), &ShowSong::waveformArrived, this, [this] {
@@ -191,6 +190,13 @@ void SongControls::buildMenus() {
 }
 
 void SongControls::placeLanes() {
+  // The lanes follow time, so they take the grid's band in the time layout only.
+  const bool byTime = w_.grid->layout() == GridView::Layout::kTime;
+  if (byTime != lanesShown_) {
+    lanesShown_ = byTime;
+    w_.grid->setLanes(byTime ? SongLanes::kWaveHeight + SongLanes::kMarksHeight : 0, {});  // comes back here
+    return;
+  }
   const QRect rect = w_.grid->lanesRect();
   lanes_->setVisible(!rect.isEmpty());
   if (rect.isEmpty()) return;
@@ -208,7 +214,7 @@ void SongControls::showChanged() {
   previewStopped();
   song_->setSong(songPath());
   lanes_->setWaveform(song_->waveform());
-  lanes_->setMarks(w_.target->document->marks());
+  marksChanged();
   placeLanes();
 }
 
@@ -217,7 +223,12 @@ void SongControls::songChanged() {
   lanes_->setWaveform(song_->waveform());
 }
 
-void SongControls::marksChanged() { lanes_->setMarks(w_.target->document->marks()); }
+void SongControls::marksChanged() {
+  lanes_->setMarks(w_.target->document->marks());
+  SnapTargets targets;
+  targets.setTimes(w_.target->document->marks());
+  w_.grid->setSnapTargets(std::move(targets));
+}
 
 void SongControls::askForSong() {
   const QString folder = w_.showPath().isEmpty() ? QString() : QFileInfo(w_.showPath()).absolutePath();
@@ -338,27 +349,6 @@ void SongControls::addMarkNow() {
   const auto marks = WithMark(document.marks(), ms);
   if (marks == document.marks()) return;
   w_.push(new MarksCommand(AddMarkStepName(), *w_.target, marks));
-}
-
-std::int32_t SongControls::snappedDelay(std::size_t frame, std::int32_t delayMs) const {
-  const ShowDocument& document = *w_.target->document;
-  const std::vector<std::int64_t>& marks = document.marks();
-  if (frame >= document.frameCount() || marks.empty() || w_.grid->layout() != GridView::Layout::kTime) return delayMs;
-  const std::int64_t start = document.startMs(frame);
-  const std::int64_t end = start + delayMs;
-  const double x = w_.grid->xOfMs(static_cast<double>(end));
-  const auto near = std::lower_bound(marks.begin(), marks.end(), end);
-  std::optional<std::int64_t> best;
-  double bestDistance = kSnapReach + 0.5;
-  for (auto mark = near == marks.begin() ? near : near - 1; mark != marks.end() && mark <= near; ++mark) {
-    if (*mark < start) continue;
-    const double distance = std::abs(w_.grid->xOfMs(static_cast<double>(*mark)) - x);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = *mark;
-    }
-  }
-  return best ? static_cast<std::int32_t>(*best - start) : delayMs;
 }
 
 bool SongControls::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 // The show editor's song: the Music menu (Set song, Find beats, Find
 // onsets, Frames from marks, Fit to song, Add mark on M), Play's Click on
-// marks, a song dropped on the window, the song's lanes over the time
-// layout's grid, and the song heard with the preview from the cursor.
+// marks, a song dropped on the window, the song's lanes in the time
+// layout's band between the header and the cells, the marks as the moments
+// dragged frame edges land on, and the song heard with the preview from the
+// cursor.
 //
 // The window hands over its parts and tells of what changes the show as a
 // whole (another show, a new name); every change of the show goes through
@@ -73,10 +75,6 @@ class SongControls : public QObject {
   void previewStarted(std::size_t frame, int slowdown, std::size_t loopFirst, std::size_t loopCount);
   void previewStopped();
 
-  // The delay that puts frame `frame`'s end on a mark within reach of where
-  // a drag of its edge puts it (`delayMs`); otherwise `delayMs`.
-  std::int32_t snappedDelay(std::size_t frame, std::int32_t delayMs) const;
-
   // The song as the show names it, where it is on disk; empty without one.
   std::filesystem::path songPath() const;
   ShowSong& song() { return *song_; }
@@ -106,6 +104,7 @@ class SongControls : public QObject {
   std::unique_ptr<audio::SongPreview> preview_;
   SongLanes* lanes_ = nullptr;
   QAction* clickAction_ = nullptr;
+  bool lanesShown_ = false;
   QTimer follow_;  // moves the lanes' playhead to where the song is heard
   std::optional<double> previewStartMs_;  // where the preview started, for the lanes without a song heard
   std::chrono::steady_clock::time_point previewStartedAt_;

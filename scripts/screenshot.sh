@@ -69,7 +69,7 @@ pids=("$xvfb")
 editorOut=docs/editor.png
 HOME=$shots/home ./build/orvanelle-editor "$shows/chase.seq" &
 pids+=($!)
-editor=$(window '^Orvanelle show editor')
+editor=$(window 'Orvanelle show editor$')
 xdotool windowsize "$editor" 1000 620
 xdotool windowmove "$editor" 0 0
 sleep 0.5

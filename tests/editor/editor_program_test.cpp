@@ -19,10 +19,16 @@ struct Outcome {
   QString err;
 };
 
-Outcome RunEditor(const QStringList& arguments) {
+// Without a display: the toolkit's window system cannot be reached.
+Outcome RunEditor(const QStringList& arguments, bool display = true) {
   QProcess editor;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (!display) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  }
   editor.setProcessEnvironment(environment);
   editor.start(QStringLiteral(ORVANELLE_EDITOR_PROGRAM), arguments);
   EXPECT_TRUE(editor.waitForFinished(10000)) << "the editor did not end";
@@ -44,16 +50,20 @@ TEST(EditorProgramTest, TakesOneFileAtMostAndSaysWhatIsWrongWithAnythingElse) {
        "orvanelle-editor --help)\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-    const Outcome run = RunEditor(c.arguments);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.said))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: orvanelle-editor [FILE]")));
-    EXPECT_TRUE(run.out.isEmpty());
+    for (const bool display : {true, false}) {
+      SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString() + (display ? "" : ", without a display"));
+      const Outcome run = RunEditor(c.arguments, display);
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.said))) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: orvanelle-editor [FILE]")));
+      EXPECT_TRUE(run.out.isEmpty());
+    }
   }
-  const Outcome help = RunEditor({QStringLiteral("--help")});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: orvanelle-editor [FILE]\n")));
+  for (const bool display : {true, false}) {
+    const Outcome help = RunEditor({QStringLiteral("--help")}, display);
+    EXPECT_EQ(help.exitCode, 0) << display;
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: orvanelle-editor [FILE]\n"))) << help.err.toStdString();
+  }
 }
 
 TEST(EditorProgramTest, ReadsAFileAfterTheEndOfOptionsAsAFile) {
@@ -67,6 +77,8 @@ TEST(EditorProgramTest, ReadsAFileAfterTheEndOfOptionsAsAFile) {
   EXPECT_EQ(start({"chase.seq"}), "chase.seq");
   EXPECT_EQ(start({"--", "-odd.seq"}), "-odd.seq");
   EXPECT_EQ(start({"-"}), "-");
+  // The toolkit's own options are its to take.
+  EXPECT_EQ(start({"-platform", "offscreen", "-reverse", "chase.seq"}), "chase.seq");
   EXPECT_TRUE(std::holds_alternative<editor::EditorUsageError>(editor::ParseEditorArguments({"--", "a", "b"})));
 }
 

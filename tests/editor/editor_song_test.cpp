@@ -91,9 +91,9 @@ TEST_F(EditorSongTest, ASongDroppedIsNamedBesideTheShowAndItsWaveformFillsTheLan
   ASSERT_TRUE(lanes->isVisible());
   const QRect header = window_->grid()->columnHeaderRect(0);
   const QRect cell = window_->grid()->cellRect(GridCell{0, 0});
-  EXPECT_EQ(lanes->geometry().bottom() + 1, header.bottom() + 1);
-  EXPECT_LE(lanes->geometry().bottom(), cell.top());
-  EXPECT_GT(lanes->geometry().top(), 0);
+  EXPECT_EQ(lanes->geometry().top(), header.bottom() + 1);
+  EXPECT_LT(lanes->geometry().bottom(), cell.top());
+  EXPECT_EQ(lanes->geometry().height(), SongLanes::kWaveHeight + SongLanes::kMarksHeight);
   // The click at 250 ms stands tall in the waveform; a moment of hum between clicks does not.
   const QImage image = lanes->grab().toImage();
   const auto drawn = [&](double ms) {
@@ -174,28 +174,31 @@ TEST_F(EditorSongTest, WithoutASoundOutputTheSongSaysWhyAndMMarksWhereThePreview
   EXPECT_EQ(window_->document().marks(), marks);
 }
 
-TEST_F(EditorSongTest, AMarkMadeOnTheTrackIsWhereADraggedFrameEdgeLandsWithinReach) {
+TEST_F(EditorSongTest, AMarkMadeOnTheTrackIsWhereADraggedFrameEdgeLandsAndADragAcrossTheSongSelects) {
   Action("actionTimeLayout")->trigger();
+  window_->grid()->setZoom({0, 2.0});  // two pixels a millisecond
   SongLanes* lanes = controls_->lanes();
-  // A double-click on the marks' track, inside frame 2 (100 to 200 ms).
-  const int x = static_cast<int>(std::lround(window_->grid()->xOfMs(140))) - lanes->x();
-  QTest::mouseDClick(lanes, Qt::LeftButton, {}, QPoint(x, lanes->marksRect().center().y()));
-  ASSERT_EQ(window_->document().marks().size(), 1u);
-  const std::int64_t mark = window_->document().marks().front();
-  EXPECT_NEAR(static_cast<double>(mark), 140.0, 10.0);
+  // A double-click on the marks' track at 143 ms, inside frame 2 (100 to 200 ms).
+  const auto laneX = [&](double ms) { return static_cast<int>(std::lround(window_->grid()->xOfMs(ms))) - lanes->x(); };
+  QTest::mouseDClick(lanes, Qt::LeftButton, {}, QPoint(laneX(143), lanes->marksRect().center().y()));
+  ASSERT_EQ(window_->document().marks(), (Marks{143}));
   EXPECT_EQ(window_->undoStack()->undoText(), QStringLiteral("Add mark"));
-  // Frame 2's edge dragged a pixel past the mark lands on it; dragged far from it, it stays where it was taken.
-  const std::int32_t onMark = static_cast<std::int32_t>(mark - 100);
-  const std::int32_t pixel = static_cast<std::int32_t>(std::ceil(window_->grid()->msAtX(1) - window_->grid()->msAtX(0)));
-  EXPECT_EQ(controls_->snappedDelay(1, onMark + pixel), onMark);
-  EXPECT_EQ(controls_->snappedDelay(1, 300), 300);
 
-  // A drag across the waveform from the mark to 450 ms selects frames 2 to 5, the frames it spans.
+  // Frame 1's right edge (at 100 ms) dragged to 3 pixels past the mark lands on it, not on the 10 ms.
+  QWidget* port = window_->grid()->viewport();
+  const QRect column = window_->grid()->columnHeaderRect(0);
+  const QPoint grab(column.right(), column.center().y());
+  const QPoint to(static_cast<int>(std::lround(window_->grid()->xOfMs(143))) + 3, grab.y());
+  QTest::mousePress(port, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(port, to);
+  QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+  EXPECT_EQ(window_->document().delay(0), 143);
+
+  // A drag across the waveform from the mark (frame 2 now starts there) to 450 ms selects the frames it spans.
   const int wave = lanes->waveRect().center().y();
-  const int end = static_cast<int>(std::lround(window_->grid()->xOfMs(450))) - lanes->x();
-  QTest::mousePress(lanes, Qt::LeftButton, {}, QPoint(x, wave));
-  QTest::mouseMove(lanes, QPoint(end, wave));
-  QTest::mouseRelease(lanes, Qt::LeftButton, {}, QPoint(end, wave));
+  QTest::mousePress(lanes, Qt::LeftButton, {}, QPoint(laneX(143) + 2, wave));
+  QTest::mouseMove(lanes, QPoint(laneX(450), wave));
+  QTest::mouseRelease(lanes, Qt::LeftButton, {}, QPoint(laneX(450), wave));
   const editor::GridRect selected = window_->grid()->selection();
   EXPECT_EQ(selected.firstFrame, 1u);
   EXPECT_EQ(selected.frameCount, 4u);

@@ -76,6 +76,8 @@ inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer =
 // The editor's recovery copies go under `dir`, where the program keeps them.
 inline void KeepRecoveryCopiesIn(const QTemporaryDir& dir) {
   qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+  // The view kept between runs, and the recent files, are the test's own too.
+  qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
   QCoreApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
 }
 

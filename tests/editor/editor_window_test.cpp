@@ -7,17 +7,27 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "editor/frame_text.h"
+#include "editor/show_time.h"
+#include "editor/typed_box.h"
 #include "editor/lamp_patterns.h"
 #include "editor/show_player.h"
 #include "monitor/lamp_panel.h"
@@ -62,6 +72,35 @@ class EditorWindowTest : public ::testing::Test {
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { PressKey(*window_, key, modifiers); }
 
+  // Types `text` into a field of the window's open box named `box`, over what
+  // it holds, and presses Enter unless told not to; gives the box's refusal, if it gave one.
+  // The box of that name open now (those closed are deleted once the events of their closing are done).
+  static editor::TypedBox* OpenBox(EditorWindow& window, const char* box) {
+    for (auto* shown : window.findChildren<editor::TypedBox*>(QString::fromLatin1(box))) {
+      if (shown->isVisible()) return shown;
+    }
+    return nullptr;
+  }
+  static QString TypeIntoBox(EditorWindow& window, const char* box, const char* field, const QString& text,
+                             bool enter = true) {
+    auto* shown = OpenBox(window, box);
+    if (shown == nullptr) {
+      ADD_FAILURE() << "no " << box << " open";
+      return {};
+    }
+    auto* edit = shown->findChild<QLineEdit*>(QString::fromLatin1(field));
+    if (edit == nullptr) {
+      ADD_FAILURE() << "no field " << field << " in " << box;
+      return {};
+    }
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    if (enter) QTest::keyClick(edit, Qt::Key_Return);
+    const QPointer<editor::TypedBox> still(shown);
+    return still && still->isVisible() ? still->refusal() : QString();
+  }
+
   static QAction* MenuAction(EditorWindow& window, const QString& menuName, const QString& actionName) {
     for (QAction* menu : window.menuBar()->actions()) {
       if (menu->text().remove(QLatin1Char('&')) != menuName || menu->menu() == nullptr) continue;
@@ -93,7 +132,8 @@ class EditorWindowTest : public ::testing::Test {
 TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedBytes) {
   const QString path = File(QStringLiteral("odd.seq"), kOddShow);
   auto window = Open(path);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvanelle show editor \u2014 odd.seq[*]"));
+  EXPECT_EQ(window->windowFilePath(), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("odd.seq[*]")) << "the toolkit adds the program's name its own way";
   EXPECT_FALSE(window->isWindowModified());
   EXPECT_EQ(QApplication::focusWidget(), window->grid()) << "the grid has the keyboard focus at the start";
   EXPECT_EQ(window->grid()->cursor(), (GridCell{0, 0}));
@@ -105,9 +145,8 @@ TEST_F(EditorWindowTest, KeysEditSaveTheHouseFormAndUndoingGivesBackTheOpenedByt
   Key(Qt::Key_1);
   EXPECT_TRUE(window->undoStack()->undoText().contains(QStringLiteral("Light 1 lamp")));
   Key(Qt::Key_Insert);
-  answerer.thenEnter(250);
   Key(Qt::Key_D, Qt::ControlModifier);
-  ASSERT_TRUE(answerer.waitForBoxes(1));
+  TypeIntoBox(*window, "delayBox", "value", "250");
   EXPECT_EQ(window->undoStack()->count(), 3);
   EXPECT_TRUE(Unsaved(*window));
 
@@ -399,10 +438,20 @@ TEST_F(EditorWindowTest, CopiedFramesAreFileTextAndPasteBackAsLampsOrAsFrames) {
   EXPECT_EQ(window->document().lamp(1, 1), 1);
   EXPECT_EQ(window->document().delay(3), 200);
 
-  // Text that is no show pastes nothing.
-  QApplication::clipboard()->setText(QStringLiteral("@1x\n"));
-  Key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(window->document().frameCount(), 5u);
+  // Text that is no show pastes nothing, and says where it is wrong in the
+  // player's words, the place named as the clipboard's.
+  for (const std::string typo : {"@1x\n", "@40\n11000000\n0\n0\n\n@50\n1\n02x\n0\n"}) {
+    QApplication::clipboard()->setText(QString::fromStdString(typo));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->document().frameCount(), 5u);
+    const auto refused = sequence::ParseSequence(typo, {editor::kClipboardName, "."});
+    ASSERT_TRUE(std::holds_alternative<sequence::LoadError>(refused));
+    const sequence::LoadError& error = std::get<sequence::LoadError>(refused);
+    EXPECT_GT(error.line, 0u);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), error.message);
+    EXPECT_NE(error.message.find("the clipboard line " + std::to_string(error.line)), std::string::npos)
+        << error.message;
+  }
 }
 
 TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
@@ -454,10 +503,12 @@ TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayh
   EXPECT_FALSE(player->isPlaying());
   EXPECT_FALSE(window->grid()->playhead().has_value());
   for (const std::size_t frame : shown) EXPECT_TRUE(frame == 1 || frame == 2) << frame;
-  const sequence::EncodedFrame last = window->document().encoded(shown.back());
-  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), last.packet.begin() + 1));
+  EXPECT_EQ(shown.front(), 1u) << "a loop plays from the selection's first frame, not the cursor's";
+  // Stopped, the panel shows the cursor's frame again.
+  const sequence::EncodedFrame atCursor = window->document().encoded(window->grid()->cursor().frame);
+  EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), atCursor.packet.begin() + 1));
 
-  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Speed ¼×"))->trigger();
+  MenuAction(*window, QStringLiteral("Play"), QStringLiteral("Quarter speed"))->trigger();
   EXPECT_EQ(player->slowdown(), 4);
 }
 
@@ -488,6 +539,204 @@ TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePla
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was kept";
+}
+
+// Time typed and read: a 4:00 show at 50 ms from a new one in one box, a
+// range typed as times and read back off the status bar, a total spread
+// over the selection to the exact ms, and typing a box does not take is
+// refused with a word, leaving the show as it was.
+TEST_F(EditorWindowTest, TypedTimesMakeTheShowAndTheStatusBarReadsThemBack) {
+  auto window = Open(QString());
+  const auto shown = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+
+  MenuAction(*window, QStringLiteral("Frames"), QStringLiteral("Set show length…"))->trigger();
+  TypeIntoBox(*window, "showLengthBox", "length", QStringLiteral("4:00"), false);
+  EXPECT_EQ(TypeIntoBox(*window, "showLengthBox", "delay", QStringLiteral("50")), QString());
+  EXPECT_EQ(window->document().frameCount(), 4800u);
+  EXPECT_EQ(window->document().lengthMs(), 240000);
+  EXPECT_EQ(shown("showLength"), QStringLiteral("show 4,800 frames · 4:00.000"));
+
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  TypeIntoBox(*window, "selectRangeBox", "lamps", QStringLiteral("1-32"), false);
+  const QString refused = TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.5x"));
+  EXPECT_TRUE(refused.contains(QStringLiteral("neither a frame number nor a time"))) << refused.toStdString();
+  EXPECT_EQ(TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.500")), QString());
+  EXPECT_EQ(shown("selectedRange"),
+            QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
+  EXPECT_GE(window->grid()->visibleCells().firstFrame + window->grid()->visibleCells().frameCount, 410u);
+
+  // Ctrl+D: what the box does not show is refused; a total is spread exactly.
+  const struct {
+    const char* typed;
+    bool total;
+    const char* refusal;  // empty when taken
+  } typed[] = {{"12.5", false, "not a whole number of milliseconds"},
+               {"1e9", false, "not a whole number of milliseconds"},
+               {"99999999999999999999", false, "the longest is 2147483647 ms"},
+               {"0.503 s", true, ""}};
+  for (const auto& t : typed) {
+    Key(Qt::Key_D, Qt::ControlModifier);
+    auto* box = OpenBox(*window, "delayBox");
+    ASSERT_NE(box, nullptr);
+    box->findChild<QRadioButton*>(QString::fromLatin1(t.total ? "total" : "each"))->setChecked(true);
+    const QString refusal = TypeIntoBox(*window, "delayBox", "value", QString::fromLatin1(t.typed));
+    if (*t.refusal == '\0') {
+      EXPECT_EQ(refusal, QString()) << t.typed;
+      continue;
+    }
+    EXPECT_TRUE(refusal.contains(QString::fromLatin1(t.refusal))) << t.typed << ": " << refusal.toStdString();
+    EXPECT_EQ(window->document().delay(400), 50) << "refused: nothing changed";
+    box->reject();
+  }
+  std::int64_t sum = 0;
+  for (std::size_t frame = 400; frame < 410; ++frame) {
+    sum += window->document().delay(frame);
+    EXPECT_GE(window->document().delay(frame), 50);
+    EXPECT_LE(window->document().delay(frame), 51);
+  }
+  EXPECT_EQ(sum, 503);
+  EXPECT_EQ(window->document().delay(410), 50);
+
+  // Go to a time, and to a frame.
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(TypeIntoBox(*window, "goToBox", "place", QStringLiteral("3:00")), QString());
+  EXPECT_EQ(window->grid()->cursor().frame, editor::FrameAt(window->document(), 180000));
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(TypeIntoBox(*window, "goToBox", "place", QStringLiteral("4801")).contains(QStringLiteral("no frame")));
+  OpenBox(*window, "goToBox")->reject();
+  // 3:00 is within frame 3,600: the spread above moved every later frame 3 ms on.
+  EXPECT_EQ(shown("cursorPlace").toStdString(), "frame 3,600 \u00b7 2:59.953 \u00b7 lamp 1");
+
+  // Zoom to fit shows the whole show, in both layouts.
+  for (const char* layout : {"Time", "Frames"}) {
+    MenuAction(*window, QStringLiteral("View"), QString::fromLatin1(layout))->trigger();
+    Key(Qt::Key_0, Qt::ControlModifier);
+    const editor::GridRect all = window->grid()->visibleCells();
+    EXPECT_EQ(all.firstFrame, 0u) << layout;
+    EXPECT_EQ(all.frameCount, 4800u) << layout;
+  }
+}
+
+// The mouse and keys as people use them: the header selects frames, Alt
+// keeps a click from painting, Delete darkens, a right click offers the
+// edits, and undo brings back into view what it changed.
+TEST_F(EditorWindowTest, HeaderClicksAltClicksDeleteAndTheRightClickMenu) {
+  auto window = Open(File(QStringLiteral("many.seq"), Frames(3000)));
+  editor::GridView* grid = window->grid();
+  QWidget* port = grid->viewport();
+  const QPoint header = grid->columnHeaderRect(4).center();
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, header);
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, grid->columnHeaderRect(7).center());
+  editor::GridRect selection = grid->selection();
+  EXPECT_EQ(selection.firstFrame, 4u);
+  EXPECT_EQ(selection.frameCount, 4u);
+  EXPECT_EQ(selection.lampCount, editor::kLamps);
+  EXPECT_EQ(grid->cursor().frame, 7u);
+
+  Key(Qt::Key_1);
+  EXPECT_EQ(LitCount(window->document()), 4u * editor::kLamps);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(LitCount(window->document()), 0u);
+  EXPECT_EQ(window->document().frameCount(), 3000u) << "Delete darkens; it never removes frames";
+
+  QTest::mouseClick(port, Qt::LeftButton, Qt::AltModifier, grid->cellRect({2, 9}).center());
+  EXPECT_EQ(grid->cursor(), (GridCell{2, 9}));
+  EXPECT_EQ(LitCount(window->document()), 0u) << "Alt+click moves the cursor without painting";
+
+  // A right click on a cell offers the edits; on the header, the frames' ones.
+  for (const bool onHeader : {false, true}) {
+    const QPoint at = onHeader ? grid->columnHeaderRect(5).center() : grid->cellRect({5, 20}).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+    QApplication::sendEvent(port, &menu);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr) << onHeader;
+    QStringList items;
+    for (QAction* action : shown->actions()) items << action->text().remove(QLatin1Char('&'));
+    for (const char* item : {"Cut", "Copy", "Paste", "Patterns", "Insert frame", "Remove frames", "Set delay…"}) {
+      EXPECT_TRUE(items.contains(QString::fromUtf8(item))) << item << " on the header: " << onHeader;
+    }
+    EXPECT_EQ(grid->cursor().frame, 5u);
+    shown->close();
+  }
+
+  // An undo far from the cursor brings the change into view.
+  grid->setSelection({});
+  grid->setCursor({2900, 0});
+  Key(Qt::Key_1);
+  grid->setCursor({0, 0});
+  ASSERT_LT(grid->visibleCells().firstFrame + grid->visibleCells().frameCount, 2900u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  const editor::GridRect shownNow = grid->visibleCells();
+  EXPECT_LE(shownNow.firstFrame, 2900u);
+  EXPECT_GT(shownNow.firstFrame + shownNow.frameCount, 2900u);
+}
+
+// Every menu and every item in it has a letter of its own for Alt, as
+// Windows users reach them, and so has every label of the window's boxes.
+TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
+  auto window = Open(File(QStringLiteral("letters.seq"), Frames(3)));
+  const auto letterOf = [](const QString& text) -> QChar {
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+  };
+  std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& items,
+                                                                         const QString& where) {
+    std::map<QChar, QString> taken;
+    for (QAction* item : items) {
+      if (item->isSeparator()) continue;
+      const QChar letter = letterOf(item->text());
+      EXPECT_FALSE(letter.isNull()) << where.toStdString() << ": " << item->text().toStdString() << " has no letter";
+      if (letter.isNull()) continue;
+      const auto [place, fresh] = taken.emplace(letter, item->text());
+      EXPECT_TRUE(fresh) << where.toStdString() << ": " << item->text().toStdString() << " and "
+                         << place->second.toStdString() << " share a letter";
+      if (item->menu() != nullptr) check(item->menu()->actions(), item->text());
+    }
+  };
+  check(window->menuBar()->actions(), QStringLiteral("the menu bar"));
+
+  for (const char* action : {"actionGoTo", "actionSelectRange", "actionShowLength", "actionAppend", "actionSetDelay",
+                             "actionPatternRepeat"}) {
+    window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    editor::TypedBox* box = nullptr;
+    for (auto* shown : window->findChildren<editor::TypedBox*>()) {
+      if (shown->isVisible()) box = shown;
+    }
+    ASSERT_NE(box, nullptr) << action;
+    std::map<QChar, QString> taken;
+    for (QWidget* labelled : box->findChildren<QWidget*>()) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(labelled)) text = button->text();
+      if (text.isEmpty()) continue;
+      const QChar letter = letterOf(text);
+      EXPECT_FALSE(letter.isNull()) << action << ": " << text.toStdString() << " has no letter";
+      if (letter.isNull()) continue;
+      const auto [place, fresh] = taken.emplace(letter, text);
+      EXPECT_TRUE(fresh) << action << ": " << text.toStdString() << " and " << place->second.toStdString();
+    }
+    box->reject();
+  }
+}
+
+// Opened the first time on a 1080p screen, every lamp is in view, and the
+// lamp panel shows the cursor's frame while nothing plays.
+TEST_F(EditorWindowTest, OnA1080pScreenEveryLampIsInViewAndTheLampPanelShowsTheCursorsFrame) {
+  auto window = Open(File(QStringLiteral("fit.seq"), "@100\n1\n0\n0\n\n@100\n0\n0\n00000001\n"));
+  const QSize size = EditorWindow::DefaultSize(QRect(0, 0, 1920, 1040));
+  window->resize(size);
+  QApplication::processEvents();
+  EXPECT_LE(window->frameGeometry().height(), 1080 - 40) << "room for a taskbar";
+  EXPECT_EQ(window->grid()->visibleCells().lampCount, editor::kLamps);
+  EXPECT_EQ(window->grid()->visibleCells().firstLamp, 0);
+
+  const auto* panel = window->findChild<monitor::LampPanel*>(QStringLiteral("lampPanel"));
+  ASSERT_NE(panel, nullptr);
+  for (std::size_t frame : {1u, 0u}) {
+    window->grid()->setCursor({frame, 0});
+    const sequence::EncodedFrame encoded = window->document().encoded(frame);
+    EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), encoded.packet.begin() + 1)) << frame;
+  }
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST(FrameColumnsTest, TheTimeLayoutFindsTheColumnAtEveryPoint) {
       ASSERT_EQ(columns.frameAt(x), expected) << "x " << x << " at " << pixelsPerMs;
     }
     EXPECT_EQ(columns.frameAt(columns.totalWidth()), document.frameCount());
+    // Every column can be clicked, down to the zooms where a whole show is wanted on screen.
+    if (pixelsPerMs < FrameColumns::kFullFootPixelsPerMs) continue;
     for (std::size_t frame = 0; frame < document.frameCount(); ++frame) {
       EXPECT_GE(columns.right(frame) - columns.left(frame), FrameColumns::kFoot) << frame;
     }
@@ -94,6 +96,36 @@ TEST(FrameColumnsTest, ShowsWiderThanAnIntStayInRange) {
   EXPECT_EQ(equal.totalWidth(), 12000);
   EXPECT_EQ(equal.frameAt(11999), 999u);
   EXPECT_EQ(equal.frameAt(12000), 1000u);
+}
+
+// Zoom to fit: the whole show in the width, in either layout, however many
+// frames and however long, and the columns still found where they are drawn.
+TEST(FrameColumnsTest, AFittedShowFillsTheWidthAndItsColumnsAreFoundAgain) {
+  const struct {
+    std::size_t frames;
+    std::int32_t delayMs;
+    std::int64_t width;
+  } cases[] = {{10, 100, 1500}, {4800, 50, 1500}, {100000, 50, 1700}, {100000, 0, 900},
+               {100000, std::numeric_limits<std::int32_t>::max(), 1700}};
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> delays(c.frames, c.delayMs);
+    if (c.frames > 1) delays[1] = 0;
+    const ShowDocument document = WithDelays(delays);
+    const FrameColumns layouts[] = {
+        FrameColumns::ByFrame(&document, FrameColumns::ColumnWidthFitting(c.frames, c.width)),
+        FrameColumns::ByTime(&document, FrameColumns::PixelsPerMsFitting(c.frames, document.lengthMs(), c.width))};
+    for (const FrameColumns& columns : layouts) {
+      SCOPED_TRACE(testing::Message() << c.frames << " frames of " << c.delayMs << " ms, by time " << columns.byTime());
+      EXPECT_LE(columns.totalWidth(), c.width);
+      EXPECT_GE(columns.totalWidth(), c.width - 2);
+      for (std::int64_t x = 0; x < columns.totalWidth(); x += 7) {
+        const std::size_t frame = columns.frameAt(x);
+        ASSERT_LT(frame, c.frames);
+        EXPECT_LE(columns.left(frame), x);
+        EXPECT_GT(columns.right(frame), x);
+      }
+    }
+  }
 }
 
 TEST(ScrollUnitTest, IsOnePixelUntilTheRangeOutgrowsTheBar) {

@@ -14,12 +14,15 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "editor/grid_geometry.h"
 #include "monitor/lamp_panel.h"
 #include "sequence/load_messages.h"
 
@@ -254,6 +257,49 @@ TEST_F(GridViewTest, ADragPastTheEdgeScrollsAndPaintsOn) {
   EXPECT_GE(cells.back().frame, shown.firstFrame + shown.frameCount - 2);
 }
 
+// The grid moved under a held stroke by a key or the scroll bar: the
+// pointer crossed nothing on the way, so the stroke goes on from the cell
+// it is over now, and a move paints only what it then crosses, at once
+// however far the grid moved or however wide its columns are.
+TEST_F(GridViewTest, AStrokeAcrossAScrollPaintsOnlyTheCellsThePointerCrossed) {
+  const struct {
+    const char* name;
+    GridView::Layout layout;
+    std::int32_t delayMs;
+    bool byKey;  // End; otherwise the scroll bar dragged to its middle
+  } cases[] = {
+      {"frames, End", GridView::Layout::kFrames, 100, true},
+      {"frames, scroll bar", GridView::Layout::kFrames, 100, false},
+      {"huge delays by time, End", GridView::Layout::kTime, std::numeric_limits<std::int32_t>::max(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    painted_.clear();
+    Open(Frames(100000, c.delayMs));
+    view_.setLayout(c.layout);
+    const QPoint press(view_.labelRect(30).right() + 30, At({0, 30}).y());
+    const GridCell pressed = *view_.cellAt(press);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, press);
+    if (c.byKey) {
+      QTest::keyClick(&view_, Qt::Key_End);
+    } else {
+      view_.horizontalScrollBar()->setValue(view_.horizontalScrollBar()->maximum() / 2);
+    }
+    ASSERT_GT(view_.visibleCells().firstFrame, 1000u);
+    const std::optional<GridCell> from = view_.cellAt(press), to = view_.cellAt(press + QPoint(10, 0));
+    ASSERT_TRUE(from && to);
+    QTest::mouseMove(Port(), press + QPoint(5, 0));
+    QTest::mouseMove(Port(), press + QPoint(10, 0));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, press + QPoint(10, 0));
+
+    std::vector<GridCell> cells;
+    for (const Painted& p : painted_) cells.insert(cells.end(), p.cells.begin(), p.cells.end());
+    std::vector<GridCell> expected{pressed};
+    for (std::size_t frame = from->frame; frame <= to->frame; ++frame) expected.push_back({frame, 30});
+    EXPECT_EQ(cells, expected);
+  }
+}
+
 TEST_F(GridViewTest, ShiftClickAndShiftDragSelectARectangle) {
   Open(Frames(400));
   Keys({Qt::Key_Right, Qt::Key_Down});
@@ -301,9 +347,7 @@ TEST_F(GridViewTest, DoubleClickingARowsLabelAsksForItsName) {
 
 TEST_F(GridViewTest, ALampsNameShowsInItsRowsLabel) {
   Open(Frames(5));
-  view_.resize(900, 1000);  // rows tall enough to label each one
-  QApplication::processEvents();
-  const QRect named = view_.labelRect(17), other = view_.labelRect(18);
+  const QRect named = view_.labelRect(17), other = view_.labelRect(17 + LampRows::kGroup);
   // Right of the lamp numbers, where a name goes.
   auto nameArea = [](const QRect& label) { return label.adjusted(label.width() / 3, 0, 0, 0); };
   const QImage before = Picture();
@@ -375,6 +419,151 @@ TEST_F(GridViewTest, DraggingAColumnsRightEdgeSetsItsDelayInTheTimeLayout) {
   ASSERT_FALSE(dragged_.empty());
   EXPECT_EQ(dragged_.back().delay, 0);
   EXPECT_TRUE(dragged_.back().finished);
+}
+
+// A dragged edge lands on the nearest 10 ms, or on a mark within reach;
+// with Alt held it lands where the pointer is; and its value shows beside
+// the edge while the drag goes on.
+TEST_F(GridViewTest, ADraggedDelaySnapsToTenMillisecondsOrAMarkAndAltDragsFreely) {
+  Open(Frames(8, 200));
+  view_.setLayout(GridView::Layout::kTime);
+  view_.setZoom({0, 1.0});  // a pixel a millisecond
+  const auto drag = [&](int by, Qt::KeyboardModifiers keys) {
+    dragged_.clear();
+    const QRect column = view_.columnHeaderRect(2);
+    const QPoint grab(column.right(), column.center().y());
+    QTest::mousePress(Port(), Qt::LeftButton, keys, grab);
+    // A move with the keys held, as the hand holds them (a test's plain move carries none).
+    const QPoint to = grab + QPoint(by, 0);
+    QMouseEvent move(QEvent::MouseMove, to, Port()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(Port(), &move);
+    const QImage during = Picture();
+    QTest::mouseRelease(Port(), Qt::LeftButton, keys, grab + QPoint(by, 0));
+    const QImage after = Picture();
+    // Shown while dragging, gone once let go: the header beside the edge differs only then.
+    const QRect beside(grab.x() + by + 4, 0, 60, view_.columnHeaderRect(2).height());
+    EXPECT_NE(during.copy(beside), after.copy(beside));
+    return dragged_.empty() ? -1 : dragged_.back().delay;
+  };
+  const int start = document_.delay(2);
+  EXPECT_EQ(drag(37, Qt::NoModifier), 240) << "200 + 37 lands on 240";
+  EXPECT_EQ(drag(-14, Qt::NoModifier), 230) << "240 - 14 lands on 230";
+  EXPECT_EQ(drag(7, Qt::AltModifier), 237) << "Alt: where the pointer is";
+  SnapTargets marks;
+  marks.setTimes({document_.startMs(2) + 251});
+  view_.setSnapTargets(marks);
+  EXPECT_EQ(drag(12, Qt::NoModifier), 251) << "a mark within reach wins over the 10 ms";
+  EXPECT_NE(start, document_.delay(2));
+
+  // Frames selected from the header end at a mark within reach: 4 ms into
+  // frame 3, with a mark at its start, the selection ends at frame 2.
+  const auto selectTo = [&](int x) {
+    const QPoint press = view_.columnHeaderRect(0).center();
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(Port(), QPoint(x, press.y()));
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(x, press.y()));
+    return view_.selection().firstFrame + view_.selection().frameCount - 1;
+  };
+  const int into = view_.columnHeaderRect(2).left() + 4;
+  view_.setSnapTargets({});
+  EXPECT_EQ(selectTo(into), 2u);
+  SnapTargets frameStart;
+  frameStart.setTimes({document_.startMs(2)});
+  view_.setSnapTargets(frameStart);
+  EXPECT_EQ(selectTo(into), 1u);
+  EXPECT_EQ(view_.selection().firstFrame, 0u);
+}
+
+TEST(SnapTargetsTest, TheNearestMarkWithinReachOrTheTenMillisecondGrid) {
+  SnapTargets marks;
+  marks.setTimes({1000, 250, 620});
+  EXPECT_EQ(marks.nearest(640, 30), std::optional<std::int64_t>(620));
+  EXPECT_EQ(marks.nearest(640, 10), std::nullopt);
+  EXPECT_EQ(marks.nearest(0, 1000), std::optional<std::int64_t>(250));
+  const struct {
+    std::int64_t start;
+    double wanted;
+    bool free;
+    std::int32_t delay;
+  } cases[] = {{0, 243.4, false, 240}, {0, 245.0, false, 250}, {0, 243.4, true, 243}, {500, 118.0, false, 120},
+               {900, 96.0, false, 100}, {100, 147.0, false, 150}, {0, -5.0, false, 0},
+               {0, 1e12, false, 2147483640}, {0, 1e12, true, 2147483647}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SnappedDelay(c.start, c.wanted, marks, 6, c.free), c.delay) << c.start << " + " << c.wanted;
+  }
+  // From 500, 118 ms ends at 618, within 6 of the mark at 620.
+  EXPECT_EQ(SnappedDelay(500, 118.0, marks, 6, false), 120);
+  EXPECT_EQ(SnappedDelay(500, 116.0, marks, 6, false), 120);
+  EXPECT_EQ(SnappedDelay(900, 96.0, marks, 6, false), 100);
+}
+
+// Frame 1 is labelled in either layout however narrow its column; the
+// cursor's column never covers a neighbour's label; a column whose delay
+// differs from the one before is marked under the header.
+TEST_F(GridViewTest, TheHeaderLabelsFrameOneKeepsLabelsWholeAndMarksWhereTheDelayChanges) {
+  std::vector<FrameContent> frames = Frames(400);
+  for (std::size_t i = 3; i < frames.size(); ++i) frames[i].delayMs = 150;
+  Open(frames);
+  view_.setZoom({4, 0});  // columns narrower than a frame number
+  // Text is light on the dark header: a label shows as light pixels.
+  const auto lit = [&](const QImage& picture, const QRect& place) {
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+      for (int x = place.left(); x <= place.right(); ++x) {
+        if (qGray(picture.pixel(x, y)) > 0x80) return true;
+      }
+    }
+    return false;
+  };
+  const auto numberLine = [&](std::size_t frame) {
+    const QRect column = view_.columnHeaderRect(frame);
+    return QRect(column.left(), column.top(), column.width(), column.height() / 4);
+  };
+  view_.setCursor({1, 0});
+  QImage picture = Picture();
+  EXPECT_TRUE(lit(picture, numberLine(0))) << "frame 1's label";
+  EXPECT_TRUE(lit(picture, numberLine(1))) << "frame 1's label goes on over the cursor's column";
+  EXPECT_FALSE(lit(picture, numberLine(10))) << "no label between the ones there is room for";
+  const int markY = view_.columnHeaderRect(0).bottom() - 3;
+  EXPECT_NE(picture.pixel(view_.columnHeaderRect(3).left(), markY),
+            picture.pixel(view_.columnHeaderRect(2).left(), markY));
+  EXPECT_EQ(picture.pixel(view_.columnHeaderRect(5).left(), markY),
+            picture.pixel(view_.columnHeaderRect(2).left(), markY));
+
+  const int framesHeader = view_.columnHeaderRect(0).height();
+  view_.setLayout(GridView::Layout::kTime);
+  view_.zoomToFit();
+  picture = Picture();
+  ASSERT_LT(view_.columnHeaderRect(0).width(), 4);
+  // Under the ruler, the frame number's line.
+  const int ruler = view_.columnHeaderRect(0).height() - framesHeader;
+  const QRect label(view_.columnHeaderRect(0).left(), ruler + 1, 30, framesHeader / 4 - 1);
+  EXPECT_TRUE(lit(picture, label)) << "frame 1 is labelled in the time layout too";
+}
+
+// Room for lanes between the header and the cells: the cells move down by
+// it, the pointer still finds them, and the lanes' painter is given the
+// band and the screen that maps frames to it.
+TEST_F(GridViewTest, LanesBetweenTheHeaderAndTheCellsTakeTheirRoom) {
+  Open(Frames(50));
+  const QRect before = view_.cellRect({3, 0});
+  std::vector<QRect> bands;
+  view_.setLanes(40, [&](QPainter& painter, const GridScreen& screen) {
+    bands.push_back(screen.lanesRect());
+    painter.fillRect(screen.lanesRect(), Qt::green);
+  });
+  const QRect after = view_.cellRect({3, 0});
+  EXPECT_EQ(after.left(), before.left());
+  EXPECT_EQ(after.top() - before.top(), 40);
+  EXPECT_EQ(view_.cellAt(view_.cellRect({3, 10}).center()), (GridCell{3, 10}));
+  const QImage picture = Picture();
+  ASSERT_FALSE(bands.empty());
+  EXPECT_EQ(bands.back().bottom() + 1, after.top()) << "the band ends where the cells start";
+  EXPECT_EQ(bands.back().left(), after.left() - 3 * after.width());
+  EXPECT_EQ(QColor(picture.pixel(bands.back().center())), QColor(Qt::green));
+  EXPECT_FALSE(view_.cellAt(bands.back().center()).has_value());
+  EXPECT_FALSE(view_.headerFrameAt(bands.back().center()).has_value());
+  view_.setLanes(0, {});
+  EXPECT_EQ(view_.cellRect({3, 0}), before);
 }
 
 // The cells drawn are the document's, where the scroll position puts them.

@@ -144,4 +144,22 @@ TEST_F(RecoveryTest, TheProgramEndedWhileItOffersWorkBackKeepsTheWorkForNextTime
   EXPECT_EQ(ReadBytes(copy), kept);
 }
 
+// What a kill leaves is what is on disk at that moment: after the untitled
+// show's copy went (saved under a name, or its work saved or discarded),
+// nothing of it may be left, its lock included.
+TEST_F(RecoveryTest, AnUntitledShowSavedOrDroppedLeavesNoLockBehind) {
+  const QString named = dir.filePath(QStringLiteral("named.seq"));
+  for (const bool savedAs : {true, false}) {
+    SCOPED_TRACE(savedAs ? "saved as a file" : "saved or discarded");
+    editor::RecoveryFile recovery;
+    recovery.setShow({});
+    ASSERT_EQ(recovery.write(kShow), "");
+    const QStringList kept = QDir(editor::RecoveryFile::folder()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString() << ": the copy and its lock";
+    recovery.remove();
+    if (savedAs) recovery.setShow(named);
+    EXPECT_EQ(QDir(editor::RecoveryFile::folder()).entryList(QDir::Files), QStringList());
+  }
+}
+
 }  // namespace

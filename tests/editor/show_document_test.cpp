@@ -359,9 +359,31 @@ TEST(ShowDocumentEdits, AnEditedFrameIsWrittenInTheHouseFormWithinItsOwnLineEnds
   EXPECT_EQ(document.Save(),
             "# top\r\n@250\r\n" + a1 + "\r\n" + d + "\n" + a3 + "\r\nkept\r\n# after\n@40\n" + b + "\n" + b + "\n" + b);
   // A frame appended after a file that ends on its third data line first
-  // ends that line and gives it a separator line.
+  // ends that line and gives it a separator line; half the file's lines end
+  // in CR LF, not most, so new lines end in LF.
   document.Replace(2, 0, {kC});
   EXPECT_THAT(document.Save(), testing::EndsWith(b + "\n\n@0\n" + l + "\n" + l + "\n" + l + "\n\n"));
+}
+
+TEST(ShowDocumentEdits, NewLinesEndAsMostOfTheFilesLinesDo) {
+  const std::string d = testing_files::kDark, l = testing_files::kLit;
+  const std::string crLfFirst = "@100\r\n" + l + "\r\n" + d + "\r\n" + d + "\r\n\r\n";
+  const std::string lfFirst = "# one CR LF line\r\n@100\n" + l + "\n" + d + "\n" + d + "\n\n";
+  const struct {
+    std::string first;  // the file's first frame, before which a frame is inserted
+    std::string rest;
+    std::string end;
+  } cases[] = {{crLfFirst, "@200\r\n" + d + "\r\n" + d + "\r\n" + d + "\r\n", "\r\n"},
+               {lfFirst, "@200\n" + d + "\n" + d + "\n" + d + "\n", "\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end.size() == 2 ? "CR LF" : "LF");
+    ShowDocument document = OpenOrFail(c.first + c.rest);
+    document.Replace(1, 0, {kC});
+    const std::string& e = c.end;
+    EXPECT_EQ(document.Save(), c.first + "@0" + e + l + e + l + e + l + e + e + c.rest);
+    // What the player reads is the frame inserted, whatever the ends.
+    EXPECT_EQ(OpenOrFail(document.Save()).frame(1), kC);
+  }
 }
 
 TEST(ShowDocumentEdits, RemovingAFrameGivesTheLinesAfterItsSeparatorToTheFrameBefore) {

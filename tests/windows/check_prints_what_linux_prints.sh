@@ -52,4 +52,21 @@ for run in "${runs[@]}"; do
   }
   [ -s "$work/linux.out" ] || [ -s "$work/linux.err" ] || fail "'$run' printed nothing at all"
 done
-echo "orvanelle-check.exe printed what orvanelle-check prints for ${#runs[@]} runs"
+# A Command Prompt hands a pattern over as typed; the program matches it
+# itself, as the shell does on Linux, and one that matches nothing is named.
+patterns=("*.seq" "c*.seq" "?arquee.seq" "nothing*.seq")
+for pattern in "${patterns[@]}"; do
+  set +e
+  # shellcheck disable=SC2086 # the shell matches the pattern on Linux
+  LC_ALL=C.UTF-8 "$linux/orvanelle-check" $pattern >"$work/linux.out" 2>"$work/linux.err"
+  linux_status=$?
+  LC_ALL=C.UTF-8 wine "$app/orvanelle-check.exe" "$pattern" >"$work/windows.out" 2>"$work/windows.err"
+  windows_status=$?
+  set -e
+  [ "$linux_status" = "$windows_status" ] || fail "'$pattern': exit status $windows_status on Windows, $linux_status on Linux"
+  cmp -s "$work/linux.out" "$work/windows.out" || {
+    diff "$work/linux.out" "$work/windows.out" >&2
+    fail "'$pattern': standard output differs"
+  }
+done
+echo "orvanelle-check.exe printed what orvanelle-check prints for ${#runs[@]} runs and ${#patterns[@]} patterns"

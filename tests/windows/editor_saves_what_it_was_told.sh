@@ -4,8 +4,8 @@
 # opens, its cursor on frame 1, lamp 1) and saved with Ctrl+S. The two edited
 # frames come back in the house form in their places; the comment, the
 # separator lines and the untouched frame, CR LF ends and all, come back as
-# they were. Closed with Ctrl+Q with nothing unsaved, it ends without a
-# question.
+# they were. Closed with File > Exit (Alt+F X) with nothing unsaved, it ends
+# without a question.
 source "$(dirname "$0")/wine_support.sh"
 
 show=$work/edit.seq
@@ -34,7 +34,7 @@ start_display
 wine "$app/orvanelle-editor.exe" "$(winepath -w "$show")" >"$work/editor.out" 2>&1 &
 editor=$!
 started+=($editor)
-window=$(window '^Orvanelle show editor') || fail "the window did not open: $(cat "$work/editor.out")"
+window=$(window 'Orvanelle show editor$') || fail "the window did not open: $(cat "$work/editor.out")"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 # Lamp 1 of frame 1, two lamps down to lamp 3, one frame on to frame 2.
@@ -49,7 +49,7 @@ sleep 0.5
 cmp "$show" "$work/expected.seq" ||
   fail "the saved file is not what was typed:"$'\n'"$(diff <(cat -A "$work/expected.seq") <(cat -A "$show"))"
 
-xdotool key ctrl+q
+xdotool key --delay 200 alt+f x
 for _ in $(seq 100); do
   kill -0 "$editor" 2>/dev/null || break
   sleep 0.1

@@ -11,6 +11,11 @@
 
 SongFindings CheckSong(std::string_view fileAsGiven, const std::filesystem::path& file, const sequence::Sequence& show) {
   SongFindings findings;
+  for (const sequence::IgnoredSongLine& ignored : show.ignoredSongLines) {
+    findings.warnings.push_back({ignored.line, ignored.afterAFrame || !show.song
+                                                   ? audio::SongLineAfterAFrameWarning()
+                                                   : audio::SecondSongLineWarning(show.song->line)});
+  }
   if (!show.song) return findings;
   const sequence::SongReference& song = *show.song;
   const std::string shown = text::ShownName(SongPathAsGiven(fileAsGiven, song), std::numeric_limits<std::size_t>::max());

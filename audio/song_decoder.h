@@ -4,11 +4,12 @@
 //
 // Positions are counted in the file's own samples per channel (frames), at
 // its own rate: sample 0 is the song's first sample, an MP3 encoder's delay
-// and padding trimmed, and length() is the exact count of samples the song
-// holds, found by reading the whole file once when it is opened (an MP3's
-// table of contents is never trusted: it places a seek tens of milliseconds
-// off). seek() lands on the exact sample; read() after it gives what a read
-// from the start would have given there.
+// and padding trimmed (as the encoder's info frame gives them), and length()
+// is the exact count of samples the song holds, found when it is opened (for
+// an MP3 by reading every frame's header; its table of contents is never
+// trusted, a seek by it lands hundreds of milliseconds off). seek() lands on
+// the exact sample; read() after it gives what a read from the start would
+// have given there.
 //
 // One SongDecoder is used by one thread at a time; several may be open on
 // one file at once (a player and a waveform worker, say). Nothing here

@@ -44,6 +44,16 @@ std::string SongUnreadableWarning(std::string_view shownPath, std::string_view w
          "; the show plays without it" + fix;
 }
 
+std::string SecondSongLineWarning(std::size_t songLine) {
+  return "the song is named at line " + std::to_string(songLine) +
+         "; a show has one song, so this line is only a comment; remove it";
+}
+
+std::string SongLineAfterAFrameWarning() {
+  return "a song is named only among the comments before the first frame; here this line is only a comment, so "
+         "move it above the first frame";
+}
+
 std::string SongLengthWarning(double songMs, double loopMs, double lastFrameMs) {
   const std::string what = songMs > loopMs ? "the song is cut where the loop starts over"
                                            : "silence follows the song until the loop starts over";

@@ -6,6 +6,7 @@
 // one song call it "it" and the caller puts the place before them; times are
 // shown as m:ss.mmm, the ruler's form.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ std::string SongSummaryText(std::string_view shownPath, std::string_view formatN
 
 // Findings about the song a show names, as the loader's warnings word them.
 std::string SongUnreadableWarning(std::string_view shownPath, std::string_view what);
+// A song line that names no song: after the first one (at `songLine`), or after a frame.
+std::string SecondSongLineWarning(std::size_t songLine);
+std::string SongLineAfterAFrameWarning();
+
 // The song lasts `songMs` and the show's loop `loopMs`, further apart than
 // the show's last frame lasts (`lastFrameMs`), where the two should end together.
 std::string SongLengthWarning(double songMs, double loopMs, double lastFrameMs);

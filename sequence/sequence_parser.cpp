@@ -321,8 +321,12 @@ std::optional<LoadError> ParseBytes(char* text, std::size_t size, const ParseOpt
     if (line.empty()) continue;
     if (line.front() == '#') {
       ++result.listingLines;
-      if (result.places.size() == 1 && !result.song) {
-        if (const auto song = SongNamedBy(line)) result.song = SongReference{std::string(*song), at};
+      if (const auto song = SongNamedBy(line)) {
+        if (result.places.size() == 1 && !result.song) {
+          result.song = SongReference{std::string(*song), at};
+        } else if (result.ignoredSongLines.size() < kMostWarnings) {
+          result.ignoredSongLines.push_back({at, result.places.size() > 1});
+        }
       }
     } else if (line.front() == '@') {
       const std::string_view header = line;

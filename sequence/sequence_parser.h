@@ -47,6 +47,7 @@ struct Sequence {
   std::size_t warningsLeftOut = 0;    // findings past kMostWarnings: counted, not kept
   std::size_t listingLines = 0;       // comment lines and frames: the lines of the listing
   std::optional<SongReference> song;  // the song a comment before the first frame names
+  std::vector<IgnoredSongLine> ignoredSongLines;  // at most kMostWarnings
 
   // Entry 0 empty, frames from 1 in file order, read from text as asked for.
   FrameRecords records() const { return FrameRecords(text, places); }

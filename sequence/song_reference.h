@@ -22,6 +22,12 @@ struct SongReference {
   std::size_t line = 0;  // the comment's line, from 1
 };
 
+// A song line that names no song: one after the first, or one after a frame.
+struct IgnoredSongLine {
+  std::size_t line = 0;
+  bool afterAFrame = false;
+};
+
 // The path a comment line (starting with '#') names a song by, if it is a song's line.
 std::optional<std::string_view> SongNamedBy(std::string_view commentLine);
 

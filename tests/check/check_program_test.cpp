@@ -283,6 +283,7 @@ TEST_F(CheckProgramTest, AShowsSongIsNamedWithWhatItIsOrWhyItCannotBePlayed) {
   Write("shows/missing.seq", "# music: music/carol.mp3\n" + frames);
   Write("shows/words.seq", "# music: music/words.mp3\n" + frames);
   Write("shows/late.seq", frames + "# music: music/words.mp3\n");
+  Write("shows/twice.seq", "# music: music/carol of the bells.wav\n# music: music/words.mp3\n" + frames);
 
   const struct {
     const char* file;
@@ -305,8 +306,16 @@ TEST_F(CheckProgramTest, AShowsSongIsNamedWithWhatItIsOrWhyItCannotBePlayed) {
        "shows/words.seq:1: warning: the song shows/music/words.mp3 cannot be played: it is not a song Orvanelle "
        "can read; save it as MP3, WAV, FLAC, Ogg Vorbis or Ogg Opus; the show plays without it\n"
        "shows/words.seq: 2 frames, one loop 2.40 s\n"},
-      // After the first frame the line is a comment like any other.
-      {"shows/late.seq", "shows/late.seq: 2 frames, one loop 2.40 s\n"},
+      // After the first frame, or after another, the line is a comment like any other.
+      {"shows/late.seq",
+       "shows/late.seq:11: warning: a song is named only among the comments before the first frame; here this "
+       "line is only a comment, so move it above the first frame\n"
+       "shows/late.seq: 2 frames, one loop 2.40 s\n"},
+      {"shows/twice.seq",
+       "shows/twice.seq:2: warning: the song is named at line 1; a show has one song, so this line is only a "
+       "comment; remove it\n"
+       "shows/twice.seq: 2 frames, one loop 2.40 s\n"
+       "shows/twice.seq: song: shows/music/carol of the bells.wav (WAV, 8000 Hz, mono, 0:02.500)\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Check({c.file});

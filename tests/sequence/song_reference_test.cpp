@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sequence/sequence_parser.h"
 #include "tests/sequence/test_frames.h"
@@ -24,13 +26,15 @@ TEST(SongReference, OneCommentLineBeforeTheFirstFrameNamesTheSong) {
     std::string file;
     std::string path;  // empty: no song
     std::size_t line;
+    std::vector<std::pair<std::size_t, bool>> ignored = {};  // song lines naming none: line, after a frame
   } cases[] = {
       {"first line", "# music: Carol of the Bells.mp3\n" + kFrame, "Carol of the Bells.mp3", 1},
       {"among comments, blanks around", "# chase\n#\tmusic:  songs/carol.ogg \t\r\n# by me\n" + kFrame,
        "songs/carol.ogg", 2},
       {"after blank and ignored lines", "\nnotes\n# music: a.wav\n" + kFrame, "a.wav", 3},
-      {"the first of two", "# music: one.mp3\n# music: two.mp3\n" + kFrame, "one.mp3", 1},
-      {"after the first frame", kFrame + "# music: late.mp3\n" + kFrame, "", 0},
+      {"the first of two", "# music: one.mp3\n# music: two.mp3\n" + kFrame, "one.mp3", 1, {{2, false}}},
+      {"after the first frame", kFrame + "# music: late.mp3\n" + kFrame, "", 0, {{6, true}}},
+      {"before and after", "# music: one.mp3\n" + kFrame + "# music: two.mp3\n", "one.mp3", 1, {{7, true}}},
       {"another spelling", "# Music: carol.mp3\n" + kFrame, "", 0},
       {"another word", "# musical: carol.mp3\n" + kFrame, "", 0},
       {"no file", "# music:   \n" + kFrame, "", 0},
@@ -42,6 +46,9 @@ TEST(SongReference, OneCommentLineBeforeTheFirstFrameNamesTheSong) {
     const auto parsed = ParseSequence(c.file, {});
     ASSERT_TRUE(std::holds_alternative<Sequence>(parsed));
     const Sequence& show = std::get<Sequence>(parsed);
+    std::vector<std::pair<std::size_t, bool>> ignored;
+    for (const IgnoredSongLine& line : show.ignoredSongLines) ignored.emplace_back(line.line, line.afterAFrame);
+    EXPECT_EQ(ignored, c.ignored);
     if (c.path.empty()) {
       EXPECT_FALSE(show.song.has_value());
       continue;

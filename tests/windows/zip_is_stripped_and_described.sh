@@ -31,9 +31,9 @@ for library in libmpg123 libsndfile libogg libvorbis libvorbisfile libFLAC libop
   dll=$(ls "$app/$library"*.dll 2>/dev/null | head -n 1)
   [ -n "$dll" ] || fail "the zip lacks $library"
   # A library, not an import library under a library's name.
-  "$ORVANELLE_OBJDUMP" -f "$dll" | grep -q 'file format pei-x86-64' || fail "$(basename "$dll") is no library"
+  grep -q 'file format pei-x86-64' <<<"$("$ORVANELLE_OBJDUMP" -f "$dll")" || fail "$(basename "$dll") is no library"
 done
-"$ORVANELLE_OBJDUMP" -p "$app/libportaudio.dll" | grep -q '\] Pa_OpenStream$' || fail "PortAudio lacks Pa_OpenStream"
+grep -qw 'Pa_OpenStream' <<<"$("$ORVANELLE_OBJDUMP" -p "$app/libportaudio.dll")" || fail "PortAudio lacks Pa_OpenStream"
 for licence in mpg123-LGPL libsndfile-LGPL libogg-BSD libvorbis-BSD libFLAC-BSD opus-BSD PortAudio-MIT; do
   ls "$app/licenses/$licence"*.txt >/dev/null 2>&1 || fail "the zip lacks the licence $licence"
 done

@@ -98,7 +98,7 @@ void ShowSong::find(Finding what) {
           if (failure.isEmpty()) {
             emit self->marksFound(what, marks);
           } else {
-            emit self->findFailed(failure);
+            emit self->findFailed(what, failure);
           }
         },
         Qt::QueuedConnection);

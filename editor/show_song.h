@@ -55,8 +55,8 @@ class ShowSong : public QObject {
   void waveformArrived();
   // The marks found, in whole ms from the song's start, rising.
   void marksFound(editor::ShowSong::Finding what, const std::vector<std::int64_t>& marks);
-  // The song could not be read for the search; `message` says why.
-  void findFailed(const QString& message);
+  // The song could not be read for the search; `what` says why, in audio/song_messages.h's words.
+  void findFailed(editor::ShowSong::Finding what, const QString& why);
 
  private:
   void endFinding();

@@ -119,8 +119,9 @@ SongControls::SongControls(Window window, fs::path cacheFolder)
     marks.insert(marks.end(), found.begin(), found.end());
     w_.push(new MarksCommand(FoundMarksStepName(beats, found.size()), *w_.target, std::move(marks)));
   });
-  connect(song_.get(), &ShowSong::findFailed, this, [this](const QString& message) {
-    w_.say(FromUtf8(PreviewSongUnreadableMessage(songPath().filename().u8string(), message.toStdString())));
+  connect(song_.get(), &ShowSong::findFailed, this, [this](ShowSong::Finding what, const QString& why) {
+    w_.say(FromUtf8(FindUnreadableMessage(what == ShowSong::Finding::kBeats, songPath().filename().u8string(),
+                                          why.toStdString())));
   });
 
   connect(lanes_, &SongLanes::markDragged, this, [this](int drag, std::int64_t from, std::int64_t to, bool finished) {

@@ -29,6 +29,11 @@ std::string WaveformUnreadableMessage(std::string_view song, std::string_view wh
          "; set another with Music > Set song.";
 }
 
+std::string FindUnreadableMessage(bool beats, std::string_view song, std::string_view what) {
+  return std::string(beats ? "cannot find the beats in " : "cannot find the onsets in ") + text::ShownName(song) +
+         ": " + std::string(text::WithoutFullStop(what)) + "; set another with Music > Set song.";
+}
+
 std::string NoSongText() { return "The show names no song: set one with Music > Set song, or drop a song on the window."; }
 
 std::string SongNotReadText(std::string_view song) {

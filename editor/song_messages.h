@@ -16,8 +16,9 @@ inline constexpr const char* kSongFileFilter =
 std::string PreviewSongUnreadableMessage(std::string_view song, std::string_view what);
 std::string PreviewNoOutputMessage(std::string_view song, std::string_view why);
 std::string PreviewLostOutputMessage(std::string_view song);
-// The waveform cannot be shown: the song cannot be read.
+// The waveform cannot be shown, or the beats found: the song cannot be read.
 std::string WaveformUnreadableMessage(std::string_view song, std::string_view what);
+std::string FindUnreadableMessage(bool beats, std::string_view song, std::string_view what);
 
 // Asked for without a song, or before the song is read.
 std::string NoSongText();

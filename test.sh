@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a Release build in build/, and one under AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-sanitize/; in between, the sequence
-# parser and the show editor's document are fuzzed for 20 seconds each.
+# parser, the show editor's document and its clipboard reader are fuzzed
+# for 45 seconds in all.
 # Headless: no display needed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,8 +21,8 @@ echo "== Release build"
 configure_and_build build -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=ON
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$jobs"
 
-echo "== Fuzzing the sequence parser and the show document"
-./scripts/fuzz.sh 40
+echo "== Fuzzing the sequence parser, the show document and the clipboard reader"
+./scripts/fuzz.sh 45
 
 echo "== Sanitizer build"
 configure_and_build build-sanitize -DORVANELLE_SANITIZE=ON -DORVANELLE_BUILD_TESTS=ON -DORVANELLE_BUILD_BENCH=OFF

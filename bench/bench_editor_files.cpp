@@ -5,10 +5,19 @@
 // - the memory the open show holds over the bare window, beside the file's
 //   size (target: at most 3x);
 // - saving it unedited, and with 1,000 frames edited, beside writing the
-//   same bytes to a file (targets: within 2x and within 3x).
+//   same bytes to a file (targets: within 2x and within 3x);
+// - saving shows of 10,000 frames up to the largest the loader takes, with
+//   1,000 frames edited and with every frame edited, beside writing the
+//   same bytes to a file and syncing them to the disk, in place and, as the
+//   least a save that keeps the old file whole until the new one is there
+//   does, beside it then renamed over it (target: within 3x of each, at
+//   every size).
 // Each time is the median of the runs.
 //
 //   bench_editor_files [repetitions]   (default 9)
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +35,8 @@
 #include "bench/big_show_in_editor.h"
 #include "bench/median_time.h"
 #include "editor/editor_window.h"
+#include "bench/sequence_text.h"
+#include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/process_memory.h"
 
@@ -35,6 +46,82 @@ void Row(const char* what, double value, const char* unit, double against, doubl
   const double ratio = value / against;
   std::printf("%-44s %10.2f %-3s %7.2fx   within %.0fx: %s\n", what, value, unit, ratio, target,
               ratio <= target ? "met" : "MISSED");
+}
+
+// The bytes written to `path` and synced to the disk; with `beside`, as
+// the least a save that keeps the old file whole must do it: into a new
+// file beside `path`, synced, then renamed over it. False if the system
+// refused.
+bool WriteAndSync(const std::string& path, const std::string& bytes, bool beside) {
+  const std::string written = beside ? path + ".new" : path;
+  const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !synced || done != bytes.size()) return false;
+  return !beside || ::rename(written.c_str(), path.c_str()) == 0;
+}
+
+// Saves of a show of `frames` frames, with `edited` frames edited before
+// each save (an invert, the only step kept; every frame when `edited` is
+// 0), each beside writing and syncing as many bytes in place and beside
+// the file, taken in turn so all three see the machine alike.
+void SavesAtSize(const QTemporaryDir& dir, std::size_t frames, std::size_t edited, int repetitions) {
+  const QString path = dir.filePath(QStringLiteral("sized.seq"));
+  {
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    out << bench::MakeShowText(std::vector<int>(frames, 50));
+  }
+  std::vector<double> saves, writes, safeWrites;
+  std::size_t bytes = 0;
+  {
+    editor::EditorWindow window;
+    if (!window.openFile(path)) std::exit(1);
+    QAction* all = window.findChild<QAction*>(QStringLiteral("actionSelectAll"));
+    QAction* invert = window.findChild<QAction*>(QStringLiteral("actionPatternInvert"));
+    QAction* save = window.findChild<QAction*>(QStringLiteral("actionSave"));
+    const std::string plain = dir.filePath(QStringLiteral("plain.seq")).toStdString();
+    if (edited == 0) all->trigger();
+    for (int i = 0; i < repetitions; ++i) {
+      window.undoStack()->clear();
+      if (edited == 0) {
+        invert->trigger();
+      } else {
+        for (std::size_t e = 0; e < edited; ++e) {
+          window.grid()->setSelection(editor::GridRect{e * (frames / edited), 1, 0, editor::kLamps});
+          invert->trigger();
+        }
+      }
+      if (!window.isWindowModified()) std::exit(1);
+      QElapsedTimer timer;
+      timer.start();
+      save->trigger();
+      saves.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      if (window.isWindowModified()) std::exit(1);
+      const std::string saved = window.document().Save();
+      bytes = saved.size();
+      timer.restart();
+      if (!WriteAndSync(plain, saved, false)) std::exit(1);
+      writes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      timer.restart();
+      if (!WriteAndSync(plain, saved, true)) std::exit(1);
+      safeWrites.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+  }
+  const double save = bench::Median(saves);
+  const double write = bench::Median(writes);
+  const double safe = bench::Median(safeWrites);
+  std::printf("%zu frames (%.1f MB), %s edited\n", frames, static_cast<double>(bytes) / (1 << 20),
+              edited == 0 ? "every frame" : (std::to_string(edited) + " frames").c_str());
+  std::printf("%-44s %10.2f ms\n%-44s %10.2f ms\n", "  writing and syncing in place", write,
+              "  writing and syncing beside, then renaming", safe);
+  Row("  saving, against writing in place", save, "ms", write, 3);
+  Row("  saving, against writing beside and renaming", save, "ms", safe, 3);
 }
 
 }  // namespace
@@ -129,5 +216,16 @@ int main(int argc, char** argv) {
   }
   std::sort(edits.begin(), edits.end());
   Row("saving, 1,000 frames edited", edits[edits.size() / 2], "ms", write, 3);
+
+  // Every size up to the largest show the loader takes: frames of 50 ms in
+  // the house form, with the comment lines every few frames.
+  std::printf("\nsaves by size, median of %d (3 from a million frames)\n", repetitions);
+  const std::size_t sample = bench::MakeShowText(std::vector<int>(10000, 50)).size();
+  const std::size_t largest = static_cast<std::size_t>(sequence::kLargestFileBytes / (sample / 10000.0 * 1.01));
+  for (const std::size_t frames : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}, largest}) {
+    for (const std::size_t edited : {std::size_t{1000}, std::size_t{0}}) {
+      SavesAtSize(dir, frames, edited, frames >= 1000000 ? std::min(repetitions, 3) : repetitions);
+    }
+  }
   return 0;
 }

@@ -44,7 +44,8 @@ void PaintWhatChanged(editor::EditorWindow& window) {
 }
 
 // The box filled in, untimed; then its OK and the paint of what it changed, timed.
-double Typed(editor::EditorWindow& window, const char* action, const std::vector<std::pair<const char*, QString>>& fields) {
+double Typed(editor::EditorWindow& window, const char* action,
+             const std::vector<std::pair<const char*, QString>>& fields) {
   editor::TypedBox* box = OpenBox(window, action);
   for (const auto& [name, text] : fields) box->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(text);
   QApplication::processEvents();
@@ -67,8 +68,8 @@ int main(int argc, char** argv) {
   const int repetitions = bench::Repetitions(argc, argv);
   bench::BigShowInEditor big;
   editor::EditorWindow& window = big.window;
-  std::printf("platform %s, window %d x %d, median of %d\n", qPrintable(QApplication::platformName()),
-              window.width(), window.height(), repetitions);
+  std::printf("platform %s, window %d x %d, median of %d\n", qPrintable(QApplication::platformName()), window.width(),
+              window.height(), repetitions);
 
   const QString screenfulPath = big.dir.filePath(QStringLiteral("screenful.seq"));
   {
@@ -84,23 +85,27 @@ int main(int argc, char** argv) {
     std::function<double()> run;
   };
   const Case cases[] = {
-      {"(the whole window repainted, for scale)", [&] {
+      {"the whole window repainted (for scale)",
+       [&] {
          return bench::MedianMs(1, [&] {
            window.repaint();
            QApplication::processEvents();
          });
        }},
-      {"Select range, a tenth of the show", [&] {
+      {"Select range, a tenth of the show",
+       [&] {
          const std::size_t frames = window.document().frameCount();
          return Typed(window, "actionSelectRange",
                       {{"frames", QStringLiteral("%1-%2").arg(frames / 2).arg(frames / 2 + frames / 10)},
                        {"lamps", QStringLiteral("1-96")}});
        }},
-      {"Go to the show's middle, as a time", [&] {
+      {"Go to the show's middle, as a time",
+       [&] {
          const std::int64_t middle = window.document().lengthMs() / 2;
          return Typed(window, "actionGoTo", {{"place", QStringLiteral("%1 ms").arg(middle)}});
        }},
-      {"Zoom to fit, frames and time layouts", [&] {
+      {"Zoom to fit, frames and time layouts",
+       [&] {
          double total = 0;
          for (const char* layout : {"actionFramesLayout", "actionTimeLayout"}) {
            window.findChild<QAction*>(QString::fromLatin1(layout))->trigger();
@@ -114,7 +119,8 @@ int main(int argc, char** argv) {
          window.findChild<QAction*>(QStringLiteral("actionFramesLayout"))->trigger();
          return total / 2;
        }},
-      {"Set show length, 1 frame to the show's", [&] {
+      {"Set show length, 1 frame to the show's",
+       [&] {
          const std::size_t frames = window.document().frameCount();
          const std::int64_t length = window.document().lengthMs();
          // From one frame, untimed, as a new show starts.
@@ -136,7 +142,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("a show of %zu frames beside one of 150\n\n", bench::BigShowInEditor::kFrames);
-  for (std::size_t c = 0; c < std::size(cases); ++c) {
+  // The first is a measure to read the others by, not a target.
+  std::printf("%-40s %8.3f ms\n", cases[0].name, bench::Median(times[1]));
+  for (std::size_t c = 1; c < std::size(cases); ++c) {
     Row(cases[c].name, bench::Median(times[c * 2 + 1]), bench::Median(times[c * 2]));
   }
   return 0;

@@ -35,6 +35,13 @@ QString LockName(const QString& device) {
 
 bool IsRunning(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
+// The program a process runs, as the system names it ("orvanelle"); empty
+// where it does not tell.
+QString ProgramOf(qint64 pid) {
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+  return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
 // Another process of this user that has `device` open, as "name (process
 // 12)": its open files are listed under /proc, where the system keeps them
 // (Linux). Other users' processes cannot be looked into, nor can a system
@@ -74,10 +81,10 @@ OpenProblem PortHolder(const QString& device) {
     QString host, program;
     // A lock from another machine (a shared folder) or one that cannot be
     // read is taken at its word.
-    if (!QLockFile(path).getLockInfo(&pid, &host, &program) || host != QSysInfo::machineHostName() || pid <= 0 ||
-        IsRunning(pid)) {
+    if (!QLockFile(path).getLockInfo(&pid, &host, &program) || host != QSysInfo::machineHostName() || pid <= 0) {
       return {OpenProblem::kInUse, {}, {}};
     }
+    if (IsRunning(pid)) return {OpenProblem::kInUse, {}, ProgramOf(pid)};
     return {OpenProblem::kStaleLock, path, {}};
   }
   return {OpenProblem::kHeldAlone, {}, ProcessHolding(device)};

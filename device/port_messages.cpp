@@ -40,6 +40,10 @@ OpenProblem OpenProblemOf(QSerialPort::SerialPortError error, const QString& dev
   switch (error) {
     case QSerialPort::DeviceNotFoundError:
       return {OpenProblem::kMissing, {}, {}};
+    case QSerialPort::UnsupportedOperationError:
+      // The system refused the serial calls themselves ("Inappropriate
+      // ioctl for device"): there is no serial port behind the name.
+      return {OpenProblem::kNotASerialPort, {}, {}};
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_LINUX
       const QFileInfo file(device);
@@ -78,11 +82,21 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
       return QStringLiteral("permission denied. Add your user to the group that owns %1 (usually dialout: sudo "
                             "usermod -aG dialout $USER), then log in again")
           .arg(Printable(port));
+    case OpenProblem::kNotASerialPort:
+      return QStringLiteral("it is not a serial port; set %1 to the light controller's port (such as %2)")
+          .arg(QLatin1String(kPortVariable), ExamplePortName());
     case OpenProblem::kMissing:
     case OpenProblem::kOther:
       break;
   }
   return SystemText(reason);
+}
+
+QString EmptyPortNameMessage() {
+  return QStringLiteral(
+             "%1 is set, but names no port; set it to the light controller's port (such as %2), or unset "
+             "it to use %3")
+      .arg(QLatin1String(kPortVariable), ExamplePortName(), SystemPortName(1));
 }
 
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason) {

@@ -12,16 +12,18 @@ namespace device {
 
 struct OpenProblem {
   enum Kind {
-    kMissing,       // no device by that name
-    kInUse,         // another program holds the port
-    kStaleLock,     // a lock file left by a program that has ended, which this user may not remove
-    kHeldAlone,     // opened for one program alone, though no running program holds its lock
-    kNoPermission,  // the user may not open the device
+    kMissing,         // no device by that name
+    kInUse,           // another program holds the port
+    kStaleLock,       // a lock file left by a program that has ended, which this user may not remove
+    kHeldAlone,       // opened for one program alone, though no running program holds its lock
+    kNoPermission,    // the user may not open the device
+    kNotASerialPort,  // a file, a FIFO, /dev/null: no serial calls can be made on it
     kOther,
   };
   Kind kind = kOther;
   QString lockFile;  // kStaleLock: the lock file's path
-  QString holder;    // kHeldAlone: the program that has it open, where the system tells ("name (process 12)")
+  QString holder;    // kHeldAlone: the program that has it open, where the system tells ("name (process 12)");
+                     // kInUse: the program that holds its lock ("orvanelle"), where the system tells
 };
 
 // What a failed open of `device` (the port's name as opened) comes down to.
@@ -39,6 +41,9 @@ QString OpenProblemText(const QString& port, const OpenProblem& problem, const Q
 
 // Orvanelle's message when its port cannot be opened.
 QString CannotOpenMessage(const QString& port, const OpenProblem& problem, const QString& reason);
+
+// ORVANELLE_PORT is set, but to nothing: a mistake, not a wish for the first port.
+QString EmptyPortNameMessage();
 
 // Why a port that worked stopped.
 enum class LineLoss {

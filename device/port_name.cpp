@@ -5,8 +5,8 @@
 namespace device {
 
 QString PortNameFor(int commPort) {
-  const QString chosen = qEnvironmentVariable(kPortVariable);
-  return chosen.isEmpty() ? SystemPortName(commPort) : chosen;
+  if (!qEnvironmentVariableIsSet(kPortVariable)) return SystemPortName(commPort);
+  return qEnvironmentVariable(kPortVariable);
 }
 
 }  // namespace device

@@ -9,7 +9,8 @@ namespace device {
 inline constexpr char kPortVariable[] = "ORVANELLE_PORT";
 
 // COMn on Windows, /dev/ttyS(n-1) elsewhere, unless ORVANELLE_PORT names a
-// device (a USB adapter such as /dev/ttyUSB0, say).
+// device (a USB adapter such as /dev/ttyUSB0, say). Empty when ORVANELLE_PORT
+// is set to nothing: that names no port, and is not taken for the first.
 QString PortNameFor(int commPort);
 
 // The first serial port's name on this system, numbered from 1.

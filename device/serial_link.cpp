@@ -49,6 +49,12 @@ void SerialLink::setPortOpen(bool open) {
 
 void SerialLink::tryOpen(bool quietly) {
   if (!wanted_ || port_.isOpen()) return;
+  if (portPath_.isEmpty()) {
+    // No retry: the name will not change while the program runs.
+    failure_ = {false, true, {}, {}, LineLoss::kOther, {}};
+    if (told_.isEmpty()) report(EmptyPortNameMessage());
+    return;
+  }
   const QString device = DeviceFor(portPath_);
   device_ = device;
   port_.setPortName(device);
@@ -60,7 +66,9 @@ void SerialLink::tryOpen(bool quietly) {
     lineBusyUntil_ = {};
     return;
   }
-  const QString message = CannotOpenMessage(portPath_, OpenProblemOf(port_.error(), device), port_.errorString());
+  const OpenProblem problem = OpenProblemOf(port_.error(), device);
+  failure_ = {false, false, portPath_, problem, LineLoss::kOther, port_.errorString()};
+  const QString message = CannotOpenMessage(portPath_, problem, port_.errorString());
   port_.clearError();
   retry_.start();
   // After a loss, the first retry's reason is what the loss already said.
@@ -119,6 +127,7 @@ void SerialLink::onError(QSerialPort::SerialPortError error) {
 
 void SerialLink::lose(QSerialPort::SerialPortError error, const QString& systemText) {
   const LineLoss loss = LineLossOf(error, device_);
+  failure_ = {true, false, portPath_, {}, loss, systemText};
   lost_ = true;
   port_.clearError();
   // Closing from inside the port's own signal would pull it out from under itself.

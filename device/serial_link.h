@@ -41,6 +41,7 @@
 #include <QTimer>
 
 #include "device/line_settings.h"
+#include "device/port_messages.h"
 #include "sequence/frame_packet.h"
 
 namespace device {
@@ -50,6 +51,15 @@ class SerialLink : public QObject {
 
  public:
   enum class Output { kSent, kSkipped, kClosed };
+  // What failed() said last, for a program that words it in its own way.
+  struct Failure {
+    bool lost = false;     // a port that worked and stopped; otherwise one that did not open
+    bool unnamed = false;  // ORVANELLE_PORT names no port
+    QString port;          // as the user named it
+    OpenProblem problem;
+    LineLoss loss = LineLoss::kOther;
+    QString systemText;
+  };
   static constexpr std::chrono::milliseconds kRetryInterval{2000};
 
   explicit SerialLink(QObject* parent = nullptr);
@@ -64,6 +74,7 @@ class SerialLink : public QObject {
   void setPortOpen(bool open);
   bool portOpen() const { return port_.isOpen(); }
   QString portName() const { return portPath_; }
+  const Failure& lastFailure() const { return failure_; }
 
   Output Send(const sequence::FramePacket& packet);
   // Bytes handed over but not yet sent down the line, as far as the toolkit
@@ -95,6 +106,7 @@ class SerialLink : public QObject {
   bool wanted_ = false;
   bool lost_ = false;  // failed and waiting to be closed; nothing more is sent or reported
   QString told_;       // the open failure said last; a retry that fails the same way stays quiet
+  Failure failure_;
   std::chrono::steady_clock::duration packetTime_ = PacketTime();
   std::chrono::steady_clock::time_point lineBusyUntil_{};
 };

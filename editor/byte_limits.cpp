@@ -62,3 +62,31 @@ FrameContent WithinByteLimits(FrameContent wanted, const FrameContent* before, c
 }
 
 }  // namespace editor
+
+#include "editor/editor_messages.h"
+#include "sequence/load_messages.h"
+
+namespace editor {
+
+std::size_t NewFrameBytesAtMost(const FrameContent& frame) {
+  constexpr std::size_t kDataLine = sequence::kLampCount / 3 + sequence::kLampCount / 3 / kGroup - 1;  // 35
+  return 1 + std::to_string(frame.delayMs).size() + 3 * kDataLine + 4 + 1 + 2;
+}
+
+std::string GrowthRefusal(const ShowDocument& document, std::size_t addedBytes) {
+  if (document.SavedSizeAfter(0, 0, {}) + addedBytes <= sequence::kLargestFileBytes) return {};
+  const std::size_t size = document.SavedSize();
+  if (addedBytes > sequence::kLargestFileBytes - std::min<std::size_t>(size, sequence::kLargestFileBytes)) {
+    return EditTooLargeText(sequence::TooLargeText(static_cast<std::uintmax_t>(size) + addedBytes));
+  }
+  return {};
+}
+
+std::string EditRefusal(const ShowDocument& document, std::size_t first, std::size_t removeCount,
+                        const std::vector<FrameContent>& inserted, std::size_t addedText) {
+  const std::size_t size = document.SavedSizeAfter(first, removeCount, inserted) + addedText;
+  if (size > sequence::kLargestFileBytes) return EditTooLargeText(sequence::TooLargeText(size));
+  return {};
+}
+
+}  // namespace editor

@@ -33,6 +33,22 @@ std::string CannotSaveMessage(std::string_view fileName, std::string_view reason
   return "cannot save " + Name(fileName) + ": " + std::string(reason) + "; the show is still open here, unsaved";
 }
 
+std::string SaveLosesQuestion(std::string_view fileName, const std::vector<std::string>& losses) {
+  std::string question = "Saving " + Name(fileName) + " ";
+  for (std::size_t i = 0; i < losses.size(); ++i) {
+    if (i > 0) question += i + 1 == losses.size() ? ", and " : ", ";
+    question += losses[i];
+  }
+  return question + ". Save it anyway?";
+}
+
+std::string DamagedRecoveryMessage(std::string_view fileName, std::string_view damage, std::string_view keptAs,
+                                   std::string_view folder) {
+  return "the recovery copy of unsaved work on " + Name(fileName) + " is damaged: " + std::string(damage) +
+         "; it is not restored, and is kept aside as " + text::ShownName(keptAs) + " in " + text::ShownName(folder) +
+         " for a look in a text editor";
+}
+
 std::string UnsavedChangesQuestion(std::string_view fileName) {
   return Name(fileName) + " has changes that are not saved. Save them?";
 }
@@ -62,8 +78,16 @@ std::string OverwriteChangedQuestion(std::string_view fileName) {
 
 std::string KeepOneFrameText() { return "a show keeps at least one frame; select fewer frames to remove"; }
 std::string NothingToPasteText() { return "the clipboard holds no lamps and no frames to paste"; }
+
 std::string TooManyFramesText(std::size_t most) {
-  return "that would make the show longer than " + std::to_string(most) + " frames; repeat fewer frames or fewer times";
+  return "that would make the show longer than " + std::to_string(most) + " frames; make fewer frames";
+}
+std::string DamagedClipboardText(std::string_view reason) {
+  return "the clipboard's lamps cannot be pasted: " + std::string(reason) + "; copy them again";
+}
+std::string EditTooLargeText(std::string_view what) {
+  return "that edit is not made, as the show would no longer load: " + std::string(what) +
+         "; make a smaller edit, or split the show in two";
 }
 
 std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
@@ -72,8 +96,28 @@ std::string DelayPrompt(std::size_t firstFrame, std::size_t frames) {
 }
 std::string LampNamePrompt(int lamp) { return "Name of lamp " + std::to_string(lamp) + " (empty: no name):"; }
 
-std::string SendingText() { return "Sending to the controller"; }
+std::string SendingText(std::string_view port) {
+  return port.empty() ? "Sending to the controller" : "Sending to the controller on " + text::ShownName(port);
+}
 std::string NotSendingText() { return "Not sending to the controller"; }
+
+namespace {
+constexpr const char* kSendingIsOff = "; sending to the controller is off: turn it on again (Ctrl+L) ";
+}  // namespace
+
+std::string ControllerCannotOpenText(std::string_view port, std::string_view reason) {
+  return text::CannotOpen(text::ShownName(port), reason) + kSendingIsOff + "when the port can be had";
+}
+
+std::string ControllerHeldByPlayerText(std::string_view port) {
+  return text::CannotOpen(text::ShownName(port), "Orvanelle is playing on it") + kSendingIsOff +
+         "once Orvanelle is closed or plays on another port";
+}
+
+std::string ControllerLostText(std::string_view port, std::string_view loss) {
+  return "lost the light controller on " + text::ShownName(port) + ": " + std::string(loss) + kSendingIsOff +
+         "once the port is back";
+}
 
 std::string LightStepName(std::size_t lamps) { return "Light " + Count(lamps, "lamp", "lamps"); }
 std::string DarkenStepName(std::size_t lamps) { return "Darken " + Count(lamps, "lamp", "lamps"); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace editor {
 
@@ -29,12 +30,19 @@ std::string TooManyFilesText();
 
 // "cannot save chase.seq: the folder is gone; the show is still open here, unsaved"
 std::string CannotSaveMessage(std::string_view fileName, std::string_view reason);
+// The new file cannot keep all the old one had: each of `losses` as the
+// words after "saving it" (show_file.h).
+std::string SaveLosesQuestion(std::string_view fileName, const std::vector<std::string>& losses);
 
 // Closing, opening or starting a new show over unsaved work.
 std::string UnsavedChangesQuestion(std::string_view fileName);
 
 // A recovery copy found at the start or on opening a file.
 std::string RecoveryQuestion(std::string_view fileName);
+// A copy that fails its check, or that the player would refuse, is not
+// restored: it is kept aside as the file `keptAs` in `folder`.
+std::string DamagedRecoveryMessage(std::string_view fileName, std::string_view damage, std::string_view keptAs,
+                                   std::string_view folder);
 // The recovery copy could not be written: the work is only in the window.
 std::string CannotWriteRecoveryMessage(std::string_view reason);
 
@@ -46,6 +54,10 @@ std::string OverwriteChangedQuestion(std::string_view fileName);
 // Edits that cannot be made, in the status bar.
 std::string KeepOneFrameText();
 std::string NothingToPasteText();
+// The clipboard holds lamps of the editor's own type that cannot be read.
+std::string DamagedClipboardText(std::string_view reason);
+// An edit would make a file the loader refuses (`what`, its words): it is not made.
+std::string EditTooLargeText(std::string_view what);
 std::string TooManyFramesText(std::size_t most);
 // Repeat frames' box: how many times the frames fit.
 std::string RepeatLimitText(std::size_t frames, std::uint64_t mostTimes, std::size_t mostFrames);
@@ -58,8 +70,14 @@ std::string LampNamePrompt(int lamp);                                 // lamp fr
 std::string AboutText(std::string_view version, std::string_view toolkitVersion);
 
 // The live output's state in the status bar.
-std::string SendingText();
+std::string SendingText(std::string_view port);  // "Sending to the controller on /dev/ttyUSB0"
 std::string NotSendingText();
+// The editor tries the port once when sending is turned on, and lets go of
+// it when it fails: sending is then off until it is turned on again.
+// `reason` and `loss` are the port's own words (device/port_messages.h).
+std::string ControllerCannotOpenText(std::string_view port, std::string_view reason);
+std::string ControllerHeldByPlayerText(std::string_view port);
+std::string ControllerLostText(std::string_view port, std::string_view loss);
 
 // The names the Edit menu gives each step ("Undo Light 12 lamps").
 std::string LightStepName(std::size_t lamps);

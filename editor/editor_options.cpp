@@ -10,8 +10,9 @@ namespace {
 
 // The toolkit's options, which it takes out of the command line itself once it starts.
 constexpr std::string_view kToolkitOptionsWithValue[] = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",   "-qwindowgeometry", "-qwindowicon",
-    "-qwindowtitle", "-style", "-stylesheet", "-session", "-display", "-geometry", "-title", "-name", "-font",
+    "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+    "-qwindowicon",  "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+    "-display",      "-geometry",           "-title",         "-name",       "-font",
     "-qmljsdebugger"};
 constexpr std::string_view kToolkitOptions[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 

@@ -22,7 +22,9 @@
 #include <tuple>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
+#include "editor/editor_messages_controller.h"
 #include "editor/platform_words.h"
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
@@ -38,7 +40,10 @@ const QString kWindowTitle = FromUtf8(kWindowName);
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), grid_(new GridView(this)), player_(new ShowPlayer(document_, this)) {
+    : QMainWindow(parent),
+      session_([this] { return document_.Save(); }),
+      grid_(new GridView(this)),
+      player_(new ShowPlayer(document_, this)) {
   setObjectName(QStringLiteral("EditorWindow"));
   resize(DefaultSize(screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1920, 1040)));
   target_.document = &document_;
@@ -63,6 +68,8 @@ EditorWindow::EditorWindow(QWidget* parent)
             std::vector<PaintCommand::Cell> painted;
             painted.reserve(cells.size());
             for (const GridCell& cell : cells) painted.push_back({cell.frame, cell.lamp});
+            // Each frame painted may come to be written in the house form.
+            if (!painted.empty() && refusedForSize(cells.size() * NewFrameBytesAtMost(FrameContent{}))) return;
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
           });
   connect(grid_, &GridView::delayDragged, this, [this](std::size_t frame, std::int32_t delayMs, bool finished) {
@@ -74,6 +81,7 @@ EditorWindow::EditorWindow(QWidget* parent)
           undo_.index() > 0 ? dynamic_cast<const DragDelayCommand*>(undo_.command(undo_.index() - 1)) : nullptr;
       if (!finished || top == nullptr || !top->continuedBy(frame)) return;
     }
+    if (refusedForSize(NewFrameBytesAtMost(FrameContent{delayMs, {}}))) return;
     push(new DragDelayCommand(target_, frame, delayMs, finished));
   });
   connect(grid_, &GridView::lampNameRequested, this, &EditorWindow::askLampName);
@@ -81,24 +89,24 @@ EditorWindow::EditorWindow(QWidget* parent)
     if (loopAction_->isChecked()) loopChanged();
   });
 
-  // Unsaved work is copied away soon after the last edit; the copy goes once
+  // Unsaved work is copied away soon after an edit; the copy goes once
   // nothing is unsaved.
-  recoveryTimer_.setSingleShot(true);
-  recoveryTimer_.setInterval(kRecoveryDelayMs);
-  connect(&recoveryTimer_, &QTimer::timeout, this, &EditorWindow::writeRecovery);
-  connect(&undo_, &QUndoStack::indexChanged, this, [this] {
-    if (!undo_.isClean()) recoveryTimer_.start();
-  });
+  connect(&undo_, &QUndoStack::indexChanged, this, [this] { session_.workChanged(!undo_.isClean()); });
   connect(&undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-    if (clean) {
-      recoveryTimer_.stop();
-      recovery_.remove();
-    }
+    session_.workChanged(!clean);
     changedStateShown();
   });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::changedByAnother, this, &EditorWindow::fileChangedOnDisk);
+  connect(&session_, &FileSession::recoveryStateChanged, this, [this](const std::string& message) {
+    if (message.empty()) {
+      statusBar()->clearMessage();
+      return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
+    std::fflush(stderr);
+    statusBar()->showMessage(FromUtf8(message));
+  });
 
-  recovery_.setShow({});
   changedStateShown();
   grid_->setFocus();
 }
@@ -174,9 +182,8 @@ void EditorWindow::buildActions() {
   connect(redo, &QAction::triggered, this, [this] { bringIntoView(undo_.index() - 1); });
   // The toolbar's buttons keep their words: the menu's say which step, and
   // would make the toolbar lay itself out again at every edit.
-  for (const auto& [menuAction, words, icon] :
-       {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
-        std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
+  for (const auto& [menuAction, words, icon] : {std::tuple{undo, QStringLiteral("Undo"), QStyle::SP_ArrowBack},
+                                                std::tuple{redo, QStringLiteral("Redo"), QStyle::SP_ArrowForward}}) {
     auto* button = new QAction(style()->standardIcon(icon), words, this);
     button->setEnabled(menuAction->isEnabled());
     connect(menuAction, &QAction::changed, button, [button, menuAction = menuAction] {
@@ -192,8 +199,8 @@ void EditorWindow::buildActions() {
   makeAction(edit, QStringLiteral("&Paste"), "actionPaste", QKeySequence::Paste, [this] { paste(); });
   makeAction(edit, QStringLiteral("Select &All"), "actionSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { grid_->selectAll(); });
-  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-             [this] { selectRange(); });
+  makeAction(edit, QStringLiteral("Select ra&nge…"), "actionSelectRange",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { selectRange(); });
   makeAction(edit, QStringLiteral("&Go to…"), "actionGoTo", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goTo(); });
   edit->addSeparator();
   makeAction(edit, QStringLiteral("&Light"), "actionLight", QKeySequence(Qt::Key_1), [this] { light(1); });
@@ -205,8 +212,8 @@ void EditorWindow::buildActions() {
   QMenu* framesMenu = menuBar()->addMenu(QStringLiteral("F&rames"));
   makeAction(framesMenu, QStringLiteral("&Insert frame"), "actionInsertFrame", QKeySequence(Qt::Key_Insert),
              [this] { insertFrame(); });
-  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-             [this] { removeFrames(); });
+  makeAction(framesMenu, QStringLiteral("&Remove frames"), "actionRemoveFrames",
+             QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { removeFrames(); });
   makeAction(framesMenu, QStringLiteral("Set &delay…"), "actionSetDelay", QKeySequence(Qt::CTRL | Qt::Key_D),
              [this] { setDelay(); });
   framesMenu->addSeparator();
@@ -359,10 +366,10 @@ void EditorWindow::buildPreview() {
       if (song_) song_->previewStopped();
     }
   });
-  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString& message) {
+  connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(message);
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
   });
 }
 
@@ -400,10 +407,10 @@ void EditorWindow::sendingToggled(bool on) {
   if (!player_->setSendingToController(on)) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(player_->controllerMessage());
+    showControllerState(ControllerFailureText(player_->controllerFailure()));
     return;
   }
-  showControllerState(FromUtf8(on ? SendingText() : NotSendingText()));
+  showControllerState(FromUtf8(on ? SendingText(Utf8(player_->portName())) : NotSendingText()));
 }
 
 void EditorWindow::showControllerState(const QString& text) { controllerState_->setText(text); }
@@ -428,7 +435,7 @@ QMessageBox::StandardButton EditorWindow::ask(const std::string& question, QMess
 }
 
 QString EditorWindow::shownName() const {
-  return path_.isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(path_).fileName();
+  return session_.path().isEmpty() ? QString::fromUtf8(kUntitledName) : QFileInfo(session_.path()).fileName();
 }
 
 std::string EditorWindow::decimalSeparator() const { return QLocale().decimalPoint().toLocal8Bit().toStdString(); }

@@ -7,11 +7,9 @@
 // dropping it, copies it to a recovery file soon after each edit, and
 // notices another program changing the file.
 
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
-#include <QTimer>
 #include <QUndoStack>
 #include <cstddef>
 #include <functional>
@@ -20,11 +18,10 @@
 #include <vector>
 
 #include "editor/edit_commands.h"
+#include "editor/file_session.h"
 #include "editor/grid_view.h"
 #include "editor/lamp_patterns.h"
-#include "editor/recovery_file.h"
 #include "editor/show_document.h"
-#include "editor/show_file.h"
 
 class QAction;
 class QDockWidget;
@@ -43,8 +40,8 @@ class EditorWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // How soon after an edit the recovery copy is written.
-  static constexpr int kRecoveryDelayMs = 2000;
+  // How soon after an edit the recovery copy is written, at the latest.
+  static constexpr int kRecoveryDelayMs = FileSession::kRecoveryDelayMs;
 
   explicit EditorWindow(QWidget* parent = nullptr);
 
@@ -65,12 +62,12 @@ class EditorWindow : public QMainWindow {
   void closeForSystem();
 
   bool hasUnsavedChanges() const { return !undo_.isClean(); }
-  QString filePath() const { return path_; }
+  QString filePath() const { return session_.path(); }
   const ShowDocument& document() const { return document_; }
   GridView* grid() const { return grid_; }
   QUndoStack* undoStack() { return &undo_; }
   SongControls* songControls() const { return song_; }
-  QString recoveryPath() const { return recovery_.path(); }
+  QString recoveryPath() const { return session_.recoveryPath(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -93,16 +90,22 @@ class EditorWindow : public QMainWindow {
   // True when the show open now may be dropped: saved, discarded or unchanged.
   bool keepOrDropWork();
   void adopt(ShowDocument document, const QString& path);
-  // Offers back the work kept in `copyPath` for the show at `showPath`
-  // (empty: one never saved), which becomes the window's show if taken.
-  void offerRecovery(const QString& copyPath, const QString& showPath);
-  void writeRecovery();
-  void fileChangedOnDisk();
-  void watch(const QString& path);
+  // Offers back the work of an ended editor kept for the show at
+  // `showPath` (empty: one never saved), which becomes the window's show if
+  // taken. A damaged copy is said to be so and kept aside.
+  void offerRecovery(const QString& showPath);
+  void fileChangedOnDisk(bool gone);
   void changedStateShown();
 
   // Edits.
   void push(QUndoCommand* command);
+  // False, with the reason in the status bar, when the edit would leave a
+  // show beyond what the loader takes (byte_limits.h).
+  bool withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
+                    std::size_t addedText = 0);
+  // True, with the reason in the status bar, when an edit that adds at most
+  // `addedBytes` to the saved show would take it past the loader's limit.
+  bool refusedForSize(std::size_t addedBytes);
   void applyToTarget(const std::string& name, const std::function<void(std::vector<Lamps>&, LampRange)>& pattern);
   void light(std::uint8_t value);
   void insertFrame();
@@ -157,12 +160,9 @@ class EditorWindow : public QMainWindow {
   std::string decimalSeparator() const;
 
   ShowDocument document_;
-  QString path_;  // empty for a show never saved
-  FileStamp stamp_;
-  bool changedOnDisk_ = false;  // another program wrote the file since it was opened or saved
+  FileSession session_;
   bool askingAboutDisk_ = false;
   bool closingForSystem_ = false;
-  std::string recoveryFailure_;  // why the recovery copy could not be written last time, empty if it was
 
   QUndoStack undo_;
   EditTarget target_;
@@ -188,10 +188,6 @@ class EditorWindow : public QMainWindow {
   QAction* sendAction_ = nullptr;
 
   SongControls* song_ = nullptr;  // the show's song: its menu, lanes and sound (song_controls.h)
-
-  RecoveryFile recovery_;
-  QTimer recoveryTimer_;
-  QFileSystemWatcher watcher_;
 };
 
 }  // namespace editor

@@ -2,7 +2,6 @@
 // targets, and the clipboard.
 #include <QApplication>
 #include <QClipboard>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/lamp_clipboard.h"
@@ -23,8 +23,10 @@
 namespace editor {
 namespace {
 
-// Repeating frames stops at a show of two million frames (some 200 MB of
-// frames, before the undo step's copies), not at the memory running out.
+// Making many frames at once (repeat, show length, append) stops at a show
+// of two million frames, some 200 MB in the house form, before the undo
+// step's copies: not at the memory running out. The loader's size limit is
+// asked as well.
 constexpr std::size_t kMostFrames = 2000000;
 
 // Every lamp of every frame of `rect`.
@@ -33,6 +35,21 @@ std::size_t CellCount(const GridRect& rect) { return rect.frameCount * static_ca
 }  // namespace
 
 void EditorWindow::push(QUndoCommand* command) { undo_.push(command); }
+
+bool EditorWindow::refusedForSize(std::size_t addedBytes) {
+  const std::string refusal = GrowthRefusal(document_, addedBytes);
+  if (refusal.empty()) return false;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return true;
+}
+
+bool EditorWindow::withinLimits(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& frames,
+                                std::size_t addedText) {
+  const std::string refusal = EditRefusal(document_, first, removeCount, frames, addedText);
+  if (refusal.empty()) return true;
+  statusBar()->showMessage(FromUtf8(refusal), 10000);
+  return false;
+}
 
 void EditorWindow::applyToTarget(const std::string& name,
                                  const std::function<void(std::vector<Lamps>&, LampRange)>& pattern) {
@@ -55,6 +72,7 @@ void EditorWindow::applyToTarget(const std::string& name,
     }
   }
   if (!changed) return;  // no step that does nothing
+  if (!withinLimits(rect.firstFrame, rect.frameCount, frames)) return;
   push(new ReplaceFramesCommand(name, target_, rect.firstFrame, rect.frameCount, std::move(frames)));
 }
 
@@ -69,7 +87,9 @@ void EditorWindow::light(std::uint8_t value) {
 
 void EditorWindow::insertFrame() {
   const GridCell cursor = grid_->cursor();
-  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, {document_.frame(cursor.frame)}));
+  std::vector<FrameContent> inserted{document_.frame(cursor.frame)};
+  if (!withinLimits(cursor.frame + 1, 0, inserted)) return;
+  push(new ReplaceFramesCommand(InsertFrameStepName(), target_, cursor.frame + 1, 0, std::move(inserted)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }
 
@@ -99,6 +119,13 @@ void EditorWindow::repeatFrames() {
     if (const auto* why = std::get_if<std::string>(&read)) return *why;
     const auto count = static_cast<std::size_t>(std::get<std::uint64_t>(read));
     if (!FramesWithinLimit(document_.frameCount() + rect.frameCount * count)) return TooManyFramesText(kMostFrames);
+    // Asked before the copies are made: a long show repeated many times would
+    // not fit in memory either.
+    std::size_t added = 0;
+    for (std::size_t frame = rect.firstFrame; frame < rect.firstFrame + rect.frameCount; ++frame) {
+      added += NewFrameBytesAtMost(document_.frame(frame)) * count;
+    }
+    if (std::string refusal = GrowthRefusal(document_, added); !refusal.empty()) return refusal;
     std::vector<FrameContent> copies;
     copies.reserve(rect.frameCount * count);
     for (std::size_t time = 0; time < count; ++time) {
@@ -106,8 +133,9 @@ void EditorWindow::repeatFrames() {
         copies.push_back(document_.frame(frame));
       }
     }
-    push(new ReplaceFramesCommand(RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))),
-                                  target_, rect.firstFrame + rect.frameCount, 0, std::move(copies)));
+    push(new ReplaceFramesCommand(
+        RepeatStepName(rect.frameCount, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))), target_,
+        rect.firstFrame + rect.frameCount, 0, std::move(copies)));
     return std::string();
   });
   box->open();
@@ -144,13 +172,20 @@ void EditorWindow::askLampName(int lamp) {
   const auto& names = document_.lampNames();
   const auto known = names.find(lamp);
   const QString current = known == names.end() ? QString() : FromUtf8(known->second);
-  bool ok = false;
-  // A name is one line of the file: line breaks and tabs become blanks.
-  const QString name = QInputDialog::getText(this, QStringLiteral("Lamp name"), FromUtf8(LampNamePrompt(lamp + 1)),
-                                             QLineEdit::Normal, current, &ok)
-                           .simplified();
-  if (!ok || name == current) return;
-  push(new LampNameCommand(target_, lamp, Utf8(name)));
+  auto* box = new TypedBox(this, QStringLiteral("Lamp name"), QStringLiteral("lampNameBox"));
+  QLineEdit* name =
+      box->addField(QStringLiteral("&") + FromUtf8(LampNamePrompt(lamp + 1)), QStringLiteral("name"), current);
+  box->setTaker([this, lamp, current, name] {
+    // A name is one line of the file: line breaks and tabs become blanks.
+    const QString typed = name->text().simplified();
+    if (typed == current) return std::string();
+    const std::string refusal =
+        EditRefusal(document_, 0, 0, {}, static_cast<std::size_t>(typed.toUtf8().size()) + 16);
+    if (!refusal.empty()) return refusal;
+    push(new LampNameCommand(target_, lamp, Utf8(typed)));
+    return std::string();
+  });
+  box->open();
 }
 
 void EditorWindow::copy() {
@@ -175,7 +210,12 @@ void EditorWindow::paste() {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
-  if (const std::optional<LampBlock> block = BlockFrom(*data)) {
+  ClipboardContent offer = ClipboardOffer(*data, decimalSeparator());
+  if (!offer.refusal.empty()) {
+    statusBar()->showMessage(FromUtf8(offer.refusal), 10000);
+    return;
+  }
+  if (const std::optional<LampBlock>& block = offer.lamps) {
     // The block's corner at the cursor; what would fall past the show's last
     // frame or its last lamp is left out.
     const std::size_t frameCount = std::min(block->frameCount, document_.frameCount() - cursor.frame);
@@ -189,22 +229,18 @@ void EditorWindow::paste() {
             block->digits[frame * static_cast<std::size_t>(block->lampCount) + static_cast<std::size_t>(lamp)];
       }
     }
+    if (!withinLimits(cursor.frame, frameCount, frames)) return;
     push(new ReplaceFramesCommand(PasteLampsStepName(frameCount * static_cast<std::size_t>(lampCount)), target_,
                                   cursor.frame, frameCount, std::move(frames)));
     return;
   }
-  auto read = FramesFrom(*data, decimalSeparator());
-  if (const auto* refused = std::get_if<sequence::LoadError>(&read)) {
-    // Where in the pasted text, in the player's words: the show stays as it is.
-    statusBar()->showMessage(FromUtf8(refused->message), 15000);
-    return;
-  }
-  auto* frames = &std::get<std::vector<FrameContent>>(read);
-  if (frames->empty()) {
+  std::optional<std::vector<FrameContent>>& frames = offer.frames;
+  if (!frames || frames->empty()) {
     statusBar()->showMessage(FromUtf8(NothingToPasteText()), 5000);
     return;
   }
   const std::size_t count = frames->size();
+  if (!withinLimits(cursor.frame + 1, 0, *frames)) return;
   push(new ReplaceFramesCommand(PasteStepName(count), target_, cursor.frame + 1, 0, std::move(*frames)));
   grid_->setCursor({cursor.frame + 1, cursor.lamp});
 }

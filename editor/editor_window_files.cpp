@@ -27,14 +27,12 @@ constexpr QFileDialog::Options kQuickListing =
 
 void EditorWindow::start(const QString& path) {
   if (path.isEmpty()) {
-    if (const std::optional<QString> left = RecoveryFile::leftUntitled()) offerRecovery(*left, {});
+    offerRecovery({});
     return;
   }
   if (openFile(path)) return;
   // The file is gone or no longer opens, but the work kept for it is still offered.
-  if (const std::optional<QString> left = RecoveryFile::leftFor(path)) {
-    offerRecovery(*left, QFileInfo(path).absoluteFilePath());
-  }
+  offerRecovery(QFileInfo(path).absoluteFilePath());
 }
 
 bool EditorWindow::openFile(const QString& path) {
@@ -50,7 +48,7 @@ bool EditorWindow::openFile(const QString& path) {
     return false;
   }
   adopt(std::move(std::get<ShowDocument>(opened)), file.absoluteFilePath());
-  if (const std::optional<QString> left = RecoveryFile::leftFor(path_)) offerRecovery(*left, path_);
+  offerRecovery(session_.path());
   return true;
 }
 
@@ -63,22 +61,37 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
   grid_->lampNamesChanged();
   player_->setDocument(document_);
   loopAction_->setChecked(false);  // the loop was the old show's
-  if (!path_.isEmpty()) watcher_.removePath(path_);
-  path_ = path;
-  recovery_.setShow(path_);
-  changedOnDisk_ = false;
-  if (!path_.isEmpty()) {
-    stamp_ = StampOf(path_);
-    watch(path_);
-  } else {
-    stamp_ = {};
-  }
+  session_.setShow(path);
   changedStateShown();
   if (song_) song_->showChanged();
 }
 
-void EditorWindow::offerRecovery(const QString& copyPath, const QString& showPath) {
+void EditorWindow::offerRecovery(const QString& showPath) {
+  const std::vector<QString> left = RecoveryFile::leftFor(showPath);
+  if (left.empty()) return;
+  // The latest first; others stay for the next start.
+  const QString& copyPath = left.front();
   const std::string name = Utf8(showPath.isEmpty() ? FromUtf8(kUntitledName) : QFileInfo(showPath).fileName());
+  RecoveredWork work = RecoveryFile::read(copyPath);
+  std::optional<ShowDocument> restored;
+  if (work.damage.empty() && work.showPath != showPath && QFileInfo(work.showPath) != QFileInfo(showPath)) {
+    work.damage = "it was made for " + Utf8(QDir::toNativeSeparators(work.showPath));
+  }
+  if (work.damage.empty()) {
+    auto opened = ShowDocument::Open(std::move(work.bytes), {name, decimalSeparator()});
+    if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
+      work.damage = "the player would refuse what it holds (" + error->message + ")";
+    } else {
+      restored = std::move(std::get<ShowDocument>(opened));
+    }
+  }
+  if (!restored) {
+    const QString aside = RecoveryFile::keepAside(copyPath);
+    report(DamagedRecoveryMessage(name, work.damage, Utf8(QFileInfo(aside).fileName()),
+                                  Utf8(QDir::toNativeSeparators(QFileInfo(aside).path()))));
+    return;
+  }
+
   QMessageBox box(QMessageBox::Question, FromUtf8(kWindowName), FromUtf8(RecoveryQuestion(name)), QMessageBox::NoButton,
                   this);
   QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
@@ -88,22 +101,23 @@ void EditorWindow::offerRecovery(const QString& copyPath, const QString& showPat
   // A box closed unanswered (the program asked to end meanwhile) keeps the copy for next time.
   if (box.clickedButton() == discard) RecoveryFile::discard(copyPath);
   if (box.clickedButton() != restore) return;
-  ReadResult read = ReadShowFile(copyPath);
-  if (!read.read) {
-    report(read.message);
-    return;
-  }
-  auto opened = ShowDocument::Open(std::move(read.bytes), {name, decimalSeparator()});
-  if (auto* error = std::get_if<sequence::LoadError>(&opened)) {
-    report(error->message);
-    return;
-  }
-  adopt(std::move(std::get<ShowDocument>(opened)), showPath);
+
+  player_->stop();
+  undo_.clear();
+  document_ = std::move(*restored);
+  grid_->setDocument(&document_);
+  grid_->framesChanged(0);
+  grid_->lampNamesChanged();
+  player_->setDocument(document_);
+  loopAction_->setChecked(false);
+  session_.setRestoredShow(showPath, work.disk);
   // Restored work is unsaved work, though no step has been taken yet.
   undo_.resetClean();
   changedStateShown();
-  writeRecovery();
-  if (copyPath != recovery_.path()) RecoveryFile::discard(copyPath);
+  session_.keepWorkNow();
+  RecoveryFile::discard(copyPath);
+  // The file changed since the work started from it: as for an open show.
+  if (session_.changedOnDisk()) report(ChangedOnDiskUnsavedMessage(name));
 }
 
 void EditorWindow::newShow() {
@@ -113,19 +127,20 @@ void EditorWindow::newShow() {
 
 void EditorWindow::openShow() {
   if (!keepOrDropWork()) return;
-  const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).path();
+  const QString start = session_.path().isEmpty() ? QDir::currentPath() : QFileInfo(session_.path()).path();
   const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start,
                                                     QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (!path.isEmpty()) openFile(path);
 }
 
 bool EditorWindow::save() {
-  if (path_.isEmpty()) return saveAs();
-  return saveTo(path_);
+  if (session_.path().isEmpty()) return saveAs();
+  return saveTo(session_.path());
 }
 
 bool EditorWindow::saveAs() {
-  const QString suggested = path_.isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : path_;
+  const QString suggested =
+      session_.path().isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : session_.path();
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
                                                     QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
   if (path.isEmpty()) return false;
@@ -134,34 +149,37 @@ bool EditorWindow::saveAs() {
 
 bool EditorWindow::saveTo(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  const FileStamp onDisk = StampOf(path);
-  if (path == path_ && onDisk.exists && (changedOnDisk_ || onDisk != stamp_)) {
+  if (path == session_.path() && StampOf(path).exists && (session_.changedOnDisk() || session_.differsOnDisk())) {
     if (ask(OverwriteChangedQuestion(Utf8(name)), QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) !=
         QMessageBox::Yes) {
       return false;
     }
   }
-  const std::string failure = SaveShowFile(path, document_.Save());
+  std::string bytes = document_.Save();
+  PendingSave pending(path, bytes);
+  if (!pending.failure().empty()) {
+    report(CannotSaveMessage(Utf8(name), pending.failure()));
+    return false;
+  }
+  // What the new file cannot keep of the old is said before it replaces it.
+  if (!pending.losses().empty() &&
+      ask(SaveLosesQuestion(Utf8(name), pending.losses()), QMessageBox::Save | QMessageBox::Cancel,
+          QMessageBox::Cancel) != QMessageBox::Save) {
+    return false;
+  }
+  const std::string failure = pending.commit();
   if (!failure.empty()) {
     report(CannotSaveMessage(Utf8(name), failure));
     return false;
   }
   // A show with no unsaved step is already what it was opened or last saved
   // as: only one with edits has new bytes to take as its original.
-  if (!undo_.isClean()) document_.MarkSaved();
+  if (!undo_.isClean()) document_.MarkSaved(std::move(bytes));
   // The copy of the work as it was named goes with the unsaved state.
   undo_.setClean();
-  recovery_.remove();
-  if (path_ != path) {
-    if (!path_.isEmpty()) watcher_.removePath(path_);
-    path_ = path;
-    recovery_.setShow(path_);
-    if (song_) song_->songChanged();  // a song named relative to the show is found from its new folder
-    recovery_.remove();
-  }
-  stamp_ = StampOf(path_);
-  changedOnDisk_ = false;
-  watch(path_);
+  const bool moved = path != session_.path();
+  session_.saved(path);
+  if (moved && song_) song_->songChanged();  // a song named relative to the show is found from its new folder
   changedStateShown();
   return true;
 }
@@ -173,55 +191,25 @@ bool EditorWindow::keepOrDropWork() {
     case QMessageBox::Save:
       return save();
     case QMessageBox::Discard:
-      recoveryTimer_.stop();
-      recovery_.remove();
+      session_.dropWork();
       return true;
     default:
       return false;
   }
 }
 
-void EditorWindow::writeRecovery() {
-  if (!hasUnsavedChanges()) return;
-  const std::string failure = recovery_.write(document_.Save());
-  // Told once for each new reason, not at every edit while it lasts.
-  if (failure == recoveryFailure_) return;
-  recoveryFailure_ = failure;
-  if (failure.empty()) {
-    statusBar()->clearMessage();
-    return;
-  }
-  const std::string message = CannotWriteRecoveryMessage(failure);
-  std::fprintf(stderr, "%s: %s\n", kProgramName, FromUtf8(message).toLocal8Bit().constData());
-  std::fflush(stderr);
-  statusBar()->showMessage(FromUtf8(message));
-}
-
-void EditorWindow::watch(const QString& path) {
-  // A file replaced by a save (its own or another program's) is a new file to watch.
-  watcher_.removePath(path);
-  if (QFileInfo::exists(path)) watcher_.addPath(path);
-}
-
-void EditorWindow::fileChangedOnDisk() {
-  if (path_.isEmpty() || askingAboutDisk_) return;
-  watch(path_);
-  const FileStamp now = StampOf(path_);
-  if (now == stamp_) return;  // this window's own save
-  stamp_ = now;
+void EditorWindow::fileChangedOnDisk(bool gone) {
   // A file taken away leaves nothing to overwrite: the next save writes it again.
-  if (!now.exists) return;
+  if (gone || askingAboutDisk_) return;
   askingAboutDisk_ = true;
   const std::string name = Utf8(shownName());
   if (!hasUnsavedChanges()) {
     if (ask(ChangedOnDiskReloadQuestion(name), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
         QMessageBox::Yes) {
       askingAboutDisk_ = false;
-      if (openFile(path_)) return;
+      if (openFile(session_.path())) return;
     }
-    changedOnDisk_ = true;
   } else {
-    changedOnDisk_ = true;
     report(ChangedOnDiskUnsavedMessage(name));
   }
   askingAboutDisk_ = false;
@@ -230,15 +218,15 @@ void EditorWindow::fileChangedOnDisk() {
 void EditorWindow::changedStateShown() {
   // The toolkit makes the title from the file's path and the program's
   // name, in the platform's own form, with its own modified marker.
-  setWindowFilePath(path_.isEmpty() ? FromUtf8(kUntitledName) : path_);
+  const QString& path = session_.path();
+  setWindowFilePath(path.isEmpty() ? FromUtf8(kUntitledName) : path);
   setWindowModified(hasUnsavedChanges());
-  rememberRecent(path_);
+  rememberRecent(path);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
   if (closingForSystem_) {
-    recoveryTimer_.stop();
-    writeRecovery();
+    session_.keepWorkNow();
   } else if (!keepOrDropWork()) {
     event->ignore();
     return;

@@ -19,7 +19,7 @@ void EditorWindow::buildSong() {
   parts.target = &target_;
   parts.menus = menuBar();
   parts.play = playMenu_;
-  parts.showPath = [this] { return path_; };
+  parts.showPath = [this] { return session_.path(); };
   parts.push = [this](QUndoCommand* command) { push(command); };
   parts.say = [this](const QString& text) { statusBar()->showMessage(text); };
   parts.playing = [this] { return player_->isPlaying(); };

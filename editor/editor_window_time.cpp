@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/byte_limits.h"
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/qt_text.h"
@@ -48,6 +49,7 @@ void EditorWindow::buildTimeParts() {
   const auto label = [this](const char* name) {
     auto* shown = new QLabel(this);
     shown->setObjectName(QString::fromLatin1(name));
+    shown->setContentsMargins(8, 0, 8, 0);
     statusBar()->addPermanentWidget(shown);
     return shown;
   };
@@ -126,15 +128,16 @@ void EditorWindow::goTo() {
 void EditorWindow::selectRange() {
   auto* box = new TypedBox(this, QStringLiteral("Select range"), QStringLiteral("selectRangeBox"));
   const GridRect now = grid_->targetFrames();
-  QLineEdit* frames = box->addField(
-      QStringLiteral("&Frames or times:"), QStringLiteral("frames"),
-      QStringLiteral("%1\u2013%2").arg(now.firstFrame + 1).arg(now.firstFrame + now.frameCount));
+  QLineEdit* frames =
+      box->addField(QStringLiteral("&Frames or times:"), QStringLiteral("frames"),
+                    QStringLiteral("%1\u2013%2").arg(now.firstFrame + 1).arg(now.firstFrame + now.frameCount));
   const GridRect target = grid_->target();
-  QLineEdit* lamps = box->addField(
-      QStringLiteral("&Lamps:"), QStringLiteral("lamps"),
-      QStringLiteral("%1\u2013%2").arg(target.firstLamp + 1).arg(target.firstLamp + target.lampCount));
-  box->addNote(QStringLiteral("Frames 401\u2013410, or times 0:20.000\u20130:20.500 (to the end of the last "
-                              "moment); lamps 1\u201396."));
+  QLineEdit* lamps =
+      box->addField(QStringLiteral("&Lamps:"), QStringLiteral("lamps"),
+                    QStringLiteral("%1\u2013%2").arg(target.firstLamp + 1).arg(target.firstLamp + target.lampCount));
+  box->addNote(
+      QStringLiteral("Frames 401\u2013410, or times 0:20.000\u20130:20.500 (to the end of the last "
+                     "moment); lamps 1\u201396."));
   box->setTaker([this, frames, lamps] {
     const auto [from, to] = Ends(TextOf(frames));
     std::size_t first = 0, last = 0;
@@ -202,8 +205,9 @@ std::string EditorWindow::fillTo(std::size_t first, std::vector<std::int32_t> de
     frame.delayMs = delay;
     frames.push_back(frame);
   }
-  push(new ReplaceFramesCommand(stepName, target_, keep, document_.frameCount() - std::min(keep, document_.frameCount()),
-                                std::move(frames)));
+  const std::size_t removed = document_.frameCount() - std::min(keep, document_.frameCount());
+  if (std::string refusal = EditRefusal(document_, keep, removed, frames); !refusal.empty()) return refusal;
+  push(new ReplaceFramesCommand(stepName, target_, keep, removed, std::move(frames)));
   return {};
 }
 
@@ -212,9 +216,10 @@ void EditorWindow::setShowLength() {
   // A show whose frames all share a delay is offered that delay for every frame.
   const std::int32_t firstDelay = document_.delay(0);
   bool even = true;
-  for (std::size_t frame = 1; frame < document_.frameCount() && even; ++frame) even = document_.delay(frame) == firstDelay;
-  QLineEdit* length = box->addField(QStringLiteral("&Length:"), QStringLiteral("length"),
-                                    FromUtf8(TimeText(document_.lengthMs())));
+  for (std::size_t frame = 1; frame < document_.frameCount() && even; ++frame)
+    even = document_.delay(frame) == firstDelay;
+  QLineEdit* length =
+      box->addField(QStringLiteral("&Length:"), QStringLiteral("length"), FromUtf8(TimeText(document_.lengthMs())));
   QLineEdit* delay = box->addField(QStringLiteral("Frame &delay (ms):"), QStringLiteral("delay"),
                                    QString::number(firstDelay > 0 ? firstDelay : kNewFrameDelayMs));
   QCheckBox* every = box->addCheck(QStringLiteral("&Every frame at this delay"), QStringLiteral("everyFrame"), even);
@@ -237,19 +242,21 @@ void EditorWindow::setShowLength() {
       if (!FramesWithinLimit(delays.size())) return TooManyFramesText(MostFrames());
       // The frames there keep their lamps; the first that changes and all after it are one step.
       std::size_t first = 0;
-      while (first < delays.size() && first < document_.frameCount() && document_.delay(first) == delays[first]) ++first;
+      while (first < delays.size() && first < document_.frameCount() && document_.delay(first) == delays[first])
+        ++first;
       if (first == delays.size() && delays.size() == document_.frameCount()) return std::string();
       const FrameContent last = document_.frame(document_.frameCount() - 1);
       std::vector<FrameContent> frames;
       frames.reserve(delays.size() - first);
       for (std::size_t i = first; i < delays.size(); ++i) {
-        FrameContent frame = i < document_.frameCount() ? document_.frame(i) : (copies->isChecked() ? last : FrameContent{});
+        FrameContent frame =
+            i < document_.frameCount() ? document_.frame(i) : (copies->isChecked() ? last : FrameContent{});
         frame.delayMs = delays[i];
         frames.push_back(frame);
       }
-      push(new ReplaceFramesCommand(ShowLengthStepName(delays.size()), target_, first,
-                                    document_.frameCount() - std::min(first, document_.frameCount()),
-                                    std::move(frames)));
+      const std::size_t removed = document_.frameCount() - std::min(first, document_.frameCount());
+      if (std::string refusal = EditRefusal(document_, first, removed, frames); !refusal.empty()) return refusal;
+      push(new ReplaceFramesCommand(ShowLengthStepName(delays.size()), target_, first, removed, std::move(frames)));
       return std::string();
     }
     if (ms >= document_.lengthMs()) {
@@ -269,8 +276,8 @@ void EditorWindow::setShowLength() {
 
 void EditorWindow::appendFrames() {
   auto* box = new TypedBox(this, QStringLiteral("Append frames"), QStringLiteral("appendBox"));
-  QLineEdit* amount = box->addField(QStringLiteral("&Frames or duration:"), QStringLiteral("amount"),
-                                    QStringLiteral("10"));
+  QLineEdit* amount =
+      box->addField(QStringLiteral("&Frames or duration:"), QStringLiteral("amount"), QStringLiteral("10"));
   const std::int32_t lastDelay = document_.delay(document_.frameCount() - 1);
   QLineEdit* delay = box->addField(QStringLiteral("Frame &delay (ms):"), QStringLiteral("delay"),
                                    QString::number(lastDelay > 0 ? lastDelay : kNewFrameDelayMs));
@@ -278,8 +285,9 @@ void EditorWindow::appendFrames() {
   QRadioButton* copies =
       box->addChoice(fills, QStringLiteral("Co&pies of the last frame"), QStringLiteral("copyLast"), true);
   box->addChoice(fills, QStringLiteral("D&ark frames"), QStringLiteral("dark"), false);
-  box->addNote(QStringLiteral("A number of frames (20), or a duration (2.5 s, 0:30.000) filled with frames of the "
-                              "delay, the last taking what is left."));
+  box->addNote(
+      QStringLiteral("A number of frames (20), or a duration (2.5 s, 0:30.000) filled with frames of the "
+                     "delay, the last taking what is left."));
   box->setTaker([this, amount, delay, copies] {
     const auto pace = ReadDelay(TextOf(delay));
     if (const auto* why = std::get_if<std::string>(&pace)) return *why;
@@ -324,7 +332,8 @@ void EditorWindow::setDelay() {
       if (const auto* why = std::get_if<std::string>(&total)) return *why;
       const std::int64_t ms = std::get<std::int64_t>(total);
       if (ms / static_cast<std::int64_t>(rect.frameCount) >= kLongestDelayMs) {
-        return "that spreads more than " + std::to_string(kLongestDelayMs) + " ms over each frame, more than a frame "
+        return "that spreads more than " + std::to_string(kLongestDelayMs) +
+               " ms over each frame, more than a frame "
                "holds: type a shorter total";
       }
       delays = SpreadDuration(ms, rect.frameCount);
@@ -337,10 +346,12 @@ void EditorWindow::setDelay() {
       changed = changed || frames.back().delayMs != delays[i];
       frames.back().delayMs = delays[i];
     }
-    if (changed) {
-      push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
-                                    std::move(frames)));
+    if (!changed) return std::string();
+    if (std::string refusal = EditRefusal(document_, rect.firstFrame, rect.frameCount, frames); !refusal.empty()) {
+      return refusal;
     }
+    push(new ReplaceFramesCommand(DelayStepName(rect.frameCount), target_, rect.firstFrame, rect.frameCount,
+                                  std::move(frames)));
     return std::string();
   });
   box->open();

@@ -22,8 +22,9 @@ namespace editor {
 namespace {
 
 // The zoom of the frames layout, in pixels per column, and of the time layout, in pixels per millisecond.
-constexpr double kColumnWidths[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1, 2, 3, 4, 5, 6, 8,
-                                    10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 128, 160};
+constexpr double kColumnWidths[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1,  2,   3,  4,
+                                    5,        6,        8,        10,      12,      14,      16, 20,  24, 28,
+                                    32,       40,       48,       56,      64,      80,      96, 128, 160};
 constexpr double kDefaultColumnWidth = 12;
 constexpr double kFewestColumnWidth = 1e-6;  // a fitted show of millions of frames
 constexpr double kZoomStep = 1.25;
@@ -214,8 +215,8 @@ void GridView::Impl::keepInPlace(std::size_t frame, int anchorX, Change change) 
     return;
   }
   const GridScreen before = screenNow();
-  const double width = std::max<double>(
-      1, static_cast<double>(before.columns().right(frame) - before.columns().left(frame)));
+  const double width =
+      std::max<double>(1, static_cast<double>(before.columns().right(frame) - before.columns().left(frame)));
   const double into =
       std::clamp(static_cast<double>(before.contentX(anchorX) - before.columns().left(frame)) / width, 0.0, 1.0);
   change();
@@ -406,9 +407,9 @@ void GridView::zoomToFit() {
   // The width once the header of the new zoom is in place: the time layout's ruler does not change it.
   const std::int64_t width = impl_->screenNow().gridArea().width();
   if (impl_->layout == Layout::kTime) {
-    impl_->pixelsPerMs = std::clamp(
-        FrameColumns::PixelsPerMsFitting(impl_->frameCount(), impl_->document->lengthMs(), width),
-        kFewestPixelsPerMs, kMostPixelsPerMs);
+    impl_->pixelsPerMs =
+        std::clamp(FrameColumns::PixelsPerMsFitting(impl_->frameCount(), impl_->document->lengthMs(), width),
+                   kFewestPixelsPerMs, kMostPixelsPerMs);
   } else {
     impl_->columnWidth = std::clamp(FrameColumns::ColumnWidthFitting(impl_->frameCount(), width), kFewestColumnWidth,
                                     kColumnWidths[std::size(kColumnWidths) - 1]);
@@ -676,8 +677,8 @@ void GridView::contextMenuEvent(QContextMenuEvent* event) {
       return;
     }
   }
-  emit menuRequested(byMouse ? event->globalPos() : viewport()->mapToGlobal(screen.cellRect(impl_->cursorCell).center()),
-                     false);
+  emit menuRequested(
+      byMouse ? event->globalPos() : viewport()->mapToGlobal(screen.cellRect(impl_->cursorCell).center()), false);
 }
 
 bool GridView::viewportEvent(QEvent* event) {

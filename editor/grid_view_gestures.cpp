@@ -66,12 +66,11 @@ bool GridGestures::press(QPoint point, Keys keys) {
     // the cursor's) with Shift, from this one without.
     const GridCell cursor = host_.cursor();
     const GridRect selection = host_.selection();
-    const std::size_t from =
-        keys.shift ? (selection.empty() ? cursor.frame
-                                        : (cursor.frame == selection.firstFrame
-                                               ? selection.firstFrame + selection.frameCount - 1
-                                               : selection.firstFrame))
-                   : *frame;
+    const std::size_t from = keys.shift ? (selection.empty() ? cursor.frame
+                                                             : (cursor.frame == selection.firstFrame
+                                                                    ? selection.firstFrame + selection.frameCount - 1
+                                                                    : selection.firstFrame))
+                                        : *frame;
     drag_ = Drag::kFrames;
     pressFrame_ = from;
     pointer_ = point;
@@ -151,7 +150,8 @@ std::optional<GridMarks::DraggedDelay> GridGestures::draggedDelay() const {
 std::int32_t GridGestures::delayAt(const GridScreen& screen, QPoint point) const {
   const FrameColumns& columns = screen.columns();
   const std::int64_t right = screen.contentX(point.x()) + grabOffset_;
-  const double ms = static_cast<double>(right - columns.left(delayFrame_) - FrameColumns::kFoot) / columns.pixelsPerMs();
+  const double ms =
+      static_cast<double>(right - columns.left(delayFrame_) - FrameColumns::kFoot) / columns.pixelsPerMs();
   const auto reach = static_cast<std::int64_t>(std::ceil(kSnapReach / columns.pixelsPerMs()));
   return SnappedDelay(screen.document()->startMs(delayFrame_), ms, snap_, reach, freeDrag_);
 }

@@ -60,14 +60,14 @@ constexpr std::int64_t kRulerSteps[] = {1,      2,       5,       10,      20,  
                                         600000, 1200000, 1800000, 3600000, 7200000, 18000000, 36000000, 86400000};
 
 // The label step of the frames layout: every frame, or every 2nd, 5th, 10th... when columns are narrow.
-std::size_t LabelStep(int columnWidth, int textWidth) {
+std::size_t LabelStep(double columnWidth, int textWidth) {
+  if (!(columnWidth > 0)) return 1;
   for (std::size_t step = 1;; step *= 10) {
     for (std::size_t factor : {1, 2, 5}) {
-      if (static_cast<std::int64_t>(step * factor) * columnWidth >= textWidth) return step * factor;
+      if (static_cast<double>(step * factor) * columnWidth >= textWidth) return step * factor;
     }
   }
 }
-
 
 bool IsHolding(std::int32_t delayMs) { return delayMs == 0; }
 
@@ -82,7 +82,7 @@ struct Painter {
   const GridRect& selection = marks.selection;
   const std::optional<std::size_t>& playhead = marks.playhead;
   std::int64_t scrollX = screen.scrollX();
-  int columnWidth = screen.columns().columnWidth();
+  double columnWidth = screen.columns().columnWidth();
   double pixelsPerMs = screen.columns().pixelsPerMs();
 
   int lineHeight() const { return screen.lineHeight(); }
@@ -128,7 +128,7 @@ void Painter::paint(QPainter& painter, const QRect& dirty) const {
 }
 
 void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const LampRows& rows,
-                                const GridRect& shown) const {
+                         const GridRect& shown) const {
   const QRect area = gridArea();
   painter.save();
   painter.setClipRect(area);
@@ -223,7 +223,7 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
 
 // The selection, the playhead and the cursor, over the cells.
 void Painter::paintMarks(QPainter& painter, const FrameColumns& columns, const LampRows& rows,
-                                const GridRect& shown) const {
+                         const GridRect& shown) const {
   const QRect area = gridArea();
   painter.save();
   painter.setClipRect(area);
@@ -298,8 +298,7 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
       std::max({QString::number(columns.count()).size(), TimeText(document->lengthMs()).size(), qsizetype{5}}) *
           sizes.digit +
       6;
-  const std::size_t step =
-      screen.byTime() ? 1 : LabelStep(std::max(1, static_cast<int>(std::ceil(columnWidth))), textWidth);
+  const std::size_t step = screen.byTime() ? 1 : LabelStep(columnWidth, textWidth);
   painter.setPen(TextColour());
   int labelledUntil = std::numeric_limits<int>::min();
   // The labelled frame at or before the first on screen, whose label may reach into it.
@@ -307,8 +306,10 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
   if (!screen.byTime()) first = first + 1 < step ? 0 : (first + 1) / step * step - 1;
   for (std::size_t frame = first; frame < end;) {
     const int x = viewX(columns.left(frame)), nextX = viewX(columns.right(frame));
-    const bool always = frame == 0;
-    if (x >= labelledUntil || always) {
+    // Frame 1 always; in the time layout, a column too narrow for its words
+    // takes the room of the columns after it up to the next label.
+    const bool always = frame == 0 || screen.byTime();
+    if (x >= labelledUntil || frame == 0) {
       // A time-layout column wider than the screen keeps its words on screen.
       const int textX = screen.byTime() ? std::max(x, labelWidth()) : x;
       const int width = screen.byTime() ? nextX - textX : std::max(textWidth, nextX - textX);
@@ -323,7 +324,7 @@ void Painter::paintHeader(QPainter& painter, const FrameColumns& columns, const 
       }
       if (widest > 0) {
         if (step > 1 || nextX - x < widest) painter.drawLine(x, lines, x, lines + 3 * line - 1);
-        labelledUntil = textX + widest;
+        labelledUntil = textX + widest + (screen.byTime() ? sizes.digit : 0);
       }
     }
     if (screen.byTime()) {
@@ -406,8 +407,11 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   // labelled first, then every `every`th number where there is room.
   std::vector<std::pair<int, int>> taken;  // lines already written, top and bottom
   auto place = [&](int lamp) -> std::optional<int> {
+    // Centred on its row, but within the column, so the first and last rows' labels show whole.
     const int middle = viewY(rows.top(lamp)) + rowHeight / 2;
-    const int top = middle - sizes.line / 2, bottom = top + sizes.line;
+    const int lowest = std::max(column.top(), viewY(rows.height()) - sizes.line);
+    const int top = std::clamp(middle - sizes.line / 2, std::min(column.top(), lowest), lowest),
+              bottom = top + sizes.line;
     for (const auto& [usedTop, usedBottom] : taken) {
       if (top < usedBottom && usedTop < bottom) return std::nullopt;
     }
@@ -419,14 +423,15 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
     painter.drawText(QPoint(numbers - 6 - static_cast<int>(text.size()) * sizes.digit, baseline), text);
   };
   // Labels of rows just outside the view still show their part.
-  const int from = std::max(0, shown.firstLamp - every), to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
+  const int from = std::max(0, shown.firstLamp - every),
+            to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
   if (names) {
     for (auto name = names->lower_bound(from); name != names->end() && name->first < to; ++name) {
       const std::optional<int> baseline = place(name->first);
       if (!baseline) continue;
       number(name->first, *baseline);
       painter.drawText(QPoint(numbers, *baseline), metrics.elidedText(QString::fromStdString(name->second),
-                                                                       Qt::ElideRight, labelWidth() - numbers - 2));
+                                                                      Qt::ElideRight, labelWidth() - numbers - 2));
     }
   }
   for (int lamp = from - from % every; lamp < to; lamp += every) {

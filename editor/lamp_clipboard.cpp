@@ -3,12 +3,15 @@
 #include <QMimeData>
 #include <QString>
 
+#include "editor/editor_messages.h"
 #include "editor/frame_text.h"
+#include "sequence/load_messages.h"
 
 namespace editor {
 namespace {
 
-// "LAMPS FRAMES\n", then one line of digits per frame.
+// The block as lamp_clipboard_block.h lays it out, made straight from the
+// show: a copy of a long show is not made twice over.
 QByteArray BlockBytes(const ShowDocument& document, GridRect rect) {
   QByteArray bytes =
       QByteArray::number(rect.lampCount) + ' ' + QByteArray::number(static_cast<qulonglong>(rect.frameCount)) + '\n';
@@ -37,39 +40,35 @@ QMimeData* CopiedData(const ShowDocument& document, GridRect rect) {
   return data;
 }
 
-std::optional<LampBlock> BlockFrom(const QMimeData& data) {
+ClipboardContent ClipboardOffer(const QMimeData& data, std::string_view decimalSeparator) {
+  ClipboardContent offer;
   const QString type = QString::fromLatin1(kLampBlockType);
-  if (!data.hasFormat(type)) return std::nullopt;
-  const QByteArray bytes = data.data(type);
-  const QList<QByteArray> lines = bytes.split('\n');
-  if (lines.isEmpty()) return std::nullopt;
-  const QList<QByteArray> size = lines.front().split(' ');
-  if (size.size() != 2) return std::nullopt;
-  bool lampsRead = false;
-  bool framesRead = false;
-  LampBlock block;
-  block.lampCount = size[0].toInt(&lampsRead);
-  block.frameCount = static_cast<std::size_t>(size[1].toULongLong(&framesRead));
-  if (!lampsRead || !framesRead || block.lampCount < 1 || block.lampCount > kLamps || block.frameCount < 1 ||
-      static_cast<std::size_t>(lines.size()) < block.frameCount + 1) {
-    return std::nullopt;
-  }
-  block.digits.reserve(block.frameCount * static_cast<std::size_t>(block.lampCount));
-  for (std::size_t frame = 0; frame < block.frameCount; ++frame) {
-    const QByteArray& line = lines[static_cast<qsizetype>(frame + 1)];
-    if (line.size() != block.lampCount) return std::nullopt;
-    for (const char digit : line) {
-      if (digit < '0' || digit > '9') return std::nullopt;
-      block.digits.push_back(static_cast<std::uint8_t>(digit - '0'));
+  if (data.hasFormat(type)) {
+    const QByteArray bytes = data.data(type);
+    auto read = ReadLampBlock(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (auto* block = std::get_if<LampBlock>(&read)) {
+      offer.lamps = std::move(*block);
+      return offer;
     }
+    offer.refusal = DamagedClipboardText(std::get<std::string>(read));
+    return offer;
   }
-  return block;
-}
-
-std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
-                                                                       std::string_view decimalSeparator) {
-  if (!data.hasText()) return std::vector<FrameContent>{};
-  return ReadFramesFromText(data.text().toStdString(), decimalSeparator);
+  if (!data.hasText()) return offer;
+  const QString text = data.text();
+  // Text the loader would refuse for its size is not made into bytes at all.
+  const auto size = static_cast<std::uintmax_t>(text.size());
+  if (size > sequence::kLargestFileBytes) {
+    offer.refusal = "the clipboard's text cannot be pasted: " + sequence::TooLargeText(size);
+    return offer;
+  }
+  auto read = ReadFramesFromText(text.toStdString(), decimalSeparator);
+  if (const auto* refused = std::get_if<sequence::LoadError>(&read)) {
+    // Where in the pasted text, in the player's words: the show stays as it is.
+    offer.refusal = refused->message;
+    return offer;
+  }
+  offer.frames = std::move(std::get<std::vector<FrameContent>>(read));
+  return offer;
 }
 
 }  // namespace editor

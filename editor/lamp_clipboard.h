@@ -4,37 +4,33 @@
 // the selected frames as sequence-file text for a text editor. Text from
 // elsewhere pastes as frames when the player would play it.
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "editor/grid_view.h"
+#include "editor/lamp_clipboard_block.h"
 #include "editor/show_document.h"
 
 class QMimeData;
 
 namespace editor {
 
-// Lamps across frames: frame f, lamp l (both from the rectangle's corner) at
-// digits[f * lampCount + l].
-struct LampBlock {
-  std::size_t frameCount = 0;
-  int lampCount = 0;
-  std::vector<std::uint8_t> digits;
-};
-
 inline constexpr const char* kLampBlockType = "application/x-orvanelle-lamps";
 
 // `rect`'s lamps as a block, and its whole frames as text.
 QMimeData* CopiedData(const ShowDocument& document, GridRect rect);
 
-std::optional<LampBlock> BlockFrom(const QMimeData& data);
-// Frames the clipboard's text holds, in the player's reading; none when it
-// has no text or its text holds none; or why the player would refuse it.
-std::variant<std::vector<FrameContent>, sequence::LoadError> FramesFrom(const QMimeData& data,
-                                                                       std::string_view decimalSeparator);
+// What the clipboard offers to paste. Its data may come from any program, so
+// none of it is trusted: what cannot be read whole is refused with a word.
+struct ClipboardContent {
+  std::optional<LampBlock> lamps;
+  std::optional<std::vector<FrameContent>> frames;  // from text, in the player's reading
+  std::string refusal;                              // when neither: why, if the clipboard held something
+                                                    // (for text, the loader's words with its line and column)
+};
+ClipboardContent ClipboardOffer(const QMimeData& data, std::string_view decimalSeparator);
 
 }  // namespace editor

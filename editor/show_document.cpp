@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "editor/song_marks.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
+#include "sequence/load_messages.h"
 
 namespace editor {
 namespace {
@@ -74,15 +76,41 @@ void AppendLines(std::string& text, std::string_view more) {
 
 sequence::EncodedFrame ShowDocument::State::EncodedOf(const Entry& e) const {
   if (!e.content) return e.source->encoded[e.block];
+  // The house form's digits, read eight at a time by the encoder's own
+  // reading of a group, and its delay, a whole number: what the player's
+  // encoder makes of the lines written, without writing and parsing them.
+  const FrameContent& content = *e.content;
+  sequence::EncodedFrame frame;
+  frame.delayMs = content.delayMs;
+  frame.packet[0] = sequence::kStartOfFrame;
+  for (std::size_t group = 0; group < sequence::kDataBytes; ++group) {
+    const std::uint8_t* lamps = content.lamps.data() + group * sequence::kDigitsPerByte;
+    // Whether any of the eight is a weight digit, all eight at once.
+    std::uint64_t digitsOf;
+    std::memcpy(&digitsOf, lamps, sizeof digitsOf);
+    const bool weighted = (digitsOf & 0xFEFEFEFEFEFEFEFEULL) != 0;
+    unsigned bits = 0;
+    if (!weighted) {
+      for (std::size_t i = 0; i < sequence::kDigitsPerByte; ++i) bits = bits << 1 | lamps[i];
+    } else {
+      // Weight digits count that many times their place: the encoder's own reading.
+      char digits[sequence::kDigitsPerByte];
+      for (std::size_t i = 0; i < sequence::kDigitsPerByte; ++i) digits[i] = static_cast<char>('0' + lamps[i]);
+      // Every edit keeps each group within a byte (byte_limits.h).
+      bits = static_cast<unsigned>(sequence::conv_bin_dec(std::string_view(digits, sizeof digits)).value_or(0));
+    }
+    frame.packet[sequence::kStartSize + group] = static_cast<std::uint8_t>(bits);
+  }
+#ifndef NDEBUG
   std::string lines[4];
-  for (int k = 0; k < 4; ++k) AppendHouseLine(lines[k], *e.content, k);
+  for (int k = 0; k < 4; ++k) AppendHouseLine(lines[k], content, k);
   const auto encoded =
       sequence::EncodeFrameRecord(sequence::MakeFrameRecord(lines[0], lines[1], lines[2], lines[3]), decimalSeparator);
-  // Every edit keeps each group within a byte (byte_limits.h) and the delay
-  // at 0 or more, so the player's encoder takes what is written.
   assert(std::holds_alternative<sequence::EncodedFrame>(encoded));
-  if (const auto* frame = std::get_if<sequence::EncodedFrame>(&encoded)) return *frame;
-  return {};
+  assert(std::get<sequence::EncodedFrame>(encoded).packet == frame.packet);
+  assert(std::get<sequence::EncodedFrame>(encoded).delayMs == frame.delayMs);
+#endif
+  return frame;
 }
 
 void ShowDocument::State::CountStartsFrom(std::size_t index) {
@@ -131,6 +159,7 @@ std::string ShowDocument::State::RestOf(const Entry& e) const {
 ShowDocument::ShowDocument() : state_(std::make_unique<State>()) {
   state_->entries.push_back(MadeHere(FrameContent{}));
   state_->CountStartsFrom(0);
+  state_->sizeAtMost = state_->WrittenSize(nullptr);
 }
 
 ShowDocument::~ShowDocument() = default;
@@ -176,6 +205,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
     state.names = ReadLampNames(*state.top);
     state.marks = ReadMarks(*state.top);
     state.CountStartsFrom(0);
+    state.sizeAtMost = state.top->size();
     return document;
   }
 
@@ -205,6 +235,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   state.names = ReadLampNames(*state.top);
   state.marks = ReadMarks(*state.top);
   state.CountStartsFrom(0);
+  state.sizeAtMost = state.sources.front()->bytes.size();
   return document;
 }
 
@@ -237,6 +268,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 
   auto data = std::make_shared<Snapshot::Data>();
   data->sources = s.sources;
+  const std::size_t growth = s.GrowthAtMost(first, removeCount, inserted);
   std::vector<Entry> replacement;
   replacement.reserve(inserted.size() + 1);
   // The frames that keep their place take their new content; one set to
@@ -302,6 +334,10 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 
   data->begin = begin;
   data->count = replacement.size();
+  data->sizeAtMost = s.sizeAtMost;
+  s.sizeAtMost += growth;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   s.Splice(begin, first + removeCount - begin, replacement);
   data->entries = std::move(replacement);
   return Snapshot{std::move(data)};
@@ -310,7 +346,10 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
 void ShowDocument::Restore(Snapshot snapshot) {
   if (!snapshot.data) return;
   State& s = *state_;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   Snapshot::Data& data = *snapshot.data;
+  s.sizeAtMost = data.sizeAtMost;
   // A snapshot nobody else holds gives its entries up; a shared one is copied.
   std::vector<Entry> entries = snapshot.data.use_count() == 1 ? std::move(data.entries) : data.entries;
   s.Splice(data.begin, data.count, entries);
@@ -330,6 +369,11 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   if (lamp < 0 || lamp >= kLamps) return Snapshot{std::move(data)};
   data->top = s.top;
   data->names = s.names;
+  data->sizeAtMost = s.sizeAtMost;
+  // "# lamp 96: " and its LF, and one that may keep the file playable.
+  s.sizeAtMost += name.size() + 16;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
@@ -373,15 +417,126 @@ ShowDocument::Snapshot ShowDocument::SetSong(std::string song) {
 
 std::string ShowDocument::Save() const {
   std::string out;
-  state_->Write(out, nullptr);
+  // Where each frame went, kept for MarkSaved until the show changes.
+  auto placed = std::make_shared<std::vector<Placed>>();
+  placed->reserve(state_->entries.size());
+  state_->Write(out, placed.get());
+  state_->savedSize = out.size();
+  state_->placedBySave = std::move(placed);
   return out;
 }
 
-void ShowDocument::MarkSaved() {
+std::size_t ShowDocument::SavedSize() const {
+  if (!state_->savedSize) state_->savedSize = state_->WrittenSize(nullptr);
+  return *state_->savedSize;
+}
+
+namespace {
+
+// The house form's header and data lines without their ends.
+std::size_t HouseLinesSize(const FrameContent& frame) {
+  return 1 + std::to_string(frame.delayMs).size() + 3 * (kLamps / 3 + kLamps / 3 / 8 - 1);
+}
+
+}  // namespace
+
+std::size_t ShowDocument::State::GrowthAtMost(std::size_t first, std::size_t removeCount,
+                                              const std::vector<FrameContent>& inserted) const {
+  first = std::min(first, entries.size());
+  removeCount = std::min(removeCount, entries.size() - first);
+  // A dark frame that may come to be written (the only one, a file's
+  // placeholder, or the one left when every frame goes), with the block a
+  // save gave it, and an LF before the first frame.
+  std::size_t growth = NewFrameBytesAtMost(FrameContent{}) + 1;
+  if (entries.size() == 1 && entries.front().source != nullptr) {
+    growth += TailEnd(entries.front()) - HeaderAt(entries.front()) + 2;
+  }
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    const Entry* kept = i < removeCount ? &entries[first + i] : nullptr;
+    if (kept == nullptr || kept->source == nullptr) {
+      growth += NewFrameBytesAtMost(inserted[i]);
+    } else {
+      // In its block's place: its lines in the house form, or, set back to
+      // what its file holds, the block as the file has it.
+      growth += std::max<std::size_t>(NewFrameBytesAtMost(inserted[i]), TailEnd(*kept) - HeaderAt(*kept));
+    }
+  }
+  return growth;
+}
+
+std::size_t ShowDocument::SavedSizeAfter(std::size_t first, std::size_t removeCount,
+                                         const std::vector<FrameContent>& inserted, std::size_t roughUpTo) const {
+  const State& s = *state_;
+  first = std::min(first, s.entries.size());
+  removeCount = std::min(removeCount, s.entries.size() - first);
+  // Far from the loader's limit, a bound that looks at no line will do.
+  const std::size_t rough = s.sizeAtMost + s.GrowthAtMost(first, removeCount, inserted);
+  if (rough <= roughUpTo) return rough;
+  std::size_t size = SavedSize();
+  s.sizeAtMost = size;
+  // The dark frame of a file without frames is not written while it is the
+  // only frame and dark: once lit or joined by another, it is, as a new
+  // frame or as the block a save gave it.
+  const bool unwritten =
+      s.entries.size() == 1 && s.entries.front().placeholder && s.ContentOf(s.entries.front()) == FrameContent{};
+  const auto whenWritten = [&](const FrameContent& frame) {
+    const Entry& e = s.entries.front();
+    return std::max<std::size_t>(NewFrameBytesAtMost(frame),
+                                 e.source != nullptr ? s.TailEnd(e) - s.HeaderAt(e) + 2 : 0);
+  };
+  if (unwritten && removeCount == 0 && !inserted.empty()) size += whenWritten(FrameContent{});
+  // The header and data lines of a frame as its file has them.
+  const auto asInItsFile = [&](const Entry& e) {
+    std::size_t lines = 0;
+    if (e.source == nullptr) return lines;
+    for (const LineSpan& line : BlockLines(e.source->bytes, s.HeaderAt(e), s.TailEnd(e))) {
+      lines += line.contentEnd - line.begin;
+    }
+    return lines;
+  };
+  // What goes: the header and data lines of the frames replaced or taken
+  // out; their line ends and what follows them may stay.
+  for (std::size_t i = first; i < first + removeCount && !unwritten; ++i) {
+    const Entry& e = s.entries[i];
+    const std::size_t lines = e.content ? HouseLinesSize(*e.content) : asInItsFile(e);
+    size -= std::min(size, lines);
+  }
+  // What comes: frames in the house form, or, for one set back to what its
+  // file holds, as the file has it; one in the place of a frame made here,
+  // and a new one, with their line ends.
+  for (std::size_t i = 0; i < inserted.size(); ++i) {
+    const Entry* kept = i < removeCount ? &s.entries[first + i] : nullptr;
+    if (kept != nullptr && unwritten) {
+      size += whenWritten(inserted[i]);
+    } else if (kept != nullptr && kept->source != nullptr) {
+      size += std::max(HouseLinesSize(inserted[i]), asInItsFile(*kept));
+    } else {
+      size += NewFrameBytesAtMost(inserted[i]);
+    }
+  }
+  // Taking every frame out leaves a new dark one.
+  if (s.entries.size() - removeCount + inserted.size() == 0) size += NewFrameBytesAtMost(FrameContent{});
+  return size + 1;  // the LF that may keep the text before the first frame playable
+}
+
+void ShowDocument::MarkSaved() { MarkSaved(Save()); }
+
+void ShowDocument::MarkSaved(std::string savedBytes) {
   State& s = *state_;
   auto source = std::make_shared<Source>();
   std::vector<Placed> placed;
-  s.Write(source->bytes, &placed);
+  if (s.placedBySave && s.savedSize == savedBytes.size()) {
+    placed = std::move(*s.placedBySave);
+  } else {
+    placed.reserve(s.entries.size());
+    const std::size_t size = s.WrittenSize(&placed);
+    assert(size == savedBytes.size());
+    if (size != savedBytes.size()) s.Write(savedBytes, nullptr);  // not what Save gave: made again
+  }
+  s.placedBySave.reset();
+  source->bytes = std::move(savedBytes);
+  s.savedSize = source->bytes.size();
+  s.sizeAtMost = source->bytes.size();
   // The text before the first frame stays as it is: the LFs a save may
   // have had to add after it belong to no one, and are written again as
   // long as they are owed.

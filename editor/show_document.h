@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "sequence/frame_packet.h"
+#include "sequence/load_messages.h"
 #include "sequence/sequence_parser.h"
 
 namespace editor {
@@ -128,11 +129,22 @@ class ShowDocument {
 
   // The file as it would be saved.
   std::string Save() const;
+  // Its size in bytes, without making them.
+  std::size_t SavedSize() const;
+  // No less than the size it would have once Replace(first, removeCount,
+  // inserted) is made, found without making it: roughly, from a look at no
+  // line, while that is at most `roughUpTo` (the loader's limit, so a close
+  // look is taken only near it), closely otherwise.
+  std::size_t SavedSizeAfter(std::size_t first, std::size_t removeCount, const std::vector<FrameContent>& inserted,
+                             std::size_t roughUpTo = sequence::kLargestFileBytes) const;
   // Takes the saved bytes as the new original (after a save succeeded), so
   // edited frames cost no more than untouched ones. Snapshots taken before
   // still restore, and undoing every edit still gives back the bytes that
   // were first opened.
   void MarkSaved();
+  // The same, given what Save() gave, nothing edited since, so the bytes
+  // are not made again.
+  void MarkSaved(std::string savedBytes);
 
  private:
   struct State;

@@ -69,6 +69,17 @@ struct ShowDocument::State {
   std::vector<std::int64_t> marks;
   std::vector<Entry> entries;
   std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
+  // The saved size, once counted since the last change, and where the
+  // last Save since put each frame.
+  mutable std::optional<std::size_t> savedSize;
+  mutable std::shared_ptr<std::vector<Placed>> placedBySave;
+  // No less than the saved size, kept up at each change from what the
+  // change may add at most, so an edit far from the loader's limit is let
+  // through without counting the whole show.
+  mutable std::size_t sizeAtMost = 0;
+  // What a Replace may add to the saved size at most, from a look at no line.
+  std::size_t GrowthAtMost(std::size_t first, std::size_t removeCount,
+                           const std::vector<FrameContent>& inserted) const;
 
   std::uint32_t HeaderAt(const Entry& e) const { return e.source->headerAt[e.block]; }
   std::uint32_t TailEnd(const Entry& e) const { return e.source->tailEnd[e.block]; }
@@ -90,6 +101,11 @@ struct ShowDocument::State {
   void KeepSources(const std::vector<std::shared_ptr<const Source>>& kept);
   std::string RestOf(const Entry& e) const;
   void Write(std::string& out, std::vector<Placed>* placed) const;
+  // The size Write would give, and where it would put each frame, without
+  // the bytes.
+  std::size_t WrittenSize(std::vector<Placed>* placed) const;
+  template <class Out>
+  void WriteTo(Out& out, std::vector<Placed>* placed) const;
 };
 
 struct ShowDocument::Snapshot::Data {
@@ -100,6 +116,7 @@ struct ShowDocument::Snapshot::Data {
   std::optional<std::map<int, std::string>> names;
   std::optional<std::vector<std::int64_t>> marks;
   std::vector<std::shared_ptr<const Source>> sources;
+  std::size_t sizeAtMost = 0;  // the show's before the edit
 };
 
 }  // namespace editor

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <utility>
 
+#include "editor/show_file_steps.h"
 #include "sequence/load_messages.h"
 #include "sequence/whole_file.h"
 
@@ -13,7 +15,36 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+std::function<void(const char*)>& StepObserver() {
+  static std::function<void(const char*)> observer;
+  return observer;
+}
+
+const QString kLeftOverSuffix = QStringLiteral(".saving");
+
 }  // namespace
+
+namespace save_steps {
+
+void Step(const char* name) {
+  if (StepObserver()) StepObserver()(name);
+}
+
+QString SaveTarget(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isSymLink()) return file.absoluteFilePath();
+  const QString canonical = file.canonicalFilePath();
+  // A link to a file not made yet: the save makes the file it names.
+  return canonical.isEmpty() ? QFileInfo(file.symLinkTarget()).absoluteFilePath() : canonical;
+}
+
+QString LeftOverPath(const QString& target, qint64 pid) {
+  const QFileInfo file(target);
+  return file.dir().filePath(QLatin1Char('.') + file.fileName() + QLatin1Char('.') + QString::number(pid) +
+                             kLeftOverSuffix);
+}
+
+}  // namespace save_steps
 
 ReadResult ReadShowFile(const QString& path) {
   ReadResult result;
@@ -53,28 +84,42 @@ ReadResult ReadShowFile(const QString& path) {
 }
 
 std::string SaveShowFile(const QString& path, const std::string& bytes) {
-  const QFileInfo file(path);
-  if (!file.dir().exists()) return "its folder " + Utf8(QDir::toNativeSeparators(file.path())) + " is gone";
-  if (file.isDir()) return sequence::kIsAFolder;
-  QSaveFile out(path);
-  // Unbuffered, so a write the disk takes only in part is seen as it happens:
-  // a buffered one can be committed cut short.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Utf8(out.errorString());
-  const char* data = bytes.data();
-  qint64 left = static_cast<qint64>(bytes.size());
-  while (left > 0) {
-    const qint64 written = out.write(data, left);
-    if (written <= 0) {
-      const std::string reason = Utf8(out.errorString());
-      out.cancelWriting();
-      return reason;
-    }
-    data += written;
-    left -= written;
-  }
-  if (!out.commit()) return Utf8(out.errorString());
-  return {};
+  PendingSave save(path, bytes);
+  if (!save.failure().empty()) return save.failure();
+  return save.commit();
 }
+
+namespace {
+
+// Removes ".{name}.PID.saving" in `folder` for every PID that has ended;
+// `name` empty for every name.
+void RemoveLeftOvers(const QDir& folder, const QString& name) {
+  const QString prefix = QLatin1Char('.') + name;
+  const QFileInfoList found =
+      folder.entryInfoList({prefix + QStringLiteral("*") + kLeftOverSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : found) {
+    const QString left = file.fileName();
+    const qsizetype end = left.size() - kLeftOverSuffix.size();
+    const qsizetype dot = left.lastIndexOf(QLatin1Char('.'), end - 1);
+    // ".chase.seq.bak.PID.saving" is chase.seq.bak's, not chase.seq's.
+    if (name.isEmpty() ? dot < 2 : dot != prefix.size() - 1) continue;
+    bool number = false;
+    const qint64 pid = left.mid(dot + 1, end - dot - 1).toLongLong(&number);
+    if (!number || pid <= 0) continue;
+    if (!save_steps::ProcessRunning(pid)) QFile::remove(file.absoluteFilePath());
+  }
+}
+
+}  // namespace
+
+void RemoveLeftOverSaves(const QString& path) {
+  const QFileInfo target(save_steps::SaveTarget(path));
+  RemoveLeftOvers(target.dir(), target.fileName() + QLatin1Char('.'));
+}
+
+void RemoveLeftOverSavesIn(const QString& folder) { RemoveLeftOvers(QDir(folder), {}); }
+
+void SetSaveStepObserver(std::function<void(const char* step)> observer) { StepObserver() = std::move(observer); }
 
 FileStamp StampOf(const QString& path) {
   const QFileInfo file(path);

@@ -174,6 +174,9 @@ bool ShowPlayer::sendingToController() const { return impl_->sending; }
 
 QString ShowPlayer::controllerMessage() const { return impl_->message; }
 
+device::SerialLink::Failure ShowPlayer::controllerFailure() const { return impl_->link.lastFailure(); }
+QString ShowPlayer::portName() const { return impl_->link.portName(); }
+
 const device::PlaybackClock& ShowPlayer::playbackClock() const { return impl_->clock; }
 
 void ShowPlayer::Impl::Tick() {

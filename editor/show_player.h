@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QString>
 
+#include "device/serial_link.h"
 #include "editor/show_document.h"
 #include "monitor/lamp_panel.h"
 
@@ -59,6 +60,10 @@ class ShowPlayer : public QObject {
   bool setSendingToController(bool on);
   bool sendingToController() const;
   QString controllerMessage() const;
+  // What made the controller fail, for the editor's own words.
+  device::SerialLink::Failure controllerFailure() const;
+  // The port sending goes to, as the system names it.
+  QString portName() const;
 
   // The clock the frames play on, for a look from outside.
   const device::PlaybackClock& playbackClock() const;

@@ -41,9 +41,7 @@ std::string NotATime(std::string_view text) {
   return text::QuoteText(text) + " is not a time: type m:ss.mmm (4:00.000), seconds (12.5 s) or milliseconds (500 ms)";
 }
 
-std::string TooLong(std::string_view text) {
-  return text::QuoteText(text) + " is longer than any show";
-}
+std::string TooLong(std::string_view text) { return text::QuoteText(text) + " is longer than any show"; }
 
 // Seconds with up to three decimals, the point being '.' or the system's.
 std::optional<std::int64_t> SecondsIn(std::string_view text, std::string_view decimalPoint, std::int64_t mostSeconds,
@@ -126,7 +124,8 @@ Typed<std::int64_t> ReadTime(std::string_view typed, std::string_view decimalPoi
   }
   if (fields.size() > 3) return NotATime(text);
   const std::optional<std::int64_t> secondsMs = SecondsIn(fields.back(), decimalPoint, 59, &tooLong);
-  const std::string_view secondsWhole = fields.back().substr(0, std::min(fields.back().size(), fields.back().find_first_not_of("0123456789")));
+  const std::string_view secondsWhole =
+      fields.back().substr(0, std::min(fields.back().size(), fields.back().find_first_not_of("0123456789")));
   if (!secondsMs || secondsWhole.size() != 2) return NotATime(text);
   std::int64_t ms = *secondsMs;
   std::int64_t scale = 60000;
@@ -184,8 +183,9 @@ Typed<std::variant<FramePlace, TimePlace>> ReadPlace(std::string_view typed, std
   }
   const Typed<std::int64_t> ms = ReadTime(text, decimalPoint);
   if (std::holds_alternative<std::string>(ms)) {
-    return text::QuoteText(text) + " is neither a frame number nor a time: type a frame (401), m:ss.mmm (0:20.000) "
-                                   "or seconds (20.5 s)";
+    return text::QuoteText(text) +
+           " is neither a frame number nor a time: type a frame (401), m:ss.mmm (0:20.000) "
+           "or seconds (20.5 s)";
   }
   return std::variant<FramePlace, TimePlace>(TimePlace{std::get<std::int64_t>(ms)});
 }

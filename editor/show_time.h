@@ -25,8 +25,8 @@ class ShowDocument;
 // The largest delay a frame holds, in ms.
 inline constexpr std::int64_t kLongestDelayMs = 2147483647;
 
-std::string TimeText(std::int64_t ms);      // "0:20.000"
-std::string SecondsText(std::int64_t ms);   // "0.500 s"
+std::string TimeText(std::int64_t ms);       // "0:20.000"
+std::string SecondsText(std::int64_t ms);    // "0.500 s"
 std::string CountText(std::uint64_t count);  // "100,000"
 
 // What was typed, read, or why not.

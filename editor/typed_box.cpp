@@ -47,8 +47,7 @@ QLineEdit* TypedBox::addField(const QString& label, const QString& objectName, c
   return field;
 }
 
-QRadioButton* TypedBox::addChoice(QButtonGroup* group, const QString& label, const QString& objectName,
-                                  bool checked) {
+QRadioButton* TypedBox::addChoice(QButtonGroup* group, const QString& label, const QString& objectName, bool checked) {
   auto* choice = new QRadioButton(label, this);
   choice->setObjectName(objectName);
   choice->setChecked(checked);

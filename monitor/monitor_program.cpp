@@ -90,6 +90,11 @@ int RunMonitor(int argc, char* argv[]) {
 
   if (options.dump) {
     QCoreApplication app(argc, argv);
+    // Ended by the system or Ctrl+C, it ends as when its line is lost: the
+    // port closed and its lock file gone, so no one is refused the port.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received,
+                     [](int signal) { QCoreApplication::exit(128 + signal); });
     const std::unique_ptr<LineSink> out = StandardOutput();
     DumpPrinter printer(*out, [](const std::string& reason) {
       PrintError(CannotWriteDumpMessage(reason));

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "device/port_messages.h"
 #include "tests/support/controller_terminal.h"
 
 namespace device {
@@ -252,6 +255,48 @@ TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWas
     first.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return second->portOpen(); }, 3000));
     EXPECT_EQ(second->portName(), name);
+  }
+}
+
+TEST_F(SerialLinkTest, ANameThatLeadsToNoSerialPortOrNamesNothingIsSaidToBeSo) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("a-file"));
+  QFile(file).open(QIODevice::WriteOnly);
+  const QString fifo = dir.filePath(QStringLiteral("a-fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QByteArray before = qgetenv("ORVANELLE_PORT");
+  for (const QString& port : {QStringLiteral("/dev/null"), file, fifo}) {
+    SCOPED_TRACE(port.toStdString());
+    failures.clear();
+    SerialLink link;
+    QObject::connect(&link, &SerialLink::failed, [this](const QString& message) { failures.append(message); });
+    qputenv("ORVANELLE_PORT", port.toUtf8());
+    link.setCommPort(1);
+    link.setPortOpen(true);
+    EXPECT_FALSE(link.portOpen());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("cannot open %1: it is not a serial port; set ORVANELLE_PORT "
+                                                      "to the light controller's port")
+                                           .arg(port)))
+        << failures[0].toStdString();
+  }
+
+  // Set to nothing: a mistake to say, not the first serial port to open.
+  failures.clear();
+  qputenv("ORVANELLE_PORT", "");
+  SerialLink link;
+  QObject::connect(&link, &SerialLink::failed, [this](const QString& message) { failures.append(message); });
+  link.setCommPort(1);
+  link.setPortOpen(true);
+  EXPECT_FALSE(link.portOpen()) << "opened " << link.portName().toStdString();
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_EQ(failures[0], EmptyPortNameMessage());
+  EXPECT_TRUE(failures[0].startsWith(QStringLiteral("ORVANELLE_PORT is set, but names no port")))
+      << failures[0].toStdString();
+  if (before.isNull()) {
+    qunsetenv("ORVANELLE_PORT");
+  } else {
+    qputenv("ORVANELLE_PORT", before);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
+#include "editor/typed_box.h"
 
 // What a file dialog offered before the test chose in it.
 struct FileDialogOffer {
@@ -45,31 +47,32 @@ struct FileDialogOffer {
 inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false,
-                                            ticks = 0]() mutable {
-    if (!found) {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      if (offer != nullptr) {
-        *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
-      }
-      chosen = dialog;
-      found = true;
-    } else if (chosen.isNull() || !chosen->isVisible()) {
-      poll->stop();
-      poll->deleteLater();
-      return;
-    }
-    if (++ticks == 500) {
-      ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
-                    << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
-      chosen->reject();
-      return;
-    }
-    if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
-    chosen->selectFile(path);
-    if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
-  });
+  QObject::connect(
+      poll, &QTimer::timeout,
+      [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false, ticks = 0]() mutable {
+        if (!found) {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          if (dialog == nullptr || !dialog->isVisible()) return;
+          if (offer != nullptr) {
+            *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
+          }
+          chosen = dialog;
+          found = true;
+        } else if (chosen.isNull() || !chosen->isVisible()) {
+          poll->stop();
+          poll->deleteLater();
+          return;
+        }
+        if (++ticks == 500) {
+          ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
+                        << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
+          chosen->reject();
+          return;
+        }
+        if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
+        chosen->selectFile(path);
+        if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
+      });
   poll->start();
 }
 
@@ -105,6 +108,35 @@ inline std::unique_ptr<editor::EditorWindow> OpenEditor(const QString& path) {
 // A key as the user presses it, to whatever has the focus in `window`.
 // Once a box has closed, this platform leaves no window active, where a
 // desktop gives the activation back: the user clicks the window first.
+// The box of that name open now (those closed are deleted once the events of their closing are done).
+inline editor::TypedBox* OpenBox(editor::EditorWindow& window, const char* box) {
+  for (auto* shown : window.findChildren<editor::TypedBox*>(QString::fromLatin1(box))) {
+    if (shown->isVisible()) return shown;
+  }
+  return nullptr;
+}
+// Types `text` into a field of the window's open box named `box`, over what
+// it holds, and presses Enter unless told not to; gives the box's refusal, if it gave one.
+inline QString TypeIntoBox(editor::EditorWindow& window, const char* box, const char* field, const QString& text,
+                         bool enter = true) {
+  auto* shown = OpenBox(window, box);
+  if (shown == nullptr) {
+    ADD_FAILURE() << "no " << box << " open";
+    return {};
+  }
+  auto* edit = shown->findChild<QLineEdit*>(QString::fromLatin1(field));
+  if (edit == nullptr) {
+    ADD_FAILURE() << "no field " << field << " in " << box;
+    return {};
+  }
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+  if (enter) QTest::keyClick(edit, Qt::Key_Return);
+  const QPointer<editor::TypedBox> still(shown);
+  return still && still->isVisible() ? still->refusal() : QString();
+}
+
 inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   if (QApplication::activeWindow() != &window) {
     window.activateWindow();

@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 
+#include "editor/editor_messages_controller.h"
 #include "editor/frame_text.h"
 #include "editor/show_time.h"
 #include "editor/typed_box.h"
@@ -71,35 +72,6 @@ class EditorWindowTest : public ::testing::Test {
     return window;
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { PressKey(*window_, key, modifiers); }
-
-  // Types `text` into a field of the window's open box named `box`, over what
-  // it holds, and presses Enter unless told not to; gives the box's refusal, if it gave one.
-  // The box of that name open now (those closed are deleted once the events of their closing are done).
-  static editor::TypedBox* OpenBox(EditorWindow& window, const char* box) {
-    for (auto* shown : window.findChildren<editor::TypedBox*>(QString::fromLatin1(box))) {
-      if (shown->isVisible()) return shown;
-    }
-    return nullptr;
-  }
-  static QString TypeIntoBox(EditorWindow& window, const char* box, const char* field, const QString& text,
-                             bool enter = true) {
-    auto* shown = OpenBox(window, box);
-    if (shown == nullptr) {
-      ADD_FAILURE() << "no " << box << " open";
-      return {};
-    }
-    auto* edit = shown->findChild<QLineEdit*>(QString::fromLatin1(field));
-    if (edit == nullptr) {
-      ADD_FAILURE() << "no field " << field << " in " << box;
-      return {};
-    }
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    if (enter) QTest::keyClick(edit, Qt::Key_Return);
-    const QPointer<editor::TypedBox> still(shown);
-    return still && still->isVisible() ? still->refusal() : QString();
-  }
 
   static QAction* MenuAction(EditorWindow& window, const QString& menuName, const QString& actionName) {
     for (QAction* menu : window.menuBar()->actions()) {
@@ -356,7 +328,7 @@ TEST_F(EditorWindowTest, ClosingWithUnsavedWorkAsksAndCancelKeepsTheWindowDiscar
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return QFileInfo::exists(window->recoveryPath()); }, EditorWindow::kRecoveryDelayMs + 3000))
       << "no recovery copy of the unsaved work";
-  EXPECT_EQ(ReadBytes(window->recoveryPath()), window->document().Save());
+  EXPECT_EQ(editor::RecoveryFile::read(window->recoveryPath()).bytes, window->document().Save());
 
   answerer.then(QMessageBox::Cancel);
   Key(Qt::Key_Q, Qt::ControlModifier);
@@ -458,18 +430,25 @@ TEST_F(EditorWindowTest, LampNamesAreAskedForAndUndoable) {
   auto window = Open(File(QStringLiteral("named.seq"), kOddShow));
   // From the menu, for the cursor's lamp; a name is one line.
   Key(Qt::Key_Down);
-  answerer.thenEnter(QStringLiteral("porch\nleft"));
   MenuAction(*window, QStringLiteral("Edit"), QStringLiteral("Lamp name…"))->trigger();
-  ASSERT_TRUE(answerer.waitForBoxes(1));
-  EXPECT_EQ(answerer.seen().back().text, QStringLiteral("Name of lamp 2 (empty: no name):"));
+  editor::TypedBox* box = OpenBox(*window, "lampNameBox");
+  ASSERT_NE(box, nullptr);
+  auto* field = box->findChild<QLineEdit*>(QStringLiteral("name"));
+  QString asked;
+  for (auto* label : box->findChildren<QLabel*>()) {
+    if (label->buddy() == field) asked = label->text().remove(QLatin1Char('&'));
+  }
+  EXPECT_EQ(asked, QStringLiteral("Name of lamp 2 (empty: no name):"));
+  // Pasted in, as a line break can only be.
+  field->setText(QStringLiteral("porch\nleft"));
+  box->accept();
   ASSERT_EQ(window->document().lampNames().count(1), 1u);
   EXPECT_EQ(window->document().lampNames().at(1), "porch left");
 
   // By a double-click on a row's label.
-  answerer.thenEnter(QStringLiteral("gate"));
   QTest::mouseDClick(window->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
                      window->grid()->labelRect(16).center());
-  ASSERT_TRUE(answerer.waitForBoxes(2));
+  EXPECT_EQ(TypeIntoBox(*window, "lampNameBox", "name", QStringLiteral("gate")), QString());
   EXPECT_EQ(window->document().lampNames(), (std::map<int, std::string>{{1, "porch left"}, {16, "gate"}}));
 
   Key(Qt::Key_Z, Qt::ControlModifier);
@@ -512,7 +491,7 @@ TEST_F(EditorWindowTest, ThePreviewLoopsTheSelectionIntoTheLampPanelWithThePlayh
   EXPECT_EQ(player->slowdown(), 4);
 }
 
-TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePlayerSays) {
+TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhyTheControllerCannotBeHad) {
   ControllerTerminal controller;
   auto window = Open(File(QStringLiteral("play.seq"), kOddShow));
   auto* player = window->findChild<editor::ShowPlayer*>();
@@ -530,12 +509,12 @@ TEST_F(EditorWindowTest, SpacePlaysAndStopsAndTheControllerToggleShowsWhatThePla
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_FALSE(player->controllerMessage().isEmpty());
-  EXPECT_EQ(state->text(), player->controllerMessage());
+  EXPECT_EQ(state->text(), editor::ControllerFailureText(player->controllerFailure()));
 
   controller.becomeTheProgramsPort();
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_TRUE(send->isChecked());
-  EXPECT_EQ(state->text(), QStringLiteral("Sending to the controller"));
+  EXPECT_EQ(state->text(), QStringLiteral("Sending to the controller on ") + controller.path());
   Key(Qt::Key_L, Qt::ControlModifier);
   EXPECT_FALSE(send->isChecked());
   EXPECT_TRUE(QTest::qWaitFor([&] { return controller.hungUp(); }, 2000)) << "the port was kept";
@@ -561,8 +540,7 @@ TEST_F(EditorWindowTest, TypedTimesMakeTheShowAndTheStatusBarReadsThemBack) {
   const QString refused = TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.5x"));
   EXPECT_TRUE(refused.contains(QStringLiteral("neither a frame number nor a time"))) << refused.toStdString();
   EXPECT_EQ(TypeIntoBox(*window, "selectRangeBox", "frames", QStringLiteral("0:20.000-0:20.500")), QString());
-  EXPECT_EQ(shown("selectedRange"),
-            QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
+  EXPECT_EQ(shown("selectedRange"), QStringLiteral("frames 401–410 · 0:20.000–0:20.500 · 0.500 s · lamps 1–32"));
   EXPECT_GE(window->grid()->visibleCells().firstFrame + window->grid()->visibleCells().frameCount, 410u);
 
   // Ctrl+D: what the box does not show is refused; a total is spread exactly.
@@ -642,6 +620,9 @@ TEST_F(EditorWindowTest, HeaderClicksAltClicksDeleteAndTheRightClickMenu) {
   QTest::mouseClick(port, Qt::LeftButton, Qt::AltModifier, grid->cellRect({2, 9}).center());
   EXPECT_EQ(grid->cursor(), (GridCell{2, 9}));
   EXPECT_EQ(LitCount(window->document()), 0u) << "Alt+click moves the cursor without painting";
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, grid->labelRect(40).center());
+  EXPECT_EQ(grid->cursor(), (GridCell{2, 40}));
+  EXPECT_EQ(LitCount(window->document()), 0u) << "so does a click on a lamp's label";
 
   // A right click on a cell offers the edits; on the header, the frames' ones.
   for (const bool onHeader : {false, true}) {
@@ -680,7 +661,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
     return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
   };
   std::function<void(const QList<QAction*>&, const QString&)> check = [&](const QList<QAction*>& items,
-                                                                         const QString& where) {
+                                                                          const QString& where) {
     std::map<QChar, QString> taken;
     for (QAction* item : items) {
       if (item->isSeparator()) continue;
@@ -696,7 +677,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
   check(window->menuBar()->actions(), QStringLiteral("the menu bar"));
 
   for (const char* action : {"actionGoTo", "actionSelectRange", "actionShowLength", "actionAppend", "actionSetDelay",
-                             "actionPatternRepeat"}) {
+                             "actionPatternRepeat", "actionLampName"}) {
     window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     editor::TypedBox* box = nullptr;
     for (auto* shown : window->findChildren<editor::TypedBox*>()) {
@@ -706,7 +687,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndBoxLabelHasAnAltLetterOfItsOwn) {
     std::map<QChar, QString> taken;
     for (QWidget* labelled : box->findChildren<QWidget*>()) {
       QString text;
-      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr) text = label->text();
+      if (auto* label = qobject_cast<QLabel*>(labelled); label != nullptr && label->buddy() != nullptr)
+        text = label->text();
       if (auto* button = qobject_cast<QAbstractButton*>(labelled)) text = button->text();
       if (text.isEmpty()) continue;
       const QChar letter = letterOf(text);
@@ -737,6 +719,32 @@ TEST_F(EditorWindowTest, OnA1080pScreenEveryLampIsInViewAndTheLampPanelShowsTheC
     const sequence::EncodedFrame encoded = window->document().encoded(frame);
     EXPECT_TRUE(std::equal(panel->frame().begin(), panel->frame().end(), encoded.packet.begin() + 1)) << frame;
   }
+}
+
+// The window keeps its size, view and zoom for next time; lamps kept at the
+// font's height, not fitted, scroll instead.
+TEST_F(EditorWindowTest, TheViewIsKeptForNextTimeAndLampsNotFittedScroll) {
+  const QString path = File(QStringLiteral("kept.seq"), Frames(300));
+  editor::GridView::Zoom zoom;
+  {
+    auto window = Open(path);
+    window->resize(1111, 777);
+    MenuAction(*window, QStringLiteral("View"), QStringLiteral("Time"))->trigger();
+    Key(Qt::Key_Plus, Qt::ControlModifier);
+    MenuAction(*window, QStringLiteral("View"), QStringLiteral("Fit lamps to height"))->trigger();
+    EXPECT_FALSE(window->grid()->fitsLampsToHeight());
+    EXPECT_LT(window->grid()->visibleCells().lampCount, editor::kLamps);
+    EXPECT_GT(window->grid()->verticalScrollBar()->maximum(), 0);
+    zoom = window->grid()->zoom();
+    window->close();
+  }
+  auto again = Open(path);
+  EXPECT_EQ(again->size(), QSize(1111, 777));
+  EXPECT_EQ(again->grid()->layout(), editor::GridView::Layout::kTime);
+  EXPECT_DOUBLE_EQ(again->grid()->zoom().pixelsPerMs, zoom.pixelsPerMs);
+  EXPECT_FALSE(again->grid()->fitsLampsToHeight());
+  EXPECT_TRUE(again->findChild<QAction*>(QStringLiteral("actionTimeLayout"))->isChecked());
+  EXPECT_FALSE(again->findChild<QAction*>(QStringLiteral("actionFitLamps"))->isChecked());
 }
 
 }  // namespace

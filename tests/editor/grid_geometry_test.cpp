@@ -105,7 +105,10 @@ TEST(FrameColumnsTest, AFittedShowFillsTheWidthAndItsColumnsAreFoundAgain) {
     std::size_t frames;
     std::int32_t delayMs;
     std::int64_t width;
-  } cases[] = {{10, 100, 1500}, {4800, 50, 1500}, {100000, 50, 1700}, {100000, 0, 900},
+  } cases[] = {{10, 100, 1500},
+               {4800, 50, 1500},
+               {100000, 50, 1700},
+               {100000, 0, 900},
                {100000, std::numeric_limits<std::int32_t>::max(), 1700}};
   for (const auto& c : cases) {
     std::vector<std::int32_t> delays(c.frames, c.delayMs);

@@ -485,9 +485,9 @@ TEST(SnapTargetsTest, TheNearestMarkWithinReachOrTheTenMillisecondGrid) {
     double wanted;
     bool free;
     std::int32_t delay;
-  } cases[] = {{0, 243.4, false, 240}, {0, 245.0, false, 250}, {0, 243.4, true, 243}, {500, 118.0, false, 120},
-               {900, 96.0, false, 100}, {100, 147.0, false, 150}, {0, -5.0, false, 0},
-               {0, 1e12, false, 2147483640}, {0, 1e12, true, 2147483647}};
+  } cases[] = {{0, 243.4, false, 240},   {0, 245.0, false, 250},       {0, 243.4, true, 243},
+               {500, 118.0, false, 120}, {900, 96.0, false, 100},      {100, 147.0, false, 150},
+               {0, -5.0, false, 0},      {0, 1e12, false, 2147483640}, {0, 1e12, true, 2147483647}};
   for (const auto& c : cases) {
     EXPECT_EQ(SnappedDelay(c.start, c.wanted, marks, 6, c.free), c.delay) << c.start << " + " << c.wanted;
   }
@@ -528,6 +528,12 @@ TEST_F(GridViewTest, TheHeaderLabelsFrameOneKeepsLabelsWholeAndMarksWhereTheDela
             picture.pixel(view_.columnHeaderRect(2).left(), markY));
   EXPECT_EQ(picture.pixel(view_.columnHeaderRect(5).left(), markY),
             picture.pixel(view_.columnHeaderRect(2).left(), markY));
+
+  // The narrowest zoom, many frames to a pixel: frame 1 is still labelled.
+  view_.setZoom({1.0 / 64, 0});
+  picture = Picture();
+  EXPECT_TRUE(lit(picture, QRect(view_.columnHeaderRect(0).left(), 0, 30, view_.columnHeaderRect(0).height() / 4)));
+  view_.setZoom({4, 0});
 
   const int framesHeader = view_.columnHeaderRect(0).height();
   view_.setLayout(GridView::Layout::kTime);

@@ -1,5 +1,6 @@
 // The editor as a user leaves it before a crash: a show opened (or a new
-// one), one edit made through the window's own action, and the recovery copy
+// one), one edit made through the window's own action (lighting lamp 1 of
+// frame 1, or the lamp the second argument names), and the recovery copy
 // written. It says "kept" on standard output once the copy is there, then
 // waits to be killed.
 #include <cstdio>
@@ -17,9 +18,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromUtf8(editor::kApplicationName));
   editor::EditorWindow window;
   window.show();
-  window.start(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+  const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  window.start(path);
   auto* light = window.findChild<QAction*>(QStringLiteral("actionLight"));
   if (light == nullptr) return 2;
+  if (argc > 2) window.grid()->setCursor({0, QString::fromLocal8Bit(argv[2]).toInt() - 1});
   light->trigger();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

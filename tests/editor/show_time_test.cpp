@@ -20,11 +20,29 @@ TEST(ShowTimeTest, TimesAreTakenWholeOrRefused) {
     const char* typed;
     std::int64_t ms;  // -1: refused
   } cases[] = {
-      {"4:00", 240000},      {"4:00.000", 240000}, {"0:20.5", 20500},  {" 12.5 s ", 12500}, {"12,5", 12500},
-      {"12.5", 12500},       {"500 ms", 500},      {"500ms", 500},     {"1:00:00.001", 3600001},
-      {"0.050", 50},         {"90", 90000},        {"4:60", -1},       {"4:5", -1},         {"1:60:00", -1},
-      {"12.5.3", -1},        {"12.3456", -1},      {"1e9", -1},        {"12x", -1},         {"", -1},
-      {"-5", -1},            {"5.", -1},           {"1:2:3:4", -1},    {"1.5 ms", -1},
+      {"4:00", 240000},
+      {"4:00.000", 240000},
+      {"0:20.5", 20500},
+      {" 12.5 s ", 12500},
+      {"12,5", 12500},
+      {"12.5", 12500},
+      {"500 ms", 500},
+      {"500ms", 500},
+      {"1:00:00.001", 3600001},
+      {"0.050", 50},
+      {"90", 90000},
+      {"4:60", -1},
+      {"4:5", -1},
+      {"1:60:00", -1},
+      {"12.5.3", -1},
+      {"12.3456", -1},
+      {"1e9", -1},
+      {"12x", -1},
+      {"", -1},
+      {"-5", -1},
+      {"5.", -1},
+      {"1:2:3:4", -1},
+      {"1.5 ms", -1},
       {"99999999999999999999", -1},
   };
   for (const auto& c : cases) {
@@ -47,12 +65,10 @@ TEST(ShowTimeTest, DelaysAreWholeMillisecondsWithinWhatAFrameHolds) {
   const struct {
     const char* typed;
     const char* words;
-  } refused[] = {{"12.5", "not a whole number of milliseconds"},
-                 {"1e9", "not a whole number of milliseconds"},
-                 {"-1", "not a whole number of milliseconds"},
-                 {"", "not a whole number of milliseconds"},
-                 {"2147483648", "the longest is 2147483647 ms"},
-                 {"99999999999999999999", "the longest is 2147483647 ms"}};
+  } refused[] = {
+      {"12.5", "not a whole number of milliseconds"}, {"1e9", "not a whole number of milliseconds"},
+      {"-1", "not a whole number of milliseconds"},   {"", "not a whole number of milliseconds"},
+      {"2147483648", "the longest is 2147483647 ms"}, {"99999999999999999999", "the longest is 2147483647 ms"}};
   for (const auto& r : refused) EXPECT_NE(Refusal(ReadDelay(r.typed)).find(r.words), std::string::npos) << r.typed;
 }
 

@@ -3,8 +3,9 @@
 // edits read from the input's own bytes are made, one after another (some
 // followed by taking the save as the new original): after each, the saved
 // bytes must play, reopen as exactly the frames and lamp names the edits
-// made, and send what the document says they send. Undoing every edit in
-// turn must give back the input.
+// made, send what the document says they send, and be as long as the
+// document said before the edit they could be at most, and as it says they
+// are. Undoing every edit in turn must give back the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,8 @@ void CheckLampsSendAsPlayed(const ShowDocument& document, const std::vector<sequ
 void CheckSaved(const ShowDocument& document, const Model& model) {
   Check(ModelOf(document).frames == model.frames && document.lampNames() == model.names);
   const std::string saved = document.Save();
+  Check(document.SavedSize() == saved.size());
+  Check(saved.size() <= document.SavedSizeAfter(0, 0, {}));
   auto parsed = sequence::ParseSequence(saved, kOptions);
   Check(std::holds_alternative<sequence::Sequence>(parsed));
   const auto& encoded = std::get<sequence::Sequence>(parsed).encoded;
@@ -122,7 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t remove = choices.Next() % 3;
       std::vector<FrameContent> inserted(kind == 0 ? 0 : 1 + choices.Next() % 2);
       for (FrameContent& frame : inserted) frame = MadeUp(choices);
+      const std::size_t rough = document.SavedSizeAfter(at, remove, inserted);
+      const std::size_t close = document.SavedSizeAfter(at, remove, inserted, 0);
       snapshots.push_back(document.Replace(at, remove, inserted));
+      Check(document.Save().size() <= close && close <= rough);
       const std::size_t first = std::min(at, count);
       const std::size_t removed = std::min(remove, count - first);
       model.frames.erase(model.frames.begin() + static_cast<std::ptrdiff_t>(first),
@@ -136,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FrameContent frame = model.frames[at];
       const int lamp = static_cast<int>(choices.Next() % editor::kLamps);
       frame.lamps[lamp] = frame.lamps[lamp] == 0 ? 1 : 0;
+      const std::size_t rough = document.SavedSizeAfter(at, 1, {frame});
+      const std::size_t close = document.SavedSizeAfter(at, 1, {frame}, 0);
       snapshots.push_back(document.Replace(at, 1, {frame}));
+      Check(document.Save().size() <= close && close <= rough);
       model.frames[at] = document.frame(at);
       // Only the lamp's own group may change beyond the lamp itself.
       for (int other = 0; other < editor::kLamps; ++other) {
@@ -169,8 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto reopened = ShowDocument::Open(document.Save(), kOptions);
       Check(std::holds_alternative<ShowDocument>(reopened) && std::get<ShowDocument>(reopened).marks() == marks);
     } else {
-      document.MarkSaved();
-      Check(ModelOf(document).frames == model.frames);
+      // As the window does it: the bytes it saved become the original.
+      std::string saved = document.Save();
+      document.MarkSaved(saved);
+      Check(ModelOf(document).frames == model.frames && document.Save() == saved);
       continue;
     }
     CheckSaved(document, model);
@@ -182,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     models.pop_back();
     const Model now = ModelOf(document);
     Check(now.frames == models.back().frames && now.names == models.back().names);
+    Check(document.Save().size() <= document.SavedSizeAfter(0, 0, {}));
   }
   Check(document.Save() == bytes);
   return 0;

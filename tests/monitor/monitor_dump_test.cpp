@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "device/port_messages.h"
 #include "monitor/dump_printer.h"
 #include "monitor/monitor_messages.h"
 #include "monitor/pseudo_terminal.h"
@@ -259,10 +261,60 @@ TEST(MonitorDumpTest, RefusesWhatItCannotUseInTheProgramsWords) {
   }
 }
 
+// Without a display the monitor still answers its command line: it reads it
+// before the toolkit, which needs one, starts.
+TEST(MonitorDumpTest, HelpAndAMistakeAreAnsweredWithoutADisplay) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  const struct {
+    const char* argument;
+    int status;
+  } cases[] = {{"--help", 0}, {"--loud", 2}};
+  for (const auto& c : cases) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QString::fromLatin1(c.argument)});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.argument;
+    EXPECT_EQ(process.exitCode(), c.status) << c.argument;
+    const QString said =
+        QString::fromLocal8Bit(c.status == 0 ? process.readAllStandardOutput() : process.readAllStandardError());
+    EXPECT_TRUE(said.contains(QStringLiteral("usage: orvanelle-monitor"))) << c.argument << ": " << said.toStdString();
+  }
+}
+
 // A named port is read through the serial port library, on a thread of its
 // own. A pseudo-terminal by name (the end of a pair, a virtual null-modem)
 // takes no line time: a packet it hands over whole, on its own, is framed,
 // where a real line's 13 bytes handed over at once might hide a gap.
+// TERM, INT or HUP end --dump as the loss of its line does: the port
+// closed and its lock gone, so the next program is not refused it.
+TEST(MonitorDumpTest, EndedByTheSystemTheDumpLetsGoOfItsPortAndItsLock) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    monitor::PseudoTerminal line;
+    std::string error;
+    ASSERT_TRUE(line.Create(error)) << error;
+    const QString device = QString::fromStdString(line.path());
+    QProcess monitor;
+    monitor.start(QStringLiteral(ORVANELLE_MONITOR_PROGRAM), {QStringLiteral("--dump"), device});
+    ASSERT_TRUE(monitor.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasOpen(monitor.processId(), line.path()); }, 5000));
+    ASSERT_EQ(device::PortHolder(device).kind, device::OpenProblem::kInUse) << "the monitor took no lock";
+    // Once it handles the signal itself, as it does from its start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesSignal(monitor.processId(), signal); }, 5000));
+    ::kill(static_cast<pid_t>(monitor.processId()), signal);
+    ASSERT_TRUE(monitor.waitForFinished(5000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(monitor.exitCode(), 128 + signal);
+    const device::OpenProblem after = device::PortHolder(device);
+    EXPECT_NE(after.kind, device::OpenProblem::kInUse);
+    EXPECT_NE(after.kind, device::OpenProblem::kStaleLock) << "left its lock " << after.lockFile.toStdString();
+  }
+}
+
 TEST(MonitorDumpTest, ANamedPseudoTerminalFramesAPacketHandedOverWhole) {
   monitor::PseudoTerminal line;
   std::string error;

@@ -12,7 +12,7 @@
 #include "editor/editor_messages.h"
 #include "editor/editor_options.h"
 #include "editor/editor_window.h"
-#include "ui/termination_signals.h"
+#include "program/termination_signals.h"
 
 int main(int argc, char* argv[]) {
   const RunningMarker running;

@@ -3,9 +3,9 @@
 #include "app/parent_console.h"
 #include "app/running_marker.h"
 #include "app/toolkit_messages.h"
+#include "program/termination_signals.h"
 #include "ui/large_buffers.h"
 #include "ui/main_window.h"
-#include "ui/termination_signals.h"
 
 int main(int argc, char* argv[]) {
   const RunningMarker running;

@@ -1,6 +1,6 @@
 // The lamp monitor's cost at the line's limit.
 //
-// The real orvanelle-monitor runs under the offscreen platform, listening on
+// The real orvanelle-monitor runs on a real display (see below), listening on
 // its own pseudo-terminal; this process plays 150 packets a second into it
 // (a 13-byte packet takes 6.8 ms at 19200 baud, so no line carries more), on
 // absolute deadlines, each packet lighting different lamps so that every one
@@ -16,9 +16,16 @@
 // toolkit's repaints add to them. The dump's lines are counted to show that
 // every packet was framed (or left unsure, where the machine held the reader
 // up).
+// The windows are on the display a user has (bench/real_display.h: an X
+// server of the benchmark's own with the xcb platform), and beside each
+// share of a core is how often the window's thread woke a second (its
+// voluntary switches off the processor): the minimal window's thread wakes
+// once per hand-over, so the monitor's against it is its wake-ups per
+// hand-over.
 // Targets: the window under 2 % of a core at the line's full rate and under
-// 0.5 % on a quiet line, --dump under 2 % at full rate. Exits 2 when one is
-// missed.
+// 0.5 % on a quiet line, --dump under 2 % at full rate, and the window's
+// thread woken once per hand-over (within a tenth of the minimal window's
+// wake-ups). Exits 2 when one is missed.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,10 +41,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "bench/cpu_clock.h"
+#include "bench/real_display.h"
 #include "sequence/frame_packet.h"
 
 namespace {
@@ -49,6 +58,7 @@ constexpr auto kRun = std::chrono::seconds(10);
 
 struct Result {
   double cpuPercent = 0;
+  double wakeupsPerSecond = -1;  // of the window's thread
   int sent = 0;
   int dumped = -1;  // lines that are packets, for --dump
   int malformed = -1;
@@ -120,13 +130,22 @@ Result MinimalReader() {
   return result;
 }
 
-// Runs `program` (the monitor, or the minimal window) under the offscreen
-// platform and plays into the pseudo-terminal it names on its first line.
+// How often the main thread of `process` has been switched off the
+// processor to wait, and woken; -1 if the system does not say.
+long long Wakeups(qint64 process) {
+  const std::string status = "/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/status";
+  std::ifstream in(status);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stoll(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+// Runs `program` (the monitor, or the minimal window) on the display and
+// plays into the pseudo-terminal it names on its first line.
 Result Run(const char* program, bool dump, Play play) {
   QProcess monitor;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  monitor.setProcessEnvironment(environment);
   monitor.start(QString::fromUtf8(program), dump ? QStringList{QStringLiteral("--dump")} : QStringList{});
   if (!monitor.waitForStarted() || !monitor.waitForReadyRead(5000)) {
     std::fprintf(stderr, "%s did not start\n", program);
@@ -147,10 +166,15 @@ Result Run(const char* program, bool dump, Play play) {
     std::exit(1);
   }
   const double cpuBefore = bench::CpuSeconds(monitorClock);
+  const long long wakeupsBefore = Wakeups(monitor.processId());
   const auto start = Clock::now();
   result.sent = PlayInto(line, play);
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   result.cpuPercent = 100 * (bench::CpuSeconds(monitorClock) - cpuBefore) / wall;
+  const long long wakeupsAfter = Wakeups(monitor.processId());
+  if (!dump && wakeupsBefore >= 0 && wakeupsAfter >= 0) {
+    result.wakeupsPerSecond = static_cast<double>(wakeupsAfter - wakeupsBefore) / wall;
+  }
 
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (dump) {
@@ -173,13 +197,32 @@ Result Run(const char* program, bool dump, Play play) {
 
 }  // namespace
 
+// A run's row: what was sent, what the dump framed, the share of a core and
+// the window thread's wake-ups a second.
+void PrintRow(const char* name, const Result& r) {
+  char framed[16] = "-", malformed[16] = "-", unsure[16] = "-", wakeups[16] = "-";
+  if (r.dumped >= 0) {
+    std::snprintf(framed, sizeof framed, "%d", r.dumped);
+    std::snprintf(malformed, sizeof malformed, "%d", r.malformed);
+    std::snprintf(unsure, sizeof unsure, "%d", r.unsure);
+  }
+  if (r.wakeupsPerSecond >= 0) std::snprintf(wakeups, sizeof wakeups, "%.1f", r.wakeupsPerSecond);
+  std::printf("%-36s %8d %8s %10s %8s %12.2f %10s\n", name, r.sent, framed, malformed, unsure, r.cpuPercent, wakeups);
+}
+
 int main(int argc, char** argv) {
+  const bench::RealDisplay display;  // the programs started here inherit it
+  if (!display.failure().empty()) {
+    std::fprintf(stderr, "bench_monitor: %s\n", display.failure().c_str());
+    return 1;
+  }
   QCoreApplication app(argc, argv);
   double load[3] = {};
   getloadavg(load, 3);
-  std::printf("orvanelle-monitor on its pseudo-terminal, offscreen, %lld s per run, load average %.2f %.2f %.2f\n",
-              static_cast<long long>(kRun.count()), load[0], load[1], load[2]);
-  std::printf("%-36s %8s %8s %10s %8s %12s\n", "run", "sent", "framed", "malformed", "unsure", "CPU % core");
+  std::printf("orvanelle-monitor on its pseudo-terminal, %s, %lld s per run, load average %.2f %.2f %.2f\n",
+              display.name().c_str(), static_cast<long long>(kRun.count()), load[0], load[1], load[2]);
+  std::printf("%-36s %8s %8s %10s %8s %12s %10s\n", "run", "sent", "framed", "malformed", "unsure", "CPU % core",
+              "wakes/s");
   struct Scenario {
     const char* name;
     bool dump;
@@ -191,18 +234,13 @@ int main(int argc, char** argv) {
       {"window, 150/s, all 96 blinking", false, Play::kBlink},
       {"--dump, 150/s, one lamp walking", true, Play::kWalk},
   };
-  double quiet = 0, busy = 0, dumped = 0;
+  double quiet = 0, busy = 0, dumped = 0, walkingWakeups = -1;
   for (const Scenario& s : scenarios) {
     const Result r = Run(ORVANELLE_MONITOR_PROGRAM, s.dump, s.play);
-    char framed[16] = "-", malformed[16] = "-", unsure[16] = "-";
-    if (r.dumped >= 0) {
-      std::snprintf(framed, sizeof framed, "%d", r.dumped);
-      std::snprintf(malformed, sizeof malformed, "%d", r.malformed);
-      std::snprintf(unsure, sizeof unsure, "%d", r.unsure);
-    }
-    std::printf("%-36s %8d %8s %10s %8s %12.2f\n", s.name, r.sent, framed, malformed, unsure, r.cpuPercent);
+    PrintRow(s.name, r);
     if (s.play == Play::kNothing) quiet = r.cpuPercent;
     if (s.play != Play::kNothing && !s.dump) busy = std::max(busy, r.cpuPercent);
+    if (s.play == Play::kWalk && !s.dump) walkingWakeups = r.wakeupsPerSecond;
     if (s.dump) dumped = r.cpuPercent;
   }
   struct Target {
@@ -219,8 +257,7 @@ int main(int argc, char** argv) {
   // charges for a wake-up a packet, in this run.
   const Result minimalRun = MinimalReader();
   const double minimal = minimalRun.cpuPercent;
-  std::printf("%-36s %8d %8s %10s %8s %12.2f\n", "minimal reader, 150/s, lamp walking", minimalRun.sent, "-", "-", "-",
-              minimal);
+  PrintRow("minimal reader, 150/s, lamp walking", minimalRun);
   if (minimal > 0) {
     std::printf("The window at 150 packets/s / the minimal reader: %.2fx; --dump / the minimal reader: %.2fx\n",
                 busy / minimal, dumped / minimal);
@@ -229,8 +266,7 @@ int main(int argc, char** argv) {
   // each hand-over: what this machine charges for the toolkit's repaints
   // at the monitor's pace on top of the wake-ups.
   const Result windowRun = Run(MINIMAL_WINDOW_PROGRAM, false, Play::kWalk);
-  std::printf("%-36s %8d %8s %10s %8s %12.2f\n", "minimal window, 150/s, lamp walking", windowRun.sent, "-", "-", "-",
-              windowRun.cpuPercent);
+  PrintRow("minimal window, 150/s, lamp walking", windowRun);
   if (windowRun.cpuPercent > 0) {
     std::printf("The window at 150 packets/s / the minimal window: %.2fx\n", busy / windowRun.cpuPercent);
   }
@@ -239,6 +275,14 @@ int main(int argc, char** argv) {
     std::printf("Target: %s under %.1f%% of a core: %.2f%%, %s\n", t.what, t.limit, t.percent,
                 t.percent < t.limit ? "met" : "MISSED");
     met = met && t.percent < t.limit;
+  }
+  if (walkingWakeups >= 0 && windowRun.wakeupsPerSecond > 0) {
+    const double perHandOver = walkingWakeups / windowRun.wakeupsPerSecond;
+    const bool once = perHandOver < 1.1;
+    std::printf("Target: the window's thread woken once per hand-over: %.2f a hand-over (%.1f/s against the "
+                "minimal window's %.1f/s), %s\n",
+                perHandOver, walkingWakeups, windowRun.wakeupsPerSecond, once ? "met" : "MISSED");
+    met = met && once;
   }
   return met ? 0 : 2;
 }

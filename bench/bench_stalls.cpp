@@ -1,11 +1,15 @@
-// How late the lamps' packets go out while the window is busy with something else.
+// How late the lamps' packets go out while a window is busy with something
+// else, on the display a user has (bench/real_display.h).
 //
-// Orvanelle plays frames of 10 ms while the window
-//  - opens the open-file dialog on a folder of 3,000 files it has never
-//    listed, and it is cancelled: the window's own dialog, beside the
-//    toolkit's defaults (QFileDialog::getOpenFileName, which looks up every
+// Orvanelle plays frames of 10 ms while its window
+//  - opens Load File's dialog for the first time in the process, and again
+//    later, each time browsed through two folders of 3,000 files it has
+//    never listed, then cancelled: cancelling reloads the last file from
+//    frame 1, so beside the stall while the dialog is open, the reload's
+//    first packet is held against one delay after the cancel;
+//  - beside it, the toolkit's dialog as it comes (which looks up every
 //    file's type and icon, reading the start of every file whose name says
-//    nothing);
+//    nothing), not held to the target;
 //  - opens its dialog and a show is chosen in it: the file is read and its
 //    box fills;
 //  - is moved and resized over and over;
@@ -13,19 +17,25 @@
 //  - refuses a file with a 300,000-digit delay, and an 11 MB file whose last
 //    frame is wrong, and their boxes come up;
 //  - reads a show of 200,000 frames and fills its box.
+// Then the show editor sends a 100,000-frame show of 50 ms frames to the
+// controller while its window takes a paint stroke across the grid, a
+// pattern over every frame and lamp, and a save.
+//
 // The figure is the latest any packet went out after its due time, as the
-// player saw it when it had handed the packet on, over the action and the
-// second after it. Every dialog case starts in a folder of its own, so no
-// listing is cached by an earlier one. Before the show starts the dialog is
-// opened once and cancelled, as a user's first Load File always comes
-// before anything plays: a process's first file dialog loads the system's
-// dialog libraries (under Wine that held every thread of the process up for
-// 14 to 23 ms in most runs), and no show can be playing through that.
+// player saw it (the editor: its clock's tick against the tick's deadline),
+// over the action and the time after it. Every dialog case starts in a
+// folder of its own, so no listing is cached by an earlier one.
+//
+// Run without arguments it runs twice, each time as a process of its own so
+// that each has its dialog's first opening: on the machine as it is, then
+// beside busy loops (ORVANELLE_BUSY_LOOPS of them, 4 unless set), each a
+// thread that wants a whole core.
 //
 // On Linux the controller is a pseudo-terminal's end; elsewhere (under Wine)
 // it is whatever serial port 1 or ORVANELLE_PORT leads to, and the player's
 // timing is the same whether the port is there or not.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -33,23 +43,35 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/big_show_in_editor.h"
+#include "bench/busy_loops.h"
+#include "bench/real_display.h"
 #include "bench/sequence_text.h"
 #include "bench/stall_controller.h"
+#include "device/playback_clock.h"
+#include "editor/grid_view.h"
+#include "editor/show_player.h"
+#include "program/dialog_file_chooser.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -58,7 +80,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 constexpr int kFrameMs = 10;
 constexpr int kFolderFiles = 3000;
-constexpr double kTargetMs = 5;
+#ifdef _WIN32
+constexpr double kTargetMs = 5;  // under Wine
+#else
+constexpr double kTargetMs = 2;
+#endif
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
@@ -84,43 +112,37 @@ QString MakeFolder(const QTemporaryDir& root, const QString& name) {
   return folder;
 }
 
-// Closes whatever dialog or box is up, as a user would after a while.
-void CloseModalsAfter(int ms) {
-  QTimer::singleShot(ms, [] {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      } else {
-        modal->close();
-      }
-      QApplication::processEvents();
-    }
-  });
-}
+// Closes each message box a while after it shows, as a user would once they
+// have read it.
+class BoxesReadFor : public QObject {
+ public:
+  explicit BoxesReadFor(int ms) : ms_(ms) { QCoreApplication::instance()->installEventFilter(this); }
 
-// In the dialog that is up after `ms`, chooses `path` as a user would.
-void ChooseInDialogAfter(int ms, const QString& path) {
-  QTimer::singleShot(ms, [path] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) QTimer::singleShot(ms_, box, &QDialog::reject);
     }
-  });
-}
+    return false;
+  }
 
-// How late each packet went out, as the player tells it from its thread.
+ private:
+  int ms_;
+};
+
+// How late each packet went out, as the player tells it from its thread, or
+// as the editor's clock ticks on the window's.
 class Lateness {
  public:
-  explicit Lateness(const device::FramePlayer& player) {
-    QObject::connect(
-        &player, &device::FramePlayer::frameSent, &anchor_,
-        [this](std::size_t, Clock::time_point due) {
-          const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-          const std::lock_guard<std::mutex> lock(mutex_);
-          worst_ = std::max(worst_, late);
-          ++packets_;
-        },
-        Qt::DirectConnection);
+  void note(std::size_t frame, Clock::time_point due) {
+    const Clock::time_point now = Clock::now();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    worst_ = std::max(worst_, Ms(now - due));
+    ++packets_;
+    if (reloadFrom_ && !reloadSent_ && frame == 1) {
+      reloadSent_ = now;
+      reloadDue_ = due;
+    }
   }
   void clear() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -132,14 +154,58 @@ class Lateness {
     const std::lock_guard<std::mutex> lock(mutex_);
     return packets_ == 0 ? -1 : worst_;
   }
+  // From now, the first packet of frame 1 is the reload's.
+  void reloadAfter(Clock::time_point cancelled) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    reloadFrom_ = cancelled;
+    reloadSent_.reset();
+  }
+  // How late the reload's first packet went out against one frame's delay
+  // after the cancel; -1 if it has not gone out.
+  double reloadLateMs() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!reloadFrom_ || !reloadSent_) return -1;
+    return Ms(*reloadSent_ - (*reloadFrom_ + std::chrono::milliseconds(kFrameMs)));
+  }
+  // When the player had the reload's first packet due, after the cancel.
+  double reloadDueAfterMs() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!reloadFrom_ || !reloadSent_) return -1;
+    return Ms(reloadDue_ - *reloadFrom_);
+  }
 
  private:
-  QObject anchor_;
   mutable std::mutex mutex_;
   double worst_ = 0;
   std::size_t packets_ = 0;
+  std::optional<Clock::time_point> reloadFrom_;
+  std::optional<Clock::time_point> reloadSent_;
+  Clock::time_point reloadDue_{};
 };
 
+struct Row {
+  std::string name;
+  double worstMs;
+  bool targeted;
+};
+
+class Table {
+ public:
+  void add(const Row& row) {
+    const bool met = row.worstMs >= 0 && row.worstMs < kTargetMs;
+    if (row.targeted) allMet_ = allMet_ && met;
+    std::printf("  %-62s %10.3f", row.name.c_str(), row.worstMs);
+    if (row.targeted) std::printf("   target < %.0f ms %s", kTargetMs, met ? "met" : "MISSED");
+    std::printf("\n");
+    std::fflush(stdout);  // each case as it ends, also into a pipe
+  }
+  bool allMet() const { return allMet_; }
+
+ private:
+  bool allMet_ = true;
+};
+
+// The worst lateness over `busy` and `ms` after it.
 double WorstWhile(Lateness& lateness, const std::function<void()>& busy, int ms) {
   QTest::qWait(200);
   lateness.clear();
@@ -148,35 +214,31 @@ double WorstWhile(Lateness& lateness, const std::function<void()>& busy, int ms)
   return lateness.worstMs();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(Quiet);
-  QApplication app(argc, argv);
-  const std::unique_ptr<bench::StallController> controller = bench::StallController::Plug();
-  QTemporaryDir root;
-
+void PlayerCases(Table& table, QTemporaryDir& root) {
   frmMain window;
   window.show();
-  Lateness lateness(window.player());
+  (void)QTest::qWaitForWindowExposed(&window);
+  Lateness lateness;
+  QObject::connect(
+      &window.player(), &device::FramePlayer::frameSent, &window,
+      [&](std::size_t frame, Clock::time_point due) { lateness.note(frame, due); }, Qt::DirectConnection);
+
+  // What each opening of Load File's dialog does once it is up; it closes the dialog.
+  std::function<void(QFileDialog&)> whileOpen;
+  std::function<void(QFileDialog&)> beforeShown;
+  program::DialogFileChooser chooser([&](QFileDialog& dialog) {
+    if (beforeShown) beforeShown(dialog);
+    QMetaObject::invokeMethod(&dialog, [&whileOpen, shown = &dialog] { whileOpen(*shown); }, Qt::QueuedConnection);
+  });
+  const program::FileChooserInUse inUse(chooser);
+
   const QString show = QDir(root.path()).filePath(QStringLiteral("tens.seq"));
   const QByteArray showText = QByteArray::fromStdString(bench::MakeShowText(std::vector<int>(50, kFrameMs)));
   WriteFile(show, showText);
-  QDir::setCurrent(root.path());
-  CloseModalsAfter(1000);
-  QTimer::singleShot(0, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); });
-  QTest::qWait(1300);
-  window.LoadSequence(show);
-  QTest::qWait(300);
-  if (lateness.worstMs() < 0) {
-    std::fprintf(stderr, "bench_stalls: nothing is playing\n");
-    return 1;
-  }
-  std::printf("The latest a packet of 10 ms frames went out after its due time, %u cores, controller: %s\n\n",
-              std::thread::hardware_concurrency(), controller->name().c_str());
-
-  const QString ours = MakeFolder(root, QStringLiteral("ours"));
+  const QString first = MakeFolder(root, QStringLiteral("first"));
+  const QString firstOther = MakeFolder(root, QStringLiteral("first, other"));
+  const QString later = MakeFolder(root, QStringLiteral("later"));
+  const QString laterOther = MakeFolder(root, QStringLiteral("later, other"));
   const QString toolkit = MakeFolder(root, QStringLiteral("toolkit"));
   const QString chosenFolder = MakeFolder(root, QStringLiteral("chosen"));
   const QString chosen = QDir(chosenFolder).filePath(QStringLiteral("tens.seq"));
@@ -192,83 +254,203 @@ int main(int argc, char** argv) {
   const QString big = QDir(root.path()).filePath(QStringLiteral("big.seq"));
   WriteFile(big, QByteArray::fromStdString(bench::MakeShowText(std::vector<int>(200000, kFrameMs))));
 
-  struct Case {
-    const char* name;
-    std::function<void()> busy;
-    int runMs;
-    bool targeted;
-  };
-  const Case cases[] = {
-      {"Load File's dialog on 3,000 files, cancelled",
-       [&] {
-         QDir::setCurrent(ours);
-         CloseModalsAfter(1500);
-         QTimer::singleShot(0, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); });
-       },
-       1800, true},
-      {"the toolkit's defaults on 3,000 files",
-       [&] {
-         QDir::setCurrent(toolkit);
-         CloseModalsAfter(1500);
-         QTimer::singleShot(0, [&] { QFileDialog::getOpenFileName(&window, QString(), QString(), QString()); });
-       },
-       1800, false},
-      {"Load File's dialog, a show chosen and read",
-       [&] {
-         QDir::setCurrent(chosenFolder);
-         ChooseInDialogAfter(1000, chosen);
-         CloseModalsAfter(1800);
-         QTimer::singleShot(0, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); });
-       },
-       2000, true},
-      {"the window moved and resized for a second",
-       [&] {
-         const QPoint from = window.pos();
-         const QSize size = window.size();
-         for (int i = 0; i < 100; ++i) {
-           window.move(from + QPoint(i % 40, i % 30));
-           window.resize(size + QSize(i % 50, i % 20));
-           QTest::qWait(10);
-         }
-         window.move(from);
-         window.resize(size);
-       },
-       1000, true},
-      {"the box typed into for a second",
-       [&] {
-         window.txtInfo->setFocus();
-         for (int i = 0; i < 20; ++i) QTest::keyClicks(window.txtInfo, QStringLiteral("a note on the show "), {}, 2);
-       },
-       1000, true},
-      {"a file refused for a 300,000-digit delay",
-       [&] {
-         CloseModalsAfter(1000);
-         window.LoadSequence(longDelay);
-       },
-       1800, true},
-      {"an 11 MB file refused at its last frame",
-       [&] {
-         CloseModalsAfter(1000);
-         window.LoadSequence(wrongAtTheEnd);
-       },
-       1800, true},
-      {"a show of 200,000 frames read, its box filling",
-       [&] {
-         CloseModalsAfter(1000);
-         window.LoadSequence(big);
-       },
-       2500, true},
-  };
-  bool allMet = true;
-  std::printf("  %-48s %14s\n", "", "latest ms");
-  for (const Case& c : cases) {
-    const double worst = WorstWhile(lateness, c.busy, c.runMs);
-    const bool met = worst >= 0 && worst < kTargetMs;
-    if (c.targeted) allMet = allMet && met;
-    std::printf("  %-48s %14.3f%s\n", c.name, worst,
-                c.targeted ? (met ? "   target < 5 ms met" : "   target < 5 ms MISSED") : "");
-    std::fflush(stdout);  // each case as it ends, also into a pipe
+  window.LoadSequence(show);
+  QTest::qWait(300);
+  if (lateness.worstMs() < 0) {
+    std::fprintf(stderr, "bench_stalls: nothing is playing\n");
+    std::exit(1);
   }
+
+  // Load File browsed through two folders, a while in each, and cancelled.
+  const auto browseAndCancel = [&](const char* name, const QString& folder, const QString& other) {
+    double whileOpenMs = -1;
+    whileOpen = [&](QFileDialog& dialog) {
+      dialog.setDirectory(folder);
+      QTest::qWait(700);
+      dialog.setDirectory(other);
+      QTest::qWait(700);
+      whileOpenMs = lateness.worstMs();
+      lateness.reloadAfter(Clock::now());
+      dialog.reject();
+    };
+    WorstWhile(lateness, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); }, 300);
+    table.add({name, whileOpenMs, true});
+    table.add({"  its reload's first packet, against one delay after the cancel", lateness.reloadLateMs(), true});
+    std::printf("  %-62s %10.3f\n", "    (the player had it due this long after the cancel)", lateness.reloadDueAfterMs());
+  };
+  browseAndCancel("Load File's first dialog, 2 x 3,000 files browsed", first, firstOther);
+  browseAndCancel("Load File's dialog later, 2 x 3,000 files browsed", later, laterOther);
+
+  table.add({"beside: the toolkit's dialog as it comes, on 3,000 files",
+             WorstWhile(
+                 lateness,
+                 [&] {
+                   QFileDialog plain(&window);
+                   plain.setDirectory(toolkit);
+                   QMetaObject::invokeMethod(
+                       &plain,
+                       [&] {
+                         QTest::qWait(1400);
+                         plain.reject();
+                       },
+                       Qt::QueuedConnection);
+                   plain.exec();
+                 },
+                 300),
+             false});
+
+  beforeShown = [&](QFileDialog& dialog) { dialog.selectFile(chosen); };
+  whileOpen = [](QFileDialog& dialog) {
+    QTest::qWait(700);
+    static_cast<QDialog&>(dialog).accept();  // the dialog's own, which looks for the file
+    if (dialog.isVisible()) {
+      std::fprintf(stderr, "bench_stalls: the dialog did not take the show; cancelled instead\n");
+      dialog.reject();
+    }
+  };
+  table.add({"Load File's dialog, a show chosen and read",
+             WorstWhile(lateness, [&] { QTest::mouseClick(window.cmdLoad, Qt::LeftButton); }, 500), true});
+  beforeShown = {};
+
+  table.add({"the window moved and resized for a second", WorstWhile(
+                                                              lateness,
+                                                              [&] {
+                                                                const QPoint from = window.pos();
+                                                                const QSize size = window.size();
+                                                                for (int i = 0; i < 100; ++i) {
+                                                                  window.move(from + QPoint(i % 40, i % 30));
+                                                                  window.resize(size + QSize(i % 50, i % 20));
+                                                                  QTest::qWait(10);
+                                                                }
+                                                                window.move(from);
+                                                                window.resize(size);
+                                                              },
+                                                              500),
+             true});
+  table.add({"the box typed into for a second", WorstWhile(
+                                                    lateness,
+                                                    [&] {
+                                                      window.txtInfo->setFocus();
+                                                      for (int i = 0; i < 20; ++i) {
+                                                        QTest::keyClicks(window.txtInfo,
+                                                                         QStringLiteral("a note on the show "), {}, 2);
+                                                      }
+                                                    },
+                                                    500),
+             true});
+  const BoxesReadFor boxes(700);
+  table.add({"a file refused for a 300,000-digit delay, its box read",
+             WorstWhile(lateness, [&] { window.LoadSequence(longDelay); }, 1500), true});
+  table.add({"an 11 MB file refused at its last frame, its box read",
+             WorstWhile(lateness, [&] { window.LoadSequence(wrongAtTheEnd); }, 1500), true});
+  table.add({"a show of 200,000 frames read, its box filling",
+             WorstWhile(lateness, [&] { window.LoadSequence(big); }, 2500), true});
+  window.close();  // the port is the editor's next
+}
+
+void EditorCases(Table& table) {
+  bench::BigShowInEditor show;
+  editor::EditorWindow& window = show.window;
+  if (!window.openFile(show.path)) {
+    std::fprintf(stderr, "bench_stalls: the editor did not open its show\n");
+    std::exit(1);
+  }
+  auto* player = window.findChild<editor::ShowPlayer*>();
+  Lateness lateness;
+  const device::PlaybackClock& clock = player->playbackClock();
+  QObject::connect(&clock, &device::PlaybackClock::tick, &window, [&] { lateness.note(0, clock.deadline()); });
+  const auto action = [&](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+  action("actionSend")->trigger();
+  if (!player->sendingToController()) {
+    std::fprintf(stderr, "bench_stalls: the editor cannot send: %s\n", player->controllerMessage().toLocal8Bit().constData());
+    std::exit(1);
+  }
+  action("actionPlay")->trigger();
+  QTest::qWait(500);
+
+  editor::GridView& grid = *window.grid();
+  table.add({"the editor: a paint stroke across the zoomed-out grid",
+             WorstWhile(
+                 lateness,
+                 [&] {
+                   for (int i = 0; i < 10; ++i) grid.zoomOut();
+                   QWidget* cells = grid.viewport();
+                   const QPoint from(10, cells->height() / 4), to(cells->width() - 10, cells->height() * 3 / 4);
+                   QTest::mousePress(cells, Qt::LeftButton, Qt::NoModifier, from);
+                   for (int step = 1; step <= 60; ++step) {
+                     QTest::mouseMove(cells, from + (to - from) * step / 60);
+                     QTest::qWait(15);
+                   }
+                   QTest::mouseRelease(cells, Qt::LeftButton, Qt::NoModifier, to);
+                 },
+                 500),
+             true});
+  table.add({"the editor: a pattern over all 100,000 frames x 96 lamps", WorstWhile(
+                                                                             lateness,
+                                                                             [&] {
+                                                                               grid.selectAll();
+                                                                               action("actionPatternInvert")->trigger();
+                                                                             },
+                                                                             500),
+             true});
+  table.add({"the editor: its 100,000 frames saved", WorstWhile(lateness, [&] { action("actionSave")->trigger(); }, 500),
+             true});
+  action("actionPlay")->trigger();
+  window.undoStack()->clear();  // nothing unsaved is left to ask about
   window.close();
-  return allMet ? 0 : 2;
+}
+
+int RunPass(int argc, char** argv, bool busy) {
+  qInstallMessageHandler(Quiet);
+  const bench::RealDisplay display;
+  if (!display.failure().empty()) {
+    std::fprintf(stderr, "bench_stalls: %s\n", display.failure().c_str());
+    return 1;
+  }
+  QApplication app(argc, argv);
+  const std::unique_ptr<bench::StallController> controller = bench::StallController::Plug();
+  QTemporaryDir root;
+  QDir::setCurrent(root.path());
+  unsigned loops = 0;
+  if (busy) {
+    const QByteArray asked = qgetenv("ORVANELLE_BUSY_LOOPS");
+    loops = asked.isEmpty() ? 4 : static_cast<unsigned>(std::max(1, asked.toInt()));
+  }
+  const std::unique_ptr<bench::BusyLoops> beside = busy ? std::make_unique<bench::BusyLoops>(loops) : nullptr;
+  std::printf("The latest a packet went out after its due time, in ms; %s, %u cores, %s, controller: %s\n",
+              display.name().c_str(), std::thread::hardware_concurrency(),
+              busy ? (std::to_string(loops) + " busy loops beside").c_str() : "nothing else running here",
+              controller->name().c_str());
+  Table table;
+  PlayerCases(table, root);
+  EditorCases(table);
+  std::printf("\n");
+  return table.allMet() ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "quiet") == 0 || std::strcmp(argv[1], "busy") == 0)) {
+    return RunPass(argc, argv, std::strcmp(argv[1], "busy") == 0);
+  }
+  // Both passes share one display.
+  const bench::RealDisplay display;
+  if (!display.failure().empty()) {
+    std::fprintf(stderr, "bench_stalls: %s\n", display.failure().c_str());
+    return 1;
+  }
+  QCoreApplication app(argc, argv);
+  int status = 0;
+  for (const char* pass : {"quiet", "busy"}) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(pass)});
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
+      std::fprintf(stderr, "bench_stalls: the %s pass did not finish\n", pass);
+      return 1;
+    }
+    status = std::max(status, run.exitCode());
+  }
+  return status;
 }

@@ -2,7 +2,6 @@
 // dropped, the recovery copy and the file changed by another program.
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
@@ -14,16 +13,9 @@
 #include "editor/song_controls.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
+#include "program/file_chooser.h"
 
 namespace editor {
-namespace {
-
-// The preview, and the controller, play on while a folder is listed: no link
-// is followed and no folder's own icon looked up to list it.
-constexpr QFileDialog::Options kQuickListing =
-    QFileDialog::DontResolveSymlinks | QFileDialog::DontUseCustomDirectoryIcons;
-
-}  // namespace
 
 void EditorWindow::start(const QString& path) {
   if (path.isEmpty()) {
@@ -128,9 +120,9 @@ void EditorWindow::newShow() {
 void EditorWindow::openShow() {
   if (!keepOrDropWork()) return;
   const QString start = session_.path().isEmpty() ? QDir::currentPath() : QFileInfo(session_.path()).path();
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open show"), start,
-                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
-  if (!path.isEmpty()) openFile(path);
+  const std::optional<program::ChosenFile> chosen = program::FileChooser::inUse().choose(
+      this, {program::FileQuestion::Purpose::kOpen, QStringLiteral("Open show"), start, QString::fromUtf8(kFileFilter)});
+  if (chosen) openFile(chosen->name);
 }
 
 bool EditorWindow::save() {
@@ -141,10 +133,11 @@ bool EditorWindow::save() {
 bool EditorWindow::saveAs() {
   const QString suggested =
       session_.path().isEmpty() ? QDir::current().filePath(QString::fromUtf8(kSuggestedName)) : session_.path();
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save show as"), suggested,
-                                                    QString::fromUtf8(kFileFilter), nullptr, kQuickListing);
-  if (path.isEmpty()) return false;
-  return saveTo(QFileInfo(path).absoluteFilePath());
+  const std::optional<program::ChosenFile> chosen = program::FileChooser::inUse().choose(
+      this, {program::FileQuestion::Purpose::kSave, QStringLiteral("Save show as"), suggested,
+             QString::fromUtf8(kFileFilter)});
+  if (!chosen) return false;
+  return saveTo(QFileInfo(chosen->name).absoluteFilePath());
 }
 
 bool EditorWindow::saveTo(const QString& path) {

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
@@ -24,6 +23,7 @@
 #include "editor/song_commands.h"
 #include "editor/song_lanes.h"
 #include "editor/song_messages.h"
+#include "program/file_chooser.h"
 #include "sequence/song_reference.h"
 
 namespace editor {
@@ -232,10 +232,11 @@ void SongControls::marksChanged() {
 }
 
 void SongControls::askForSong() {
-  const QString folder = w_.showPath().isEmpty() ? QString() : QFileInfo(w_.showPath()).absolutePath();
-  const QString file =
-      QFileDialog::getOpenFileName(w_.window, QStringLiteral("Set song"), folder, QString::fromUtf8(kSongFileFilter));
-  if (!file.isEmpty()) setSong(file);
+  program::FileQuestion question;
+  question.title = QStringLiteral("Set song");
+  question.start = w_.showPath().isEmpty() ? QString() : QFileInfo(w_.showPath()).absolutePath();
+  question.filter = QString::fromUtf8(kSongFileFilter);
+  if (const auto chosen = program::FileChooser::inUse().choose(w_.window, question)) setSong(chosen->name);
 }
 
 void SongControls::setSong(const QString& file) {

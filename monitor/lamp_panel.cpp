@@ -69,6 +69,13 @@ void LampPanel::setFrame(const FrameData& data) {
   repaintGap_.start(static_cast<int>(since >= kRepaintGap - kRepaintSlack ? 0 : kRepaintGap - since));
 }
 
+void LampPanel::showWaiting() {
+  // Only a repaint due at once; one waiting for the gap's end keeps its timer.
+  if (!repaintGap_.isActive() || repaintGap_.interval() != 0) return;
+  repaintGap_.stop();
+  RepaintWaiting();
+}
+
 bool LampPanel::isLit(int row, int column) const { return (data_[ByteOf(row, column)] >> BitOf(column)) & 1; }
 
 qreal LampPanel::pitch() const { return std::min(width() / kWidthInPitches, height() / kHeightInPitches); }

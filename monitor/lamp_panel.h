@@ -7,8 +7,9 @@
 // The frame arrives through setFrame, and the lamps that change (the
 // rectangle round them) are repainted at most once per screen refresh
 // (kRepaintGap): frames set together are painted once, as the last of them
-// has it, and lamps that change sooner wait for the end of that gap and are
-// then painted as they are by then. Setting a frame only notes which lamps
+// has it (at once when showWaiting says they are all in, else on the event
+// loop's next turn), and lamps that change sooner wait for the end of that
+// gap and are then painted as they are by then. Setting a frame only notes which lamps
 // changed; their places are looked up when they are repainted. All drawing
 // is in paintEvent, and every position is worked out from the widget's size
 // at the time. A lit and a dark lamp are drawn once per lamp size and then
@@ -50,6 +51,9 @@ class LampPanel : public QWidget {
   explicit LampPanel(QWidget* parent = nullptr);
 
   void setFrame(const FrameData& data);
+  // Frames set together are all in: lamps whose repaint was due at once are
+  // repainted now rather than from the event loop's next turn.
+  void showWaiting();
   const FrameData& frame() const { return data_; }
   bool isLit(int row, int column) const;
 

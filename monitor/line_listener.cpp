@@ -100,7 +100,7 @@ void ReportRelay::Hold(std::function<void()> call) {
       lock.unlock();
       Send();
       lock.lock();
-      taken_.wait(lock, [this] { return sent_ + heldCount_ < kMostWaiting || stopWaiting_; });
+      takenByContext_.wait(lock, [this] { return sent_ + heldCount_ < kMostWaiting || stopWaiting_; });
     }
     ++heldCount_;
   }
@@ -135,7 +135,8 @@ void ReportRelay::Send() {
           const std::lock_guard<std::mutex> lock(mutex_);
           sent_ -= static_cast<int>(calls.size());
         }
-        taken_.notify_all();
+        takenByContext_.notify_all();
+        if (taken_) taken_();
       },
       Qt::QueuedConnection);
   held_.clear();
@@ -146,7 +147,7 @@ void ReportRelay::StopWaiting(bool stop) {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopWaiting_ = stop;
   }
-  taken_.notify_all();
+  takenByContext_.notify_all();
 }
 
 int ReportRelay::waiting() const {
@@ -173,7 +174,8 @@ void ReportRelay::Lost(const QString& reason) {
 
 LineListener::LineListener(PacketFramer::Reporter& reporter, QObject* parent)
     : QObject(parent),
-      relay_(std::make_unique<ReportRelay>(*this, reporter, [this](const QString& reason) { emit lost(reason); })) {}
+      relay_(std::make_unique<ReportRelay>(
+          *this, reporter, [this](const QString& reason) { emit lost(reason); }, [this] { emit reportsTaken(); })) {}
 
 LineListener::~LineListener() { StopReading(); }
 

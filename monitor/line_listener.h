@@ -45,6 +45,9 @@ class LineListener : public QObject {
  signals:
   // The device went away or stopped reading; nothing more will be read.
   void lost(const QString& reason);
+  // The reports handed over together have all reached the reporter: what
+  // they changed can be shown in the same wake-up of this thread.
+  void reportsTaken();
 
  private:
   void StopReading();

@@ -92,8 +92,11 @@ class ReportRelay : public PacketFramer::Reporter {
   static constexpr std::chrono::milliseconds kHandEvery{16};
   static constexpr std::chrono::milliseconds kLongestHold{24};
 
-  ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost)
-      : context_(context), target_(target), lost_(std::move(lost)) {}
+  // `taken` runs on the context's thread once the reports of a hand-over
+  // have all been given to `target`.
+  ReportRelay(QObject& context, PacketFramer::Reporter& target, std::function<void(const QString&)> lost,
+              std::function<void()> taken = {})
+      : context_(context), target_(target), lost_(std::move(lost)), taken_(std::move(taken)) {}
 
   void Packet(PacketFramer::Clock::time_point at, const sequence::FramePacket& packet) override;
   void Malformed(const PacketFramer::Dropped& dropped) override;
@@ -119,12 +122,13 @@ class ReportRelay : public PacketFramer::Reporter {
   QObject& context_;
   PacketFramer::Reporter& target_;
   std::function<void(const QString&)> lost_;
+  std::function<void()> taken_;
   // The reader's thread alone.
   std::vector<std::function<void()>> held_;
   Clock::time_point handed_{};
   // Shared with the context's thread.
   mutable std::mutex mutex_;
-  std::condition_variable taken_;
+  std::condition_variable takenByContext_;
   int sent_ = 0;  // handed over, not yet taken
   int heldCount_ = 0;
   bool stopWaiting_ = false;

@@ -18,7 +18,7 @@
 #include "monitor/monitor_window.h"
 #include "monitor/own_line.h"
 #include "monitor/standard_output.h"
-#include "ui/termination_signals.h"
+#include "program/termination_signals.h"
 
 namespace monitor {
 namespace {
@@ -55,6 +55,8 @@ int Listen(const MonitorOptions& options, PacketFramer::Reporter& reporter, Moni
     return 1;
   }
   if (window) {
+    // The lamps a hand-over changed are painted in the wake-up that brought them.
+    QObject::connect(&listener, &LineListener::reportsTaken, window->lamps, &LampPanel::showWaiting);
     window->setListeningOn(QString::fromStdString(device), ownTerminal && ownLine.madeHere());
     window->show();
     if (options.withOrvanelle) window->startOrvanelle();

@@ -13,10 +13,11 @@ ORVANELLE_PACKAGES=(
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
 # joins two pseudo-terminals, as a virtual null-modem does; lame, flac and
-# oggenc make the songs the decoder's tests read).
+# oggenc make the songs the decoder's tests read; the benchmarks of what a
+# window does run on an X server of their own).
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
-  desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools
+  desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools xvfb
 )
 
 install_missing() {

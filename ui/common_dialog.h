@@ -1,11 +1,6 @@
 #pragma once
-// The window's open-file dialog: no title, no folder, no filter.
-//
-// Listing a folder must not hold up the show, which plays on the same
-// thread: the dialog looks up no file's type (which reads the start of every
-// file whose name the system does not know), draws one icon for every file
-// and one for every folder, and does not follow links to see where they lead.
-// Where the system offers a dialog of its own, that one is shown.
+// Load File's question for a file: no title, no folder, no filter, asked of
+// the programs' file chooser (program/file_chooser.h).
 
 #include <QString>
 
@@ -21,8 +16,9 @@ class CommonDialog {
   // previous choice (empty if there never was one).
   void ShowOpen();
 
+  // As the system writes paths (C:\Shows\chase.seq on Windows), for the path box.
   QString FileName;
-  // The same file as the system names it (ui/system_path.h).
+  // The same file as the system names it (program/system_path.h).
   std::filesystem::path FilePath;
 
  private:

@@ -16,20 +16,11 @@
 namespace {
 
 using std::chrono::microseconds;
-using std::chrono::milliseconds;
 
 // A slice stops once it has run this long; a piece of listing takes about a
 // tenth of a millisecond to put in, so no slice runs much past it.
 constexpr auto kSliceTime = microseconds(500);
 constexpr std::size_t kPieceBytes = 4096;
-// No slice starts this close to the next tick. The playback clock wakes up to
-// 2.5 ms ahead of a tick and sleeps out the rest, so a slice ending this far
-// ahead leaves its wake-up on time.
-constexpr auto kQuietBeforeTick = microseconds(3000);
-// A showing lays out the box's last lines again and repaints its scroll bar,
-// and the screen when the new text reaches it: up to several milliseconds on
-// a slow machine, so it waits until the next tick is at least this far off.
-constexpr auto kRoomToShow = milliseconds(9);
 // About this much listing goes in between showings. The box keeps the layout
 // of the last lines of each showing, so showing more often would cost memory
 // as well as time.
@@ -127,8 +118,8 @@ void ListingFill::show() {
   }
   shownBlocks_ = box_.document()->blockCount();
   emit layout->documentSizeChanged(layout->documentSize());
-  // Painted here and now rather than from the event loop later, where the
-  // repaint could fall on a tick's moment.
+  // Painted here and now, inside the slice that pays for it, rather than
+  // from the event loop later at a moment no slice has measured.
   box_.verticalScrollBar()->repaint();
   if (onScreen) box_.viewport()->repaint();
 }
@@ -144,18 +135,9 @@ void ListingFill::end() {
 void ListingFill::fillSlice(int atLeastLines) {
   if (!reader_) return;
   const auto started = Clock::now();
-  const Clock::time_point due = nextDeadline_ ? nextDeadline_() : Clock::time_point{};
-  const Clock::duration room = due > started ? due - started : Clock::duration::max();
-  // With everything in, only the last showing is left, and it needs more room.
-  if (room < kQuietBeforeTick || (reader_->atEnd() && room < kRoomToShow)) {
-    // Back just after the tick.
-    next_.start(static_cast<int>(std::chrono::duration_cast<milliseconds>(room).count()) + 1);
-    return;
-  }
   try {
-    const Clock::duration budget = std::min<Clock::duration>(kSliceTime, room - kQuietBeforeTick);
     while (!reader_->atEnd() &&
-           (box_.document()->blockCount() <= atLeastLines || Clock::now() - started < budget)) {
+           (box_.document()->blockCount() <= atLeastLines || Clock::now() - started < kSliceTime)) {
       if (!hidden_) {
         // Changes inside an edit block reach the box's layout and screen only
         // when it ends: that is what keeps the slices from repainting.
@@ -167,7 +149,7 @@ void ListingFill::fillSlice(int atLeastLines) {
       cursor_.insertText(ToBoxText(piece_));
       hiddenBytes_ += piece_.size();
     }
-    if (hidden_ && room >= kRoomToShow && (reader_->atEnd() || hiddenBytes_ >= kShowEvery)) show();
+    if (hidden_ && (reader_->atEnd() || hiddenBytes_ >= kShowEvery)) show();
   } catch (const std::bad_alloc&) {
     end();
     emit ranOutOfMemory();

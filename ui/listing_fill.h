@@ -2,14 +2,13 @@
 // Filling the info box with a loaded sequence's listing, a slice at a time.
 //
 // Laying a long show's listing into the box takes most of a second per
-// million lines, far longer than a frame lasts. So the box gets its first
-// screen at once and the rest in slices run from the event loop, each
-// handing the window's thread back within half a millisecond. A slice waits
-// while the next playback tick is close, so the fill never holds a tick up.
+// million lines. So the box gets its first screen at once and the rest in
+// slices run from the event loop, each handing the window's thread back
+// within half a millisecond, so the window answers the user all along.
 // What goes in is put on screen now and then, not slice by slice: each
 // showing lays out the box's last lines again and can cost more than the
-// slice itself, so a showing too waits for room before the next tick. The box ends up with the
-// same text as if it had been filled in one go.
+// slice itself. The box ends up with the same text as if it had been filled
+// in one go.
 //
 // While it fills, the box is the user's as ever: what they type shows at
 // once and stays where they type it, and the fill goes on after the text it
@@ -17,7 +16,6 @@
 // listing put in.
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +42,6 @@ class ListingFill : public QObject {
   // asked for and given back at once, so a file the box cannot hold is
   // refused before anything is replaced.
   static bool HasRoomFor(std::size_t textBytes, std::size_t lines);
-
-  // When the window's thread must next be free (the next playback tick), or
-  // a moment already past when nothing is due.
-  void setNextDeadline(std::function<Clock::time_point()> nextDeadline) { nextDeadline_ = std::move(nextDeadline); }
 
   // Replaces the box's text with the listing of `text` and `places` (as a
   // sequence::Sequence holds them): its first screen before this returns, the
@@ -81,7 +75,6 @@ class ListingFill : public QObject {
 
   QPlainTextEdit& box_;
   QTimer next_;
-  std::function<Clock::time_point()> nextDeadline_;
   std::optional<sequence::ListingReader> reader_;
   QTextCursor cursor_;
   std::string piece_;

@@ -17,6 +17,7 @@
 #include "editor/show_player.h"
 #include "editor/song_controls.h"
 #include "editor/song_lanes.h"
+#include "editor/song_messages.h"
 #include "tests/editor/editor_test_support.h"
 #include "tests/support/click_songs.h"
 #include "tests/support/sound_server.h"
@@ -115,8 +116,14 @@ TEST_F(EditorSongTest, ASongDroppedIsNamedBesideTheShowAndItsWaveformFillsTheLan
   EXPECT_EQ(ReadBytes(show_), opened);
 }
 
-TEST_F(EditorSongTest, BeatsFoundBecomeMarksThatFramesAreLaidOnAndTheShowIsFittedToTheSong) {
-  controls_->setSong(song_);
+TEST_F(EditorSongTest, ASongSetFromTheMenusBeatsBecomeMarksThatFramesAreLaidOnAndTheShowIsFittedToIt) {
+  FileChooserAnswers chooser;
+  chooser.thenChoose(song_);
+  Action("actionSetSong")->trigger();
+  ASSERT_EQ(chooser.questions().size(), 1);
+  EXPECT_EQ(chooser.questions()[0].filter, QString::fromUtf8(editor::kSongFileFilter));
+  EXPECT_EQ(QFileInfo(chooser.questions()[0].start), QFileInfo(dir_.path())) << "from the show's folder";
+  EXPECT_EQ(window_->document().song(), "music/clicks.wav");
   WaitForWaveform();
   QSignalSpy found(&controls_->song(), &editor::ShowSong::marksFound);
   Action("actionFindBeats")->trigger();

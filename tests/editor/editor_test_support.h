@@ -1,7 +1,8 @@
 #pragma once
 // What the show editor's window tests share: the window opened as the
 // program opens it, files of the test's own, and an answerer that answers
-// the window's boxes as a user would, one answer per box, noting each.
+// the window's boxes as a user would, one answer per box, noting each, the
+// moment each box shows.
 
 #include <gtest/gtest.h>
 
@@ -26,55 +27,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
 #include "editor/typed_box.h"
-
-// What a file dialog offered before the test chose in it.
-struct FileDialogOffer {
-  QStringList filters;
-  QString chosenFilter;  // the one it offered first
-  QString suggested;     // the file it had chosen, if any
-};
-
-// Chooses `path` in the next file dialog, once it shows, noting what it
-// offered. The dialog reads its folder on a thread of its own and may drop a
-// choice made before it is done, so the choice is made again until it holds.
-// A dialog that stays open after that fails the test and is cancelled, rather
-// than holding the test up.
-inline void ChooseInNextFileDialog(const QString& path, FileDialogOffer* offer = nullptr) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  QObject::connect(
-      poll, &QTimer::timeout,
-      [poll, path, offer, chosen = QPointer<QFileDialog>(), found = false, ticks = 0]() mutable {
-        if (!found) {
-          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-          if (dialog == nullptr || !dialog->isVisible()) return;
-          if (offer != nullptr) {
-            *offer = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->selectedFiles().value(0)};
-          }
-          chosen = dialog;
-          found = true;
-        } else if (chosen.isNull() || !chosen->isVisible()) {
-          poll->stop();
-          poll->deleteLater();
-          return;
-        }
-        if (++ticks == 500) {
-          ADD_FAILURE() << "the file dialog did not take " << path.toStdString() << "; it had "
-                        << chosen->selectedFiles().join(QLatin1Char(' ')).toStdString();
-          chosen->reject();
-          return;
-        }
-        if (ticks % 10 != 1) return;  // a choice is given a moment to be taken
-        chosen->selectFile(path);
-        if (QFileInfo(chosen->selectedFiles().value(0)) == QFileInfo(path)) QMetaObject::invokeMethod(chosen, "accept");
-      });
-  poll->start();
-}
+#include "tests/support/dialogs_as_they_show.h"
+#include "tests/support/file_chooser_answers.h"
 
 // The editor's recovery copies go under `dir`, where the program keeps them.
 inline void KeepRecoveryCopiesIn(const QTemporaryDir& dir) {
@@ -148,18 +106,14 @@ inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifie
 }
 
 // Answers modal boxes in the order they come, each with the next answer.
-class BoxAnswerer : public QObject {
+class BoxAnswerer {
  public:
   struct Seen {
     QString text;
     QString defaultButton;  // the text of the button Enter would press
   };
 
-  BoxAnswerer() {
-    poll_.setInterval(10);
-    connect(&poll_, &QTimer::timeout, this, &BoxAnswerer::answer);
-    poll_.start();
-  }
+  BoxAnswerer() : shown_([this](QDialog& dialog) { answer(dialog); }) {}
 
   // The next message box is answered by the button of this kind, or of this text.
   void then(QMessageBox::StandardButton button) { answers_.push_back({button, {}}); }
@@ -187,9 +141,8 @@ class BoxAnswerer : public QObject {
     QString text;
   };
 
-  void answer() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {
+  void answer(QDialog& modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
       seen_.append({box->text(), box->defaultButton() ? box->defaultButton()->text() : QString()});
       if (answers_.empty()) {
         ADD_FAILURE() << "a box came unasked for: " << box->text().toStdString();
@@ -212,7 +165,7 @@ class BoxAnswerer : public QObject {
         return;
       }
       button->click();
-    } else if (auto* input = qobject_cast<QInputDialog*>(modal); input != nullptr && input->isVisible()) {
+    } else if (auto* input = qobject_cast<QInputDialog*>(&modal)) {
       seen_.append({input->labelText(), {}});
       if (inputs_.empty()) {
         ADD_FAILURE() << "an input box came unasked for: " << input->labelText().toStdString();
@@ -222,23 +175,22 @@ class BoxAnswerer : public QObject {
       inputs_.front()(*input);
       inputs_.pop_front();
       input->accept();
-    } else if (auto* dialog = qobject_cast<QDialog*>(modal);
-               dialog != nullptr && dialog->isVisible() && qobject_cast<QFileDialog*>(modal) == nullptr) {
-      seen_.append({dialog->windowTitle(), {}});
+    } else if (qobject_cast<QFileDialog*>(&modal) == nullptr) {  // the file dialog is the test's own to answer
+      seen_.append({modal.windowTitle(), {}});
       if (fills_.empty()) {
-        ADD_FAILURE() << "a box came unasked for: " << dialog->windowTitle().toStdString();
-        dialog->reject();
+        ADD_FAILURE() << "a box came unasked for: " << modal.windowTitle().toStdString();
+        modal.reject();
         return;
       }
-      fills_.front()(*dialog);
+      fills_.front()(modal);
       fills_.pop_front();
-      dialog->accept();
+      modal.accept();
     }
   }
 
-  QTimer poll_;
   std::deque<Answer> answers_;
   std::deque<std::function<void(QInputDialog&)>> inputs_;
   std::deque<std::function<void(QDialog&)>> fills_;
   QList<Seen> seen_;
+  DialogsAsTheyShow shown_;
 };

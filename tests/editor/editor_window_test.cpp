@@ -298,16 +298,32 @@ TEST_F(EditorWindowTest, AFileThatCannotBeOpenedIsRefusedInThePlayersWordsAndThe
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("good.seq")));
   };
 
-  // Chosen with File > Open.
+  // Chosen with File > Open, in the platform's own dialog: it offers shows
+  // first, starts beside the show open now and lists a folder quickly.
   const QString bad = File(QStringLiteral("bad.seq"), "# fine so far\n@100\n1x\n0\n0\n");
-  FileDialogOffer offer;
-  ChooseInNextFileDialog(bad, &offer);
+  QStringList filters;
+  QString firstFilter;
+  QDir startedIn;
+  bool quickListing = false;
+  QString title;
+  const RealFileDialogChoosing dialog(bad, [&](QFileDialog& offered) {
+    filters = offered.nameFilters();
+    firstFilter = offered.selectedNameFilter();
+    startedIn = offered.directory();
+    quickListing = offered.testOption(QFileDialog::DontResolveSymlinks) &&
+                   offered.testOption(QFileDialog::DontUseCustomDirectoryIcons);
+    title = offered.windowTitle();
+  });
   answerer.then(QMessageBox::Ok);
   Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(dialog.dialogsShown(), 1);
   ASSERT_TRUE(answerer.waitForBoxes(1));
   EXPECT_EQ(answerer.seen().back().text.toStdString(), sequence::LoadSequenceFile(bad.toStdString(), ".").message);
-  EXPECT_EQ(offer.filters, QStringList({QStringLiteral("Sequence files (*.seq)"), QStringLiteral("All files (*)")}));
-  EXPECT_EQ(offer.chosenFilter, QStringLiteral("Sequence files (*.seq)"));
+  EXPECT_EQ(filters, QStringList({QStringLiteral("Sequence files (*.seq)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(firstFilter, QStringLiteral("Sequence files (*.seq)"));
+  EXPECT_EQ(startedIn, QDir(dir.path()));
+  EXPECT_TRUE(quickListing);
+  EXPECT_EQ(title, QStringLiteral("Open show"));
   showStays();
 
   // Named as on the command line: what the dialog would not offer.

@@ -117,12 +117,15 @@ TEST_F(RecoveryTest, WorkOfAKilledEditorIsOfferedBackWithRestoreFirstAndItsCopyG
     EXPECT_TRUE(window->isWindowModified());
 
     const QString saved = c.titled ? path : dir.filePath(QStringLiteral("saved.seq"));
-    FileDialogOffer offer;
-    if (!c.titled) ChooseInNextFileDialog(saved, &offer);
+    FileChooserAnswers chooser;
+    if (!c.titled) chooser.thenChoose(saved);
     PressKey(*window, Qt::Key_S, Qt::ControlModifier);
     if (!c.titled) {
-      EXPECT_EQ(QFileInfo(offer.suggested).fileName(), QStringLiteral("show.seq"));
+      ASSERT_EQ(chooser.questions().size(), 1);
+      EXPECT_EQ(chooser.questions()[0].purpose, program::FileQuestion::Purpose::kSave);
+      EXPECT_EQ(QFileInfo(chooser.questions()[0].start).fileName(), QStringLiteral("show.seq"));
     }
+    EXPECT_TRUE(chooser.allAnswered());
     EXPECT_EQ(ReadBytes(saved), window->document().Save());
     EXPECT_NE(ReadBytes(saved), kShow);
     EXPECT_FALSE(window->isWindowModified());

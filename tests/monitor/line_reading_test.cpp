@@ -67,12 +67,14 @@ TEST(ReportRelayTest, AReaderOutpacingTheWindowWaitsForIt) {
 
 // A report after a quiet spell reaches the window at once; those that follow
 // soon after wait, and come together, so a busy line wakes the window's
-// thread once per screen refresh rather than once per packet.
+// thread once per screen refresh rather than once per packet. The window
+// is told when each hand-over's reports are all in, to show them then.
 TEST(ReportRelayTest, HandsReportsOverAtOnceAfterAQuietSpellThenTogether) {
   using Clock = ReportRelay::Clock;
   QObject context;
   Recorder window;
-  ReportRelay relay(context, window, [](const QString&) {});
+  std::vector<std::size_t> takenWith;  // the reports the window had each time it was told
+  ReportRelay relay(context, window, [](const QString&) {}, [&] { takenWith.push_back(window.numbers.size()); });
   const auto Send = [&](int number, Clock::time_point at) {
     sequence::FramePacket packet{};
     packet[1] = static_cast<std::uint8_t>(number);
@@ -92,6 +94,7 @@ TEST(ReportRelayTest, HandsReportsOverAtOnceAfterAQuietSpellThenTogether) {
   EXPECT_EQ(window.numbers, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(relay.handOverBy().has_value());
   EXPECT_EQ(relay.waiting(), 0);
+  EXPECT_EQ(takenWith, (std::vector<std::size_t>{1, 5}));
 }
 
 }  // namespace

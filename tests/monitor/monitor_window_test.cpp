@@ -182,6 +182,50 @@ TEST(MonitorWindowTest, LightsTheLampsOfTheFrameOnTheLineAndCountsWhatCame) {
       QTest::qWaitFor([&] { return window.rateLabel->text() == QStringLiteral("Packets per second: 0"); }, 2000));
 }
 
+// Counts the paints a widget gets.
+class Paints : public QObject {
+ public:
+  explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// A hand-over's frames are painted once, in the turn that brought them once
+// showWaiting says they are all in; frames that follow within a refresh
+// wait for its end.
+TEST(MonitorWindowTest, FramesHandedOverTogetherArePaintedOnceAndAtOnce) {
+  LampPanel panel;
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QTest::qWait(3 * LampPanel::kRepaintGap);  // the first showing's paints are over
+  Paints paints(panel);
+  LampPanel::FrameData frame{};
+  const auto setLamp = [&](std::size_t byte, std::uint8_t bits) {
+    frame[byte] = bits;
+    panel.setFrame(frame);
+  };
+
+  setLamp(0, 0x80);
+  setLamp(5, 0x01);
+  EXPECT_EQ(paints.count, 0) << "painted before the hand-over's frames were all in";
+  panel.showWaiting();
+  EXPECT_EQ(paints.count, 1) << "not painted in the hand-over's own turn";
+  EXPECT_TRUE(panel.isLit(0, 0));
+
+  setLamp(11, 0x10);
+  panel.showWaiting();
+  EXPECT_EQ(paints.count, 1) << "painted again within a refresh";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 1; }, 10 * LampPanel::kRepaintGap))
+      << "a change within a refresh was never painted";
+  QTest::qWait(2 * LampPanel::kRepaintGap);
+  EXPECT_EQ(paints.count, 2) << "painted more than once for one change, or with nothing new";
+}
+
 // The window's thread busy (a long paint, a slow machine) while a packet is
 // cut short and a good one follows: the line is read on its own thread, so
 // the gap between them is seen, and nothing is run together.

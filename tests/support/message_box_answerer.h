@@ -1,13 +1,12 @@
 #pragma once
 // Answers the program's message boxes as a user would, noting what they said.
 
-#include <QObject>
-#include <QStringList>
-#include <QTimer>
+#include <QList>
+#include <QString>
 
-class MessageBoxAnswerer : public QObject {
-  Q_OBJECT
+#include "tests/support/dialogs_as_they_show.h"
 
+class MessageBoxAnswerer {
  public:
   MessageBoxAnswerer();
 
@@ -22,7 +21,6 @@ class MessageBoxAnswerer : public QObject {
   void settle(int ms = 200) const;
 
  private:
-  void answer();
-  QTimer poll_;
   QList<Box> boxes_;
+  DialogsAsTheyShow shown_;
 };

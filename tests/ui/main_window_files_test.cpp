@@ -30,7 +30,7 @@
 #include "tests/support/process_memory.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/main_window.h"
-#include "ui/system_path.h"
+#include "program/system_path.h"
 
 namespace {
 

@@ -345,22 +345,24 @@ TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhil
   for (const auto& box : answerer.boxes()) EXPECT_TRUE(box.text.contains(QStringLiteral("shorter than the 6.8 ms")));
 }
 
-TEST_F(WindowTest, PlaybackGoesOnWhileTheOpenFileDialogIsOpen) {
+TEST_F(WindowTest, PlaybackGoesOnWhileThePlatformsOpenFileDialogIsOpenAndItsChoiceLoads) {
   auto window = OpenWindow();
   window->LoadSequence(WriteFile(QStringLiteral("fast.seq"), OneFrame(20, "1")));
   ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
   std::size_t whileOpen = 0;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
+  ClickLoadAndChooseInTheDialog(*window, path, [&](QFileDialog& dialog) {
     const std::size_t before = controller.packetCount();
     QTest::qWait(300);
     whileOpen = controller.packetCount() - before;
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->reject();
+    EXPECT_TRUE(dialog.isVisible());
   });
-  QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
   EXPECT_GE(whileOpen, 10u) << "a 20 ms frame stood still during 300 ms of dialog";
+  EXPECT_EQ(window->txtPath->text(), path);
+  EXPECT_EQ(window->frames().size(), 4u);
+  controller.clear();
+  ASSERT_TRUE(controller.waitForPackets(1, 2s));
+  EXPECT_EQ(controller.arrivals()[0].packet, kFrame1);
 }
 
 // The window's thread held up for 300 ms, as by a dialog's first look at a
@@ -386,14 +388,10 @@ TEST_F(WindowTest, AWindowClosedWhileItsDialogIsOpenLoadsNothingAfterwards) {
   const QString path = WriteFile(QStringLiteral("three.seq"), kThreeFrames);
   window->LoadSequence(path);
   const QString other = WriteFile(QStringLiteral("one.seq"), OneFrame(50, "1"));
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
-    window->close();  // as when the system asks the program to end
-    dialog->selectFile(other);
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  FileChooserAnswers chooser;
+  chooser.thenChoose(other, [&] { window->close(); });  // as when the system asks the program to end
   QTest::mouseClick(window->cmdLoad, Qt::LeftButton);
+  EXPECT_TRUE(chooser.allAnswered());
   EXPECT_EQ(window->frames().size(), 4u);
   EXPECT_FALSE(window->player().isPlaying());
   EXPECT_FALSE(window->player().portOpen());

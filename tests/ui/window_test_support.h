@@ -1,12 +1,13 @@
 #pragma once
-// What window tests share: the real Load File command driven through its
-// dialog, and standard error caught while a load runs.
+// What window tests share: the real Load File command with its question for
+// a file answered, and standard error caught while a load runs.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,9 +20,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/file_chooser_answers.h"
 #include "ui/main_window.h"
 
 // The window, shown, and given the focus unless `activate` says not to.
@@ -43,27 +44,43 @@ inline QString WriteFileIn(const QTemporaryDir& dir, const QString& name, const 
   return path;
 }
 
-// Loads through the real command: click, answer the dialog, let it load. An
-// empty path cancels the dialog.
+// Loads through the real command: click Load File, answer its question for
+// a file, let it load. An empty path cancels.
 inline void ClickLoadAndChoose(frmMain& window, const QString& path) {
-  QTimer::singleShot(0, [path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr) << "no open-file dialog came up";
-    // The window sets no title of its own; the toolkit may supply "Open".
-    EXPECT_TRUE(dialog->windowTitle().isEmpty() || dialog->windowTitle() == QStringLiteral("Open"));
-    // Listing a large folder must not hold the show up: no link followed, no
-    // file read to find its type (this test program's own file is an ELF file).
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontResolveSymlinks));
-    ASSERT_NE(dialog->iconProvider(), nullptr);
-    EXPECT_EQ(dialog->iconProvider()->type(QFileInfo(QApplication::applicationFilePath())), QStringLiteral("File"));
-    if (path.isEmpty()) {
-      dialog->reject();
-    } else {
-      dialog->selectFile(path);
-      QMetaObject::invokeMethod(dialog, "accept");
-    }
-  });
+  FileChooserAnswers chooser;
+  if (path.isEmpty()) {
+    chooser.thenCancel();
+  } else {
+    chooser.thenChoose(path);
+  }
   QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+  ASSERT_EQ(chooser.questions().size(), 1) << "Load File asked for no file";
+  // No title, no folder, no filter: the platform's dialog as it comes.
+  const program::FileQuestion& question = chooser.questions()[0];
+  EXPECT_EQ(question.purpose, program::FileQuestion::Purpose::kOpen);
+  EXPECT_TRUE(question.title.isEmpty());
+  EXPECT_TRUE(question.start.isEmpty());
+  EXPECT_TRUE(question.filter.isEmpty());
+}
+
+// The same, with the file chosen in the platform's own dialog, once
+// `whileOpen` has run in it.
+inline void ClickLoadAndChooseInTheDialog(frmMain& window, const QString& path,
+                                          std::function<void(QFileDialog&)> whileOpen) {
+  const RealFileDialogChoosing dialog(path, [](QFileDialog& offered) {
+    // The window sets no title of its own; the toolkit may supply "Open".
+    EXPECT_TRUE(offered.windowTitle().isEmpty() || offered.windowTitle() == QStringLiteral("Open"));
+    EXPECT_EQ(offered.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_TRUE(offered.nameFilters().isEmpty() || offered.nameFilters() == QStringList({QStringLiteral("All Files (*)")}))
+        << offered.nameFilters().join(QLatin1Char(' ')).toStdString();
+    // Listing a large folder must stay quick: no link followed, no file read
+    // to find its type (this test program's own file is an ELF file).
+    EXPECT_TRUE(offered.testOption(QFileDialog::DontResolveSymlinks));
+    ASSERT_NE(offered.iconProvider(), nullptr);
+    EXPECT_EQ(offered.iconProvider()->type(QFileInfo(QApplication::applicationFilePath())), QStringLiteral("File"));
+  }, std::move(whileOpen));
+  QTest::mouseClick(window.cmdLoad, Qt::LeftButton);
+  EXPECT_EQ(dialog.dialogsShown(), 1);
 }
 
 // Runs `load` with standard error going to a file, and returns what was written there.

@@ -3,7 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 
-#include "ui/termination_signals.h"
+#include "program/termination_signals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/system_path.h"
+#include "program/system_path.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 
 #include <QSocketNotifier>
 
-#include "ui/termination_signals.h"
+#include "program/termination_signals.h"
 
 namespace {
 

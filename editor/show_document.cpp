@@ -389,30 +389,38 @@ ShowDocument::Snapshot ShowDocument::SetMarks(std::vector<std::int64_t> marks) {
   auto data = std::make_shared<Snapshot::Data>();
   data->begin = 0;
   data->count = 0;
-  if (marks == s.marks) return Snapshot{std::move(data)};
-  data->top = s.top;
-  data->names = s.names;
-  data->marks = s.marks;
-  s.top = NewTop(WithMarks(*s.top, marks));
-  s.names = ReadLampNames(*s.top);
-  s.marks = ReadMarks(*s.top);
-  return Snapshot{std::move(data)};
+  data->sizeAtMost = s.sizeAtMost;
+  Snapshot undo{std::move(data)};
+  if (marks != s.marks) SetTop(WithMarks(*s.top, marks), undo);
+  return undo;
 }
 
 std::optional<std::string> ShowDocument::song() const { return ReadSongLine(*state_->top); }
 
 ShowDocument::Snapshot ShowDocument::SetSong(std::string song) {
-  State& s = *state_;
   auto data = std::make_shared<Snapshot::Data>();
   data->begin = 0;
   data->count = 0;
-  data->top = s.top;
-  data->names = s.names;
-  data->marks = s.marks;
-  s.top = NewTop(WithSongLine(*s.top, song));
+  data->sizeAtMost = state_->sizeAtMost;
+  Snapshot undo{std::move(data)};
+  SetTop(WithSongLine(*state_->top, song), undo);
+  return undo;
+}
+
+// What the text was is kept for Restore, and the show's size bound grows by what the text grew.
+void ShowDocument::SetTop(std::string top, Snapshot& undo) {
+  State& s = *state_;
+  Snapshot::Data& data = *undo.data;
+  data.top = s.top;
+  data.names = s.names;
+  data.marks = s.marks;
+  const std::size_t before = s.top->size();
+  s.top = NewTop(std::move(top));
+  if (s.top->size() > before) s.sizeAtMost += s.top->size() - before;
+  s.savedSize.reset();
+  s.placedBySave.reset();
   s.names = ReadLampNames(*s.top);
   s.marks = ReadMarks(*s.top);
-  return Snapshot{std::move(data)};
 }
 
 std::string ShowDocument::Save() const {

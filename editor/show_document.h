@@ -148,6 +148,8 @@ class ShowDocument {
 
  private:
   struct State;
+  // The text before the first frame set anew by a song's or the marks' lines; `undo` takes what Restore needs.
+  void SetTop(std::string top, Snapshot& undo);
   std::unique_ptr<State> state_;
 };
 

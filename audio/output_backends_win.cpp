@@ -1,10 +1,9 @@
 // On Windows, PortAudio on the system's own audio stack.
 
 #include "audio/output_stream.h"
+#include "audio/portaudio_stream.h"
 
 namespace audio {
-
-OpenedStream OpenPortAudioStream(int sampleRate, int channels, OutputStream::Render render);
 
 const std::vector<OutputBackend>& OutputBackends() {
   static const std::vector<OutputBackend> backends{{"PortAudio", &OpenPortAudioStream}};

@@ -5,7 +5,7 @@
 
 #include <portaudio.h>
 
-#include "audio/output_stream.h"
+#include "audio/portaudio_stream.h"
 
 namespace audio {
 namespace {
@@ -34,13 +34,20 @@ class PortAudioStream final : public OutputStream {
     PaError error = Pa_Initialize();
     if (error != paNoError) return Pa_GetErrorText(error);
     initialized_ = true;
-    if (Pa_GetDefaultOutputDevice() == paNoDevice) return "there is no sound output device";
-    error = Pa_OpenDefaultStream(&stream_, 0, channels_, paFloat32, sampleRate, paFramesPerBufferUnspecified,
-                                 &PortAudioStream::Callback, this);
-    if (error != paNoError) {
-      stream_ = nullptr;
-      return Pa_GetErrorText(error);
+    // WASAPI, where the system has it, tells best when a buffer is heard;
+    // it plays only at its mixer's rate, so a song at another rate goes to
+    // the default output instead.
+    std::string why = "there is no sound output device";
+    for (const PaDeviceIndex device : {DefaultOutputOf(paWASAPI), Pa_GetDefaultOutputDevice()}) {
+      if (device == paNoDevice) continue;
+      if (const std::string failed = openOn(device, sampleRate); failed.empty()) {
+        why.clear();
+        break;
+      } else {
+        why = failed;
+      }
     }
+    if (!why.empty()) return why;
     if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_)) {
       latency_ = std::chrono::microseconds(static_cast<long long>(info->outputLatency * 1e6));
     }
@@ -48,6 +55,28 @@ class PortAudioStream final : public OutputStream {
     error = Pa_StartStream(stream_);
     if (error != paNoError) return Pa_GetErrorText(error);
     return {};
+  }
+
+  static PaDeviceIndex DefaultOutputOf(PaHostApiTypeId type) {
+    const PaHostApiIndex api = Pa_HostApiTypeIdToHostApiIndex(type);
+    if (api < 0) return paNoDevice;
+    const PaHostApiInfo* info = Pa_GetHostApiInfo(api);
+    return info ? info->defaultOutputDevice : paNoDevice;
+  }
+
+  std::string openOn(PaDeviceIndex device, int sampleRate) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (!info) return "there is no sound output device";
+    PaStreamParameters output{};
+    output.device = device;
+    output.channelCount = channels_;
+    output.sampleFormat = paFloat32;
+    output.suggestedLatency = info->defaultLowOutputLatency;
+    const PaError error = Pa_OpenStream(&stream_, nullptr, &output, sampleRate, paFramesPerBufferUnspecified,
+                                        paNoFlag, &PortAudioStream::Callback, this);
+    if (error == paNoError) return {};
+    stream_ = nullptr;
+    return Pa_GetErrorText(error);
   }
 
   bool alive() const override {

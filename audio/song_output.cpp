@@ -1,6 +1,7 @@
 #include "audio/song_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -24,11 +25,14 @@ using std::chrono::nanoseconds;
 constexpr milliseconds kDecodedAhead{400};
 constexpr milliseconds kRefill{10};
 constexpr std::size_t kChunkFrames = 1024;
-// Each output call's account of when its first frame is heard moves the
-// song's origin this far toward it, smoothing out the call's own jitter;
-// an account further off than kJump (a gap in the output) is taken at once.
-constexpr double kFollow = 0.1;
-constexpr nanoseconds kJump = milliseconds(15);
+// Each output call says when its first frame is heard, and so when the
+// song's first sample was. Some libraries only add a fixed latency to the
+// time of the call, so a call that runs late says too late, and the calls
+// that fill the output's buffer at the start, one after another, too early:
+// the median account of the last kAccounts' time stands. A gap in the
+// output (the ring ran dry) is followed within half that.
+constexpr milliseconds kAccounts{500};
+constexpr std::size_t kMostAccounts = 256;
 // A loop no show reaches: two months at 192 kHz.
 constexpr std::int64_t kNoLoop = std::int64_t{1} << 40;
 
@@ -49,8 +53,6 @@ class SongOutput::Session {
     wake_.notify_all();
     thread_.join();
   }
-
-  std::size_t buffered() const { return ring_ ? ring_->readable() : 0; }
 
  private:
   void run() {
@@ -119,6 +121,7 @@ class SongOutput::Session {
 
   bool openAt(std::int64_t frame, std::string& why) {
     ring_->clear();
+    accountCount_ = 0;  // a new output's accounts only
     decodedTo_ = frame;
     played_ = frame;
     const std::int64_t inLoop = frame % loopFrames_;
@@ -148,13 +151,14 @@ class SongOutput::Session {
     owner_.latencyUs_ = std::chrono::duration_cast<std::chrono::microseconds>(heard - Clock::now()).count();
 
     const auto sinceOrigin = nanoseconds(static_cast<long long>(first * 1e9 / rate_));
-    const Clock::time_point origin = heard - duration_cast<Clock::duration>(sinceOrigin);
-    const Clock::time_point known(Clock::duration(owner_.origin_.load()));
-    Clock::time_point next = origin;
-    if (originKnown_ && owner_.heard_ && std::chrono::abs(origin - known) < kJump) {
-      next = known + duration_cast<Clock::duration>((origin - known) * kFollow);
+    const Clock::time_point now = Clock::now();
+    accounts_[accountCount_++ % kMostAccounts] = {now, heard - duration_cast<Clock::duration>(sinceOrigin)};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < std::min(accountCount_, kMostAccounts); ++i) {
+      if (now - accounts_[i].at <= kAccounts) recent_[count++] = accounts_[i].origin;
     }
-    owner_.origin_ = next.time_since_epoch().count();
+    std::nth_element(recent_.begin(), recent_.begin() + count / 2, recent_.begin() + count);
+    owner_.origin_ = recent_[count / 2].time_since_epoch().count();
     originKnown_ = true;
     if (got > 0) owner_.heard_ = true;
   }
@@ -202,6 +206,13 @@ class SongOutput::Session {
   std::int64_t decodedTo_ = 0;  // frames of loops decoded into the ring, counted on across loops
   std::atomic<std::int64_t> played_{0};  // and handed to the output
   std::atomic<bool> originKnown_{false};
+  struct Account {
+    Clock::time_point at;      // when the output's call came
+    Clock::time_point origin;  // when it put the song's first sample
+  };
+  std::array<Account, kMostAccounts> accounts_{};  // the output's thread's alone
+  std::array<Clock::time_point, kMostAccounts> recent_{};
+  std::size_t accountCount_ = 0;
   std::chrono::microseconds lastLatency_{0};  // the output's, when it went away
   std::unique_ptr<OutputStream> stream_;
 };
@@ -220,8 +231,6 @@ void SongOutput::stop() {
   session_.reset();
   heard_ = false;
 }
-
-std::size_t SongOutput::bufferedFrames() const { return session_ ? session_->buffered() : 0; }
 
 void SongOutput::say(const std::string& message) {
   const QString text = QString::fromStdString(message);

@@ -60,8 +60,6 @@ class SongOutput : public QObject, public device::HeardPosition {
 
   // For the benchmarks: the latency the output last reported, zero when none.
   std::chrono::microseconds reportedLatency() const { return std::chrono::microseconds(latencyUs_.load()); }
-  // The decoded frames waiting in the ring now, and its room.
-  std::size_t bufferedFrames() const;
 
  signals:
   // Why the song is not heard, once each time it stops being heard.

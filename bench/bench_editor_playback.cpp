@@ -8,6 +8,8 @@
 // a show document and plays it from the first frame, its lamps painted in a
 // lamp panel on screen as the preview paints them.
 
+#include <pthread.h>
+
 #include <QApplication>
 
 #include <algorithm>
@@ -23,7 +25,7 @@
 #include <vector>
 
 #include "bench/playback_timing.h"
-#include "device/playback_clock.h"
+#include "device/frame_player.h"
 #include "editor/show_document.h"
 #include "editor/show_player.h"
 #include "monitor/lamp_panel.h"
@@ -51,26 +53,33 @@ bench::Player PlayInEditor(const QString& path, int runMs) {
 
   bench::Player measured;
   measured.tickLateMs.reserve(4096);
-  double cpu = 0;
+  // The player's thread's CPU clock is read from here, at the start and the
+  // end, as for the player's window.
+  clockid_t playerClock{};
+  double playerCpu = 0;
   Clock::time_point first{};
-  const device::PlaybackClock& clock = player.playbackClock();
-  // Connected after the player's own handler, so it runs once the packet is out.
-  QObject::connect(&clock, &device::PlaybackClock::tick, &player, [&] {
-    const auto now = Clock::now();
-    if (measured.tickLateMs.empty()) {
-      first = now;
-      cpu = bench::ThreadCpuSeconds();
-      measured.firstDue = clock.deadline();
-    }
-    measured.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - clock.deadline()).count());
-  });
+  QObject::connect(
+      &player.framePlayer(), &device::FramePlayer::frameSent, &player,
+      [&](std::size_t, Clock::time_point due) {
+        const auto now = Clock::now();
+        if (measured.tickLateMs.empty()) {
+          first = now;
+          pthread_getcpuclockid(pthread_self(), &playerClock);
+          playerCpu = bench::CpuSeconds(playerClock);
+          measured.firstDue = due;
+        }
+        measured.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
+      },
+      Qt::DirectConnection);
   const auto called = Clock::now();
   player.play(0);
+  const double windowCpu = bench::ThreadCpuSeconds();
   bench::RunEventLoop(runMs);
   if (measured.tickLateMs.empty()) throw std::runtime_error("the editor's player never ticked");
-  measured.loading = measured.firstDue - std::chrono::milliseconds(1) - called;
+  const double playerCpuAtEnd = bench::CpuSeconds(playerClock);
+  measured.loading = measured.firstDue - called;
   measured.playing = Clock::now() - first;
-  measured.cpuSeconds = bench::ThreadCpuSeconds() - cpu;
+  measured.cpuSeconds = playerCpuAtEnd - playerCpu + bench::ThreadCpuSeconds() - windowCpu;
   return measured;
 }
 
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
     const bench::Result players = bench::Measure(show, bench::PlayInWindow);
     const bench::Result editors = bench::Measure(show, PlayInEditor);
     std::printf("\n%s\n", show.name);
-    std::printf("  %-28s %8s %10s %10s %10s %12s %8s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift at end",
+    std::printf("  %-28s %8s %10s %10s %10s %12s %8s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift",
                 "CPU %");
     for (const auto& [name, r] :
          {std::pair<const char*, const bench::Result&>{"player (frmMain)", players},

@@ -19,9 +19,10 @@
 // A minimal writer (absolute deadlines, one wake-up and one write a frame)
 // plays the same 10 ms frames, for what this machine itself charges for a
 // frame's wake-up and write and how late its packets arrive; the window's
-// figures are given as ratios to it. Beside 15 busy loops, pinned to two
-// cores, only the program is pinned: the controller's reader stands for a
-// device of its own.
+// figures are given as ratios to it, its CPU target on the player's thread.
+// Beside 15 busy loops ticks come late: a late one never bursts, and the
+// shortest gap between packets shows it. Pinned to two cores, only the
+// program is pinned: the controller's reader stands for a device of its own.
 //
 // A last case plays frames shorter than a packet, where the line sets the
 // pace: it prints each frame's share of the packets received and the gaps
@@ -52,6 +53,7 @@
 #include <vector>
 
 #include "bench/playback_timing.h"
+#include "device/line_settings.h"
 #include "device/serial_link.h"
 #include "sequence/sequence_file.h"
 #include "tests/support/controller_terminal.h"
@@ -168,7 +170,8 @@ Player PlayByRestartingTimer(const QString& path, int runMs) {
   return player;
 }
 
-// A writer as small as one can be, beside the program for its CPU figure:
+// A writer as small as one can be, beside the program for its CPU figure
+// (its drift as the window's, the schedule's slide over the run):
 // the frame's packet written straight to the terminal on absolute
 // deadlines, one wake-up a frame, on this thread.
 struct MinimalWriter {
@@ -203,15 +206,14 @@ MinimalWriter PlayMinimally(int frames, int delayMs) {
   controller.waitForPackets(static_cast<std::size_t>(frames), std::chrono::seconds(2));
   const auto arrivals = controller.arrivals();
   if (!arrivals.empty()) {
-    const auto due =
-        arrivals.front().at + std::chrono::milliseconds(delayMs) * static_cast<long long>(arrivals.size() - 1);
-    result.driftMs = std::chrono::duration<double, std::milli>(arrivals.back().at - due).count();
     std::vector<double> late;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
       const auto deadline = start + std::chrono::milliseconds(delayMs) * static_cast<long long>(i + 1);
       late.push_back(std::chrono::duration<double, std::milli>(arrivals[i].at - deadline).count());
     }
-    result.medianMs = Summarise(late).medianMs;
+    const Errors errors = Summarise(late);
+    result.medianMs = errors.medianMs;
+    result.driftMs = errors.driftMs;
   }
   return result;
 }
@@ -311,7 +313,7 @@ int main(int argc, char** argv) {
     const Result naive = Measure(show, PlayByRestartingTimer);
     std::printf("\n%s\n", show.name);
     std::printf("  %-26s %8s %10s %10s %10s %12s %10s\n", "", "packets", "median ms", "p99 ms", "max ms",
-                "drift at end", "CPU %");
+                "drift", "CPU %");
     auto row = [](const char* name, const Result& r, const Errors& e) {
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %10.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
                   e.driftMs, r.cpuPercent);
@@ -360,23 +362,54 @@ int main(int argc, char** argv) {
   }
   {
     // The same 10 ms frames written as simply as can be, for what the
-    // machine itself charges for a frame's wake-up and write.
-    const MinimalWriter minimal = PlayMinimally(500, 10);
+    // machine itself charges for a frame's wake-up and write. A wake-up's
+    // cost moves by a fifth from run to run on a shared machine, so the
+    // writer and the window take turns, five runs each, and their medians
+    // are held side by side.
+    constexpr int kTurns = 5;
+    const Show show = shows[0];
+    std::vector<double> writerCpu, playerCpu, windowCpu;
+    MinimalWriter minimal;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      minimal = PlayMinimally(500, 10);
+      writerCpu.push_back(minimal.cpuPercent);
+      const Result ours = turn == 0 ? tenMs : Measure(show, PlayInWindow);
+      if (!ours.ok) continue;
+      playerCpu.push_back(ours.playerThreadCpuPercent);
+      windowCpu.push_back(ours.cpuPercent);
+    }
+    auto median = [](std::vector<double> v) {
+      if (v.empty()) return 0.0;
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    const double writer = median(writerCpu), player = median(playerCpu), both = median(windowCpu);
     std::printf("\nA minimal writer beside it (absolute deadlines, one wake-up and one write a frame), 500 frames of "
-                "10 ms: CPU %.3f %%, median %.3f ms, drift %+.3f ms\n",
-                minimal.cpuPercent, minimal.medianMs, minimal.driftMs);
-    if (minimal.cpuPercent > 0 && minimal.medianMs > 0) {
-      std::printf("  frmMain / minimal writer, 500 frames of 10 ms: CPU %.2fx, median %.2fx\n",
-                  tenMs.cpuPercent / minimal.cpuPercent, tenMs.fromSchedule.medianMs / minimal.medianMs);
+                "10 ms: CPU %.3f %% (median of %d runs), last run's median %.3f ms, drift %+.3f ms\n",
+                writer, kTurns, minimal.medianMs, minimal.driftMs);
+    if (writer > 0 && minimal.medianMs > 0) {
+      // Playback's cost is the player's thread's; the window's thread
+      // meanwhile fills the box with the listing, which is no playback.
+      const double cpu = player / writer;
+      std::printf("  frmMain / minimal writer, 500 frames of 10 ms, medians of %zu runs taken in turn: the player's "
+                  "thread's CPU %.3f %%, %.2fx; with the window's thread (filling the box) %.3f %%, %.2fx; "
+                  "median lateness %.2fx\n",
+                  playerCpu.size(), player, cpu, both, both / writer, tenMs.fromSchedule.medianMs / minimal.medianMs);
+      std::printf("  target: the player's thread's CPU within 1.2x the minimal writer's %s\n", Verdict(cpu <= 1.2));
+      allMet = allMet && cpu <= 1.2;
     }
   }
   {
-    // Beside 15 busy processes a late tick must be caught up on, not
-    // written off: what counts is the drift at the end.
+    // Beside 15 busy processes ticks come late. A tick late by less than
+    // its frame's delay keeps the schedule; one later than that starts a
+    // fresh one rather than bursting, and the time it lost is written off,
+    // so the drift shows how often that happened. What counts is that
+    // packets never come faster than the line carries them.
     const Show show = {"3,000 frames of 10 ms beside 15 busy loops", std::vector<int>(3000, 10), 1};
     const std::vector<int> cores = TwoCores();
     std::printf("\n%s\n", show.name);
-    std::printf("  %-26s %8s %10s %10s %10s %12s\n", "", "packets", "median ms", "p99 ms", "max ms", "drift at end");
+    std::printf("  %-26s %8s %10s %10s %10s %12s %14s %14s %12s\n", "", "packets", "median ms", "p99 ms", "max ms",
+                "drift", "shortest gap", "sent gap", "hurried run");
     for (const bool pinned : {false, true}) {
       Result r;
       {
@@ -394,20 +427,25 @@ int main(int argc, char** argv) {
         continue;
       }
       const Errors& e = r.fromSchedule;
-      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f\n", name, r.packets, e.medianMs, e.p99Ms, e.maxMs,
-                  e.driftMs);
+      std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f %14.3f %14.3f %12zu\n", name, r.packets, e.medianMs,
+                  e.p99Ms, e.maxMs, e.driftMs, r.shortestGapMs, r.shortestSentGapMs, r.longestHurriedRun);
       // Beside the arrivals, the program's own ticks.
       const Errors ticks = Summarise(r.tickLateMs);
       std::printf("  %-26s %8zu %10.3f %10.3f %10.3f %+12.3f  (the window's ticks against their deadlines, "
                   "the last one at the end)\n",
                   "", r.tickLateMs.size(), ticks.medianMs, ticks.p99Ms, ticks.maxMs, r.tickLateMs.back());
-      const bool drift = std::fabs(e.driftMs) < 1.0;
-      std::printf("  target: drift < 1 ms %s\n", Verdict(drift));
-      allMet = allMet && drift;
+      // A late tick hurries the one frame after it; a catch-up would hurry
+      // every frame until the schedule was met again. The controller's
+      // reader, starved beside the loops when nothing is pinned, may read
+      // two packets at once and date them alike, so this is held to the
+      // program's own sends (as it said of each on its thread).
+      const bool noBurst = r.longestHurriedRun <= 2;
+      std::printf("  target: no burst, at most 2 frames in a row cut short by more than 1 ms %s\n", Verdict(noBurst));
+      allMet = allMet && noBurst;
     }
   }
   {
-    const double packetMs = sequence::kPacketSendMs;
+    const double packetMs = std::chrono::duration<double, std::milli>(device::PacketTime()).count();
     const Show show = {"4 frames of 5 ms, 4 s", {5, 5, 5, 5}, 200};
     const Shares ours = MeasureShares(show, PlayInWindow);
     const Shares naive = MeasureShares(show, PlayByRestartingTimer);

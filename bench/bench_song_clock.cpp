@@ -17,6 +17,7 @@
 
 #include "audio/output_stream.h"
 #include "audio/song_output.h"
+#include "bench/bench_backends.h"
 #include "bench/song_heard_rig.h"
 #include "tests/support/monitor_recording.h"
 #include "tests/support/sound_server.h"
@@ -37,32 +38,35 @@ struct Reading {
 void Measure(const audio::OutputBackend& backend, SoundServer& server, const std::string& song, std::int64_t lengthMs,
              bool printEach) {
   MonitorRecording recording(SoundServer::monitor(), kRate);
-  if (!recording.ok()) {
+  if (!recording.waitUntilRecording()) {
     std::printf("%s: parec cannot record the monitor\n", backend.name);
     return;
   }
-  std::this_thread::sleep_for(300ms);  // the recording's first reads place its clock
 
   audio::SongOutput output({}, backend.open);
   std::vector<Reading> readings;
   readings.reserve(static_cast<std::size_t>(lengthMs) + 2000);
   std::vector<double> latencies;
   std::vector<double> sinkLatencies;
+  const Clock::time_point asked = Clock::now();
   output.play(song, "clicks.wav", std::chrono::milliseconds(lengthMs));
+  Clock::time_point firstHeard{};
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(lengthMs - 200);
   Clock::time_point next = Clock::now();
   while (Clock::now() < end) {
     std::this_thread::sleep_until(next);
     const Clock::time_point now = Clock::now();
     readings.push_back({now, output.heardAt(now)});
+    if (readings.back().heard && firstHeard == Clock::time_point{}) firstHeard = now;
     if (readings.size() % 1000 == 0) {
       latencies.push_back(static_cast<double>(output.reportedLatency().count()) / 1000.0);
-      const double sink = rig::SinkLatencyMs(server.pactl({QStringLiteral("list"), QStringLiteral("sinks")}));
+      const double sink = server.sinkLatencyMs();
       if (sink >= 0 && readings.size() > 2000) sinkLatencies.push_back(sink);  // once the stream has set it
     }
     next += 1ms;
   }
   output.stop();
+  std::this_thread::sleep_for(1200ms);  // the last clicks' reads
   recording.stop();
 
   // Each click as heard: when the monitor had it, and the sink's latency
@@ -87,10 +91,11 @@ void Measure(const audio::OutputBackend& backend, SoundServer& server, const std
   const double latency = rig::Median(latencies);
   const rig::OffsetFigures figures = rig::Figures(offsets);
   std::printf("%-18s clicks %4zu  heard position less the click's: mean %9s  |p99| %9s  p1..p99 spread %9s  "
-              "drift %9s  library's latency %9s, sink's %s\n",
+              "drift %9s  library's latency %9s, sink's %s; heard %s after play\n",
               backend.name, figures.count, rig::Milliseconds(figures.mean).c_str(), rig::Milliseconds(figures.p99).c_str(),
               rig::Milliseconds(figures.spread).c_str(), rig::Milliseconds(figures.drift).c_str(),
-              rig::Milliseconds(latency).c_str(), rig::Milliseconds(sinkLatency).c_str());
+              rig::Milliseconds(latency).c_str(), rig::Milliseconds(sinkLatency).c_str(),
+              rig::Milliseconds(std::chrono::duration<double, std::milli>(firstHeard - asked).count()).c_str());
   std::fflush(stdout);
 }
 
@@ -115,6 +120,26 @@ int main(int argc, char** argv) {
   std::printf("A %lld s click track, a click every %lld ms, through a null sink; each click is heard when its "
               "monitor had it plus the sink's reported latency, and set against the heard position then.\n",
               static_cast<long long>(seconds), static_cast<long long>(kEveryMs));
-  for (const audio::OutputBackend& backend : audio::OutputBackends()) Measure(backend, server, song, seconds * 1000, printEach);
+  for (const audio::OutputBackend& backend : BenchBackends()) Measure(backend, server, song, seconds * 1000, printEach);
+
+  // How soon each library notices that the server has gone away.
+  for (const audio::OutputBackend& backend : BenchBackends()) {
+    audio::SongOutput output({}, backend.open);
+    output.play(song, "clicks.wav", std::chrono::milliseconds(seconds * 1000));
+    const Clock::time_point start = Clock::now();
+    while (!output.heardAt(Clock::now()) && Clock::now() - start < 5s) std::this_thread::sleep_for(1ms);
+    if (!output.heardAt(Clock::now())) {
+      std::printf("%-18s not heard again once the server had gone and come back\n", backend.name);
+      continue;
+    }
+    std::this_thread::sleep_for(500ms);
+    server.kill();
+    const Clock::time_point gone = Clock::now();
+    while (output.heardAt(Clock::now()) && Clock::now() - gone < 10s) std::this_thread::sleep_for(1ms);
+    std::printf("%-18s the server killed: the song stops being heard %s later\n", backend.name,
+                rig::Milliseconds(std::chrono::duration<double, std::milli>(Clock::now() - gone).count()).c_str());
+    output.stop();
+    if (!server.start()) return 1;
+  }
   return 0;
 }

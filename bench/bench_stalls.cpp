@@ -357,8 +357,11 @@ void EditorCases(Table& table) {
   }
   auto* player = window.findChild<editor::ShowPlayer*>();
   Lateness lateness;
-  const device::PlaybackClock& clock = player->playbackClock();
-  QObject::connect(&clock, &device::PlaybackClock::tick, &window, [&] { lateness.note(0, clock.deadline()); });
+  // On the player's thread, as each packet has been handed on.
+  QObject::connect(
+      &player->framePlayer(), &device::FramePlayer::frameSent, &window,
+      [&](std::size_t frame, Clock::time_point due, const sequence::FramePacket&) { lateness.note(frame, due); },
+      Qt::DirectConnection);
   const auto action = [&](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
   action("actionSend")->trigger();
   if (!player->sendingToController()) {

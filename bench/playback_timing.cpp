@@ -31,11 +31,16 @@ void RunEventLoop(int ms) {
   loop.exec();
 }
 
-// Absolute errors by nearest rank; drift is the last one, signed.
+// Absolute errors by nearest rank; drift as the header says.
 Errors Summarise(const std::vector<double>& signedMs) {
   Errors e;
   if (signedMs.empty()) return e;
-  e.driftMs = signedMs.back();
+  const std::size_t tenth = std::max<std::size_t>(signedMs.size() / 10, 1);
+  auto median = [](std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  e.driftMs = median({signedMs.end() - tenth, signedMs.end()}) - median({signedMs.begin(), signedMs.begin() + tenth});
   std::vector<double> absolute(signedMs.size());
   std::transform(signedMs.begin(), signedMs.end(), absolute.begin(), [](double v) { return std::fabs(v); });
   std::sort(absolute.begin(), absolute.end());
@@ -104,12 +109,27 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
     if (n > 0) fromFirst.push_back(ms(arrivals[n].at - (arrivals[0].at + ideal)));
   }
   result.packets = frames + 1;
+  result.shortestGapMs = ms(arrivals[1].at - arrivals[0].at);
+  for (std::size_t n = 2; n <= frames; ++n) {
+    result.shortestGapMs = std::min(result.shortestGapMs, ms(arrivals[n].at - arrivals[n - 1].at));
+  }
+  const std::size_t sent = std::min(player.sentAt.size(), frames + 1);
+  for (std::size_t n = 1, run = 0; n < sent; ++n) {
+    const auto delay = std::chrono::milliseconds(show.delays[(n - 1) % show.delays.size()]);
+    run = player.sentAt[n] - player.sentAt[n - 1] < delay - std::chrono::milliseconds(1) ? run + 1 : 0;
+    result.longestHurriedRun = std::max(result.longestHurriedRun, run);
+  }
+  result.shortestSentGapMs = sent > 1 ? ms(player.sentAt[1] - player.sentAt[0]) : 0;
+  for (std::size_t n = 2; n < sent; ++n) {
+    result.shortestSentGapMs = std::min(result.shortestSentGapMs, ms(player.sentAt[n] - player.sentAt[n - 1]));
+  }
   result.fromSchedule = Summarise(fromSchedule);
   result.fromFirst = Summarise(fromFirst);
   result.tickLateMs = player.tickLateMs;
   result.loadingMs = ms(player.loading);
   const double seconds = std::chrono::duration<double>(player.playing).count();
   result.cpuPercent = seconds > 0 ? 100.0 * player.cpuSeconds / seconds : 0;
+  result.playerThreadCpuPercent = seconds > 0 ? 100.0 * player.playerThreadCpuSeconds / seconds : 0;
   result.ok = result.wrong == 0;
   if (!result.ok) result.problem = std::to_string(result.wrong) + " packets were not the frame due";
   return result;
@@ -121,12 +141,20 @@ Result Measure(const Show& show, const std::function<Player(const QString& path,
 // window's together.
 Player PlayInWindow(const QString& path, int runMs) {
   frmMain window;
+  if (!window.player().portOpen()) {
+    // The player's thread opens the port; it says so on this one.
+    QEventLoop opening;
+    QTimer::singleShot(2000, &opening, &QEventLoop::quit);
+    QObject::connect(&window.player(), &device::FramePlayer::portChanged, &opening, &QEventLoop::quit);
+    opening.exec();
+  }
   if (!window.player().portOpen()) throw std::runtime_error("the window could not open the pseudo-terminal");
   window.show();
   RunEventLoop(100);  // first paint and such out of the way
 
   Player player;
   player.tickLateMs.reserve(4096);
+  player.sentAt.reserve(4096);
   // The player's thread's CPU clock is read from here, at the start and the
   // end: reading it on each tick would charge the reading to playback.
   clockid_t playerClock{};
@@ -143,6 +171,7 @@ Player PlayInWindow(const QString& path, int runMs) {
           player.firstDue = due;
         }
         player.tickLateMs.push_back(std::chrono::duration<double, std::milli>(now - due).count());
+        player.sentAt.push_back(now);
       },
       Qt::DirectConnection);
   const auto called = Clock::now();
@@ -162,7 +191,8 @@ Player PlayInWindow(const QString& path, int runMs) {
   player.playing = Clock::now() - first;
   window.close();
   player.loading = player.firstDue - std::chrono::milliseconds(1) - called;
-  player.cpuSeconds = playerCpuAtEnd - playerCpu + windowCpu;
+  player.playerThreadCpuSeconds = playerCpuAtEnd - playerCpu;
+  player.cpuSeconds = player.playerThreadCpuSeconds + windowCpu;
   return player;
 }
 

@@ -42,14 +42,18 @@ struct Player {
   Clock::duration loading{};     // the window's: from the LoadSequence call until its clock started
   Clock::duration playing{};     // from the first packet until the loop quit
   double cpuSeconds = 0;
+  double playerThreadCpuSeconds = 0;  // of cpuSeconds, the player's thread's alone
   std::vector<double> tickLateMs;  // the window's: each tick against its clock's deadline
+  std::vector<Clock::time_point> sentAt;  // the window's: as each packet was handed on
 };
 
 struct Errors {
   double medianMs = 0, p99Ms = 0, maxMs = 0, driftMs = 0;
 };
 
-// Absolute errors by nearest rank; drift is the last one, signed.
+// Absolute errors by nearest rank. Drift is how far the schedule slid over
+// the run: the median of the last tenth of the errors (signed) against the
+// median of the first tenth, so one late packet at either end does not make it.
 Errors Summarise(const std::vector<double>& signedMs);
 
 struct Result {
@@ -60,6 +64,13 @@ struct Result {
   Errors fromSchedule;      // packets 0..frames against the ideal schedule
   Errors fromFirst;         // packets 1..frames against the first packet's arrival plus the delays
   double cpuPercent = 0;
+  double playerThreadCpuPercent = 0;
+  double shortestGapMs = 0;      // between two packets that follow each other at the controller
+  double shortestSentGapMs = 0;  // the same as the program handed them on, where it says
+  // The most packets in a row the program handed on more than 1 ms sooner
+  // than their frame's delay after the one before: a catch-up after a late
+  // tick shows as a long run, a late tick alone as one.
+  std::size_t longestHurriedRun = 0;
   std::vector<double> tickLateMs;
   double loadingMs = 0;
 };

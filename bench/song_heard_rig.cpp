@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace rig {
 
@@ -32,13 +31,6 @@ OffsetFigures Figures(const std::vector<double>& offsets) {
   }
   figures.drift = (last - first) / static_cast<double>(tenth);
   return figures;
-}
-
-double SinkLatencyMs(const std::string& listing) {
-  static const std::regex latency(R"(Latency: (\d+) usec)");
-  std::smatch match;
-  if (!std::regex_search(listing, match, latency)) return -1;
-  return std::stod(match[1]) / 1000.0;
 }
 
 double Median(std::vector<double> values) {

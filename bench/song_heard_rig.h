@@ -24,9 +24,6 @@ struct OffsetFigures {
 };
 OffsetFigures Figures(const std::vector<double>& offsetsMs);
 
-// The null sink's latency as the server reports it ("Latency: N usec"), in ms; negative when unknown.
-double SinkLatencyMs(const std::string& pactlListSinks);
-
 std::string Milliseconds(double ms);
 double Median(std::vector<double> values);  // 0 for none
 

@@ -126,4 +126,12 @@ QString LostControllerMessage(const QString& port, LineLoss loss, const QString&
       .arg(Printable(port), LineLossText(loss, systemText));
 }
 
+QString PortNotAnsweringMessage(const QString& port, std::chrono::seconds waited) {
+  return QStringLiteral("the light controller's port %1 has not answered for %2 seconds: its driver is stuck. Unplug "
+                        "the adapter and plug it in again, or restart the computer; the lamps stay as they are "
+                        "until the port answers.")
+      .arg(Printable(port.isEmpty() ? PortNameFor(1) : port))
+      .arg(waited.count());
+}
+
 }  // namespace device

@@ -5,6 +5,8 @@
 // what to do about it. The window's box and standard error show the same
 // words, and the lamp monitor says the same of the ports it opens.
 
+#include <chrono>
+
 #include <QSerialPort>
 #include <QString>
 
@@ -61,5 +63,9 @@ QString LineLossText(LineLoss loss, const QString& systemText);
 
 // A port that worked and stopped, such as an adapter pulled out.
 QString LostControllerMessage(const QString& port, LineLoss loss, const QString& systemText);
+
+// A call into the port (opening it, most often) that has not come back
+// after `waited`: its driver does not answer.
+QString PortNotAnsweringMessage(const QString& port, std::chrono::seconds waited);
 
 }  // namespace device

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/port_input.h"
 #include "device/port_messages.h"
 #include "device/port_name.h"
 #include "device/port_write.h"
@@ -19,9 +20,10 @@ constexpr qint64 kTimingSlackBytes = 2;
 
 }  // namespace
 
-SerialLink::SerialLink(QObject* parent) : QObject(parent), systemQueue_(SystemOutputQueue) {
-  retry_.setInterval(kRetryInterval);
-  connect(&retry_, &QTimer::timeout, this, [this] { tryOpen(true); });
+SerialLink::SerialLink(QObject* parent)
+    : QObject(parent),
+      systemQueue_(SystemOutputQueue),
+      open_([](QSerialPort& port, QIODevice::OpenMode mode) { return port.open(mode); }) {
   connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
   connect(&port_, &QSerialPort::readyRead, this, [this] { port_.readAll(); });
 }
@@ -41,7 +43,8 @@ void SerialLink::setPortOpen(bool open) {
     if (!port_.isOpen()) tryOpen(false);
     return;
   }
-  retry_.stop();
+  retryAt_ = Clock::time_point::max();
+  closeAfterLoss_ = false;
   if (port_.isOpen()) port_.close();
   lost_ = false;
   told_.clear();
@@ -59,8 +62,8 @@ void SerialLink::tryOpen(bool quietly) {
   device_ = device;
   port_.setPortName(device);
   ApplyLine(port_, line_);
-  if (port_.open(QIODevice::ReadWrite)) {
-    retry_.stop();
+  if (open_(port_, QIODevice::ReadWrite)) {
+    retryAt_ = Clock::time_point::max();
     lost_ = false;
     told_.clear();
     lineBusyUntil_ = {};
@@ -70,7 +73,7 @@ void SerialLink::tryOpen(bool quietly) {
   failure_ = {false, false, portPath_, problem, LineLoss::kOther, port_.errorString()};
   const QString message = CannotOpenMessage(portPath_, problem, port_.errorString());
   port_.clearError();
-  retry_.start();
+  retryAt_ = Clock::now() + kRetryInterval;
   // After a loss, the first retry's reason is what the loss already said.
   if (quietly && told_.isEmpty()) told_ = message;
   if (message != told_ || !quietly) report(message);
@@ -104,14 +107,57 @@ qint64 SerialLink::bytesQueued() {
   return port_.QIODevice::bytesToWrite() + systemQueue_(port_);
 }
 
-// Called once the line model says the last packet has left.
-bool SerialLink::controllerStoppedReading() { return bytesQueued() > kTimingSlackBytes; }
+// Called once the line model says the last packet has left. The driver's
+// queue is asked after a write that did not go through whole, while it last
+// held bytes, and otherwise every kQueueLookInterval, so a controller that
+// stops reading is found within that.
+bool SerialLink::controllerStoppedReading() {
+  qint64 queued = port_.QIODevice::bytesToWrite();
+  const auto now = Clock::now();
+  if (queued > 0 || driverHeld_ || now >= queueLookAt_) {
+    queueLookAt_ = now + kQueueLookInterval;
+    const qint64 driver = systemQueue_(port_);
+    driverHeld_ = driver > 0;
+    queued += driver;
+  }
+  return queued > kTimingSlackBytes;
+}
 
 // A frame shorter than a packet: the line is still carrying the previous
 // packet. Only the rest of one packet time is left, so it is waited out here
 // rather than letting the two queue up behind each other in the system.
 void SerialLink::waitForPreviousPacketToLeave() const {
   SleepUntil(lineBusyUntil_);
+}
+
+void SerialLink::service() {
+  if (closeAfterLoss_) {
+    closeAfterLoss_ = false;
+    // What was still waiting belongs to frames long gone: a controller
+    // plugged back in starts with the frame that is due then.
+    if (port_.isOpen()) {
+      port_.clear(QSerialPort::AllDirections);
+      port_.close();
+    }
+    if (wanted_) retryAt_ = Clock::now() + kRetryInterval;
+  }
+  const auto now = Clock::now();
+  if (now >= retryAt_) tryOpen(true);
+  if (now >= dropInputAt_) {
+    dropInputAt_ = now + kInputDropInterval;
+    dropInput();
+  }
+}
+
+Clock::time_point SerialLink::nextServiceAt() const {
+  if (closeAfterLoss_) return Clock::time_point{};
+  return port_.isOpen() ? std::min(retryAt_, dropInputAt_) : retryAt_;
+}
+
+void SerialLink::dropInput() {
+  if (!port_.isOpen() || lost_) return;
+  WriteFailure failure;
+  if (!DropInput(port_, failure)) lose(failure.error, failure.systemText);
 }
 
 void SerialLink::onError(QSerialPort::SerialPortError error) {
@@ -130,19 +176,9 @@ void SerialLink::lose(QSerialPort::SerialPortError error, const QString& systemT
   failure_ = {true, false, portPath_, {}, loss, systemText};
   lost_ = true;
   port_.clearError();
-  // Closing from inside the port's own signal would pull it out from under itself.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // What was still waiting belongs to frames long gone: a controller
-        // plugged back in starts with the frame that is due then.
-        if (port_.isOpen()) {
-          port_.clear(QSerialPort::AllDirections);
-          port_.close();
-        }
-        if (wanted_) retry_.start();
-      },
-      Qt::QueuedConnection);
+  // Closing from inside the port's own signal would pull it out from under
+  // itself: service() closes it.
+  closeAfterLoss_ = true;
   told_.clear();
   emit failed(LostControllerMessage(portPath_, loss, systemText));
 }

@@ -10,7 +10,7 @@
 //
 // A packet leaves as one 13-byte write or not at all. The link keeps a model of
 // the line: a packet occupies it for its 13 bytes at the line's speed (6.77 ms
-// at 19200 8N1), and lineFreeAt() says when the last one has left. Two reasons
+// at 19200 8N1: PacketTime()), and lineFreeAt() says when the last one has left. Two reasons
 // a new packet cannot leave at once are kept apart:
 //  - the previous packet is still on the line, because its frame was shorter
 //    than a packet: the new one waits out the rest (never more than one packet
@@ -26,7 +26,10 @@
 // while playing (an adapter pulled out), is reported once through failed(),
 // closed, and tried again every kRetryInterval until it works. A retry that
 // fails for another reason than the last one said (the port is back, but
-// another program holds it) says the new reason, once.
+// another program holds it) says the new reason, once. The closing after a
+// loss and the retries are done by service(), which its thread calls
+// whenever it wakes and at nextServiceAt() at the latest: no event loop
+// needs to turn for them.
 //
 // Every open goes to the device the port's name leads to at that moment
 // (DeviceFor), so a second program is told the port is busy under any of its
@@ -38,7 +41,6 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QTimer>
 
 #include "device/line_settings.h"
 #include "device/port_messages.h"
@@ -75,11 +77,25 @@ class SerialLink : public QObject {
   bool portOpen() const { return port_.isOpen(); }
   QString portName() const { return portPath_; }
   const Failure& lastFailure() const { return failure_; }
+  // Closes a port that was lost, retries an open that is due, and reads
+  // and drops what the controller said (every kInputDropInterval: the
+  // system keeps a few kilobytes meanwhile and drops the rest).
+  void service();
+  // When service() has something to do next.
+  std::chrono::steady_clock::time_point nextServiceAt() const;
+  static constexpr std::chrono::seconds kInputDropInterval{1};
+  // How often the driver's own queue is asked about while it was last
+  // empty and every write went through whole: a system call a packet costs
+  // playback more than the rest of the packet's work.
+  static constexpr std::chrono::milliseconds kQueueLookInterval{100};
 
   Output Send(const sequence::FramePacket& packet);
   // Bytes handed over but not yet sent down the line, as far as the toolkit
   // and the driver tell.
   qint64 bytesQueued();
+  // How the port is opened; QSerialPort::open by default. Where a test
+  // stands in for a driver that takes long to answer.
+  void setOpener(std::function<bool(QSerialPort&, QIODevice::OpenMode)> open) { open_ = std::move(open); }
   // Where the driver's output queue is read from; the system's by default.
   void setSystemQueue(std::function<qint64(QSerialPort&)> systemQueue) { systemQueue_ = std::move(systemQueue); }
   // When the packet sent last has left the line; the next one can start then.
@@ -96,10 +112,16 @@ class SerialLink : public QObject {
   void report(const QString& message);
   bool controllerStoppedReading();
   void waitForPreviousPacketToLeave() const;
+  void dropInput();
 
   QSerialPort port_;
-  QTimer retry_;
+  std::chrono::steady_clock::time_point retryAt_ = std::chrono::steady_clock::time_point::max();
+  bool closeAfterLoss_ = false;
+  std::chrono::steady_clock::time_point dropInputAt_{};
+  std::chrono::steady_clock::time_point queueLookAt_{};
+  bool driverHeld_ = false;  // the driver's queue held bytes when last asked
   std::function<qint64(QSerialPort&)> systemQueue_;
+  std::function<bool(QSerialPort&, QIODevice::OpenMode)> open_;
   QString portPath_;  // as the user names it, for messages; opened as the device it leads to
   QString device_;    // what the name led to at the last open
   LineSettings line_;

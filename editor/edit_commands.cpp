@@ -122,4 +122,41 @@ void LampNameCommand::undo() {
   target_.lampNamesChanged();
 }
 
+SplitFramesCommand::SplitFramesCommand(const std::string& name, EditTarget& target, std::size_t first,
+                                       std::vector<std::uint32_t> pieces, std::vector<FrameContent> frames)
+    : QUndoCommand(QString::fromStdString(name)),
+      target_(target),
+      first_(first),
+      pieces_(std::move(pieces)),
+      frames_(std::move(frames)) {}
+
+void SplitFramesCommand::redo() {
+  undo_ = target_.document->SplitFrames(first_, pieces_, frames_);
+  target_.framesChanged(first_);
+}
+
+void SplitFramesCommand::undo() {
+  target_.document->Restore(std::move(undo_));
+  undo_ = {};
+  target_.framesChanged(first_);
+}
+
+LampGroupCommand::LampGroupCommand(const std::string& stepName, EditTarget& target, std::string group,
+                                   std::vector<int> lamps)
+    : QUndoCommand(QString::fromStdString(stepName)),
+      target_(target),
+      group_(std::move(group)),
+      lamps_(std::move(lamps)) {}
+
+void LampGroupCommand::redo() {
+  undo_ = target_.document->SetLampGroup(group_, lamps_);
+  if (target_.lampGroupsChanged) target_.lampGroupsChanged();
+}
+
+void LampGroupCommand::undo() {
+  target_.document->Restore(std::move(undo_));
+  undo_ = {};
+  if (target_.lampGroupsChanged) target_.lampGroupsChanged();
+}
+
 }  // namespace editor

@@ -23,6 +23,7 @@ struct EditTarget {
   // Frames from `first` on changed (frames may have come or gone).
   std::function<void(std::size_t first)> framesChanged;
   std::function<void()> lampNamesChanged;
+  std::function<void()> lampGroupsChanged;
   std::function<void()> marksChanged = {};
   std::function<void()> songChanged = {};
 };
@@ -83,6 +84,39 @@ class DragDelayCommand : public ReplaceFramesCommand {
  private:
   std::size_t frame_;
   bool finished_;
+};
+
+// Frames from `first` each made one or more (ShowDocument::SplitFrames):
+// a flash that cuts frames at its times, one step however many it cut.
+class SplitFramesCommand : public QUndoCommand {
+ public:
+  SplitFramesCommand(const std::string& name, EditTarget& target, std::size_t first,
+                     std::vector<std::uint32_t> pieces, std::vector<FrameContent> frames);
+
+  void redo() override;
+  void undo() override;
+
+ private:
+  EditTarget& target_;
+  std::size_t first_;
+  std::vector<std::uint32_t> pieces_;
+  std::vector<FrameContent> frames_;
+  ShowDocument::Snapshot undo_;
+};
+
+// A lamp group's lamps set, or the group taken away with none.
+class LampGroupCommand : public QUndoCommand {
+ public:
+  LampGroupCommand(const std::string& stepName, EditTarget& target, std::string group, std::vector<int> lamps);
+
+  void redo() override;
+  void undo() override;
+
+ private:
+  EditTarget& target_;
+  std::string group_;
+  std::vector<int> lamps_;
+  ShowDocument::Snapshot undo_;
 };
 
 // A lamp's name set, or taken away with an empty name.

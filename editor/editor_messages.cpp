@@ -137,6 +137,31 @@ std::string PasteLampsStepName(std::size_t lamps) { return "Paste " + Count(lamp
 std::string CutStepName(std::size_t lamps) { return "Cut " + Count(lamps, "lamp", "lamps"); }
 std::string LampNameStepName(int lamp) { return "Name lamp " + std::to_string(lamp); }
 
+std::string FlashStepName(std::size_t frames, std::size_t split) {
+  std::string name = PatternStepName("Flash", frames);
+  if (split > 0) name += ", " + std::to_string(split) + " of them split";
+  return name;
+}
+std::string LampGroupStepName(std::string_view group, bool removed) {
+  return (removed ? "Remove group " : "Group ") + std::string(group);
+}
+std::string LampGroupPrompt() {
+  return "Lamps from 1, such as 1-8, 17, 20-24. A name the show has already changes that group; no lamps take it "
+         "away.";
+}
+std::string BadLampListText(std::string_view reason) {
+  return "cannot take those lamps: " + std::string(reason) + "; write lamps from 1 to 96, such as 1-8, 17, 20-24";
+}
+
+std::string PatternTargetText(std::size_t firstFrame, std::size_t frames, std::string_view group,
+                              std::string_view lamps) {
+  std::string text = frames == 1 ? "Frame " + std::to_string(firstFrame)
+                                 : "Frames " + std::to_string(firstFrame) + " to " +
+                                       std::to_string(firstFrame + frames - 1);
+  text += group.empty() ? ", lamps " : ", group " + std::string(group) + ": lamps ";
+  return text + std::string(lamps);
+}
+
 }  // namespace editor
 
 namespace editor {

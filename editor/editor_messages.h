@@ -95,5 +95,17 @@ std::string PasteStepName(std::size_t frames);
 std::string PasteLampsStepName(std::size_t lamps);
 std::string CutStepName(std::size_t lamps);
 std::string LampNameStepName(int lamp);  // lamp from 1
+// "Flash over 40 frames, 12 of them split"
+std::string FlashStepName(std::size_t frames, std::size_t split);
+std::string LampGroupStepName(std::string_view group, bool removed);  // "Group porch", "Remove group porch"
+
+// What a pattern's box goes over: "Frames 5 to 40, lamps 1-8, 17" and, for
+// a group, "Frames 5 to 40, group porch: lamps 1-8, 17"; frames from 1.
+std::string PatternTargetText(std::size_t firstFrame, std::size_t frames, std::string_view group,
+                              std::string_view lamps);
+
+// The lamp group box: what it asks, and why a list of lamps is refused.
+std::string LampGroupPrompt();
+std::string BadLampListText(std::string_view reason);
 
 }  // namespace editor

@@ -50,8 +50,10 @@ EditorWindow::EditorWindow(QWidget* parent)
   target_.framesChanged = [this](std::size_t first) {
     lastChanged_ = first;
     grid_->framesChanged(first);
+    player_->framesChanged(first);
   };
   target_.lampNamesChanged = [this] { grid_->lampNamesChanged(); };
+  target_.lampGroupsChanged = [this] { lampGroupsChanged(); };
 
   grid_->setObjectName(QStringLiteral("grid"));
   grid_->setDocument(&document_);
@@ -62,12 +64,20 @@ EditorWindow::EditorWindow(QWidget* parent)
   buildSong();
   restoreView();
   connect(grid_, &GridView::menuRequested, this, &EditorWindow::showMenu);
+  buildRowGroupMenu();
 
   connect(grid_, &GridView::cellsPainted, this,
           [this](int stroke, const std::vector<GridCell>& cells, std::uint8_t value) {
             std::vector<PaintCommand::Cell> painted;
             painted.reserve(cells.size());
-            for (const GridCell& cell : cells) painted.push_back({cell.frame, cell.lamp});
+            for (const GridCell& cell : cells) {
+              // A collapsed group's row stands for all of the group's lamps.
+              if (const LampGroup* group = grid_->rowGroups().rowGroup(cell.lamp)) {
+                for (const int lamp : group->lamps) painted.push_back({cell.frame, lamp});
+              } else {
+                painted.push_back({cell.frame, cell.lamp});
+              }
+            }
             // Each frame painted may come to be written in the house form.
             if (!painted.empty() && refusedForSize(cells.size() * NewFrameBytesAtMost(FrameContent{}))) return;
             if (!painted.empty()) push(new PaintCommand(target_, stroke, painted, value));
@@ -225,53 +235,9 @@ void EditorWindow::buildActions() {
   QToolBar* toolbar = addToolBar(QStringLiteral("Patterns"));
   toolbar->setObjectName(QStringLiteral("patternsToolbar"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  const auto pattern = [&](const QString& name, const char* objectName, std::function<void()> triggered) {
-    toolbar->addAction(makeAction(patterns, name, objectName, {}, std::move(triggered)));
-  };
-  const auto frames = [this] { return grid_->target().frameCount; };
-  pattern(QStringLiteral("&On"), "actionPatternOn",
-          [this, frames] { applyToTarget(PatternStepName("On", frames()), LightAll); });
-  pattern(QStringLiteral("O&ff"), "actionPatternOff",
-          [this, frames] { applyToTarget(PatternStepName("Off", frames()), DarkenAll); });
-  pattern(QStringLiteral("&Invert"), "actionPatternInvert",
-          [this, frames] { applyToTarget(PatternStepName("Invert", frames()), Invert); });
-  pattern(QStringLiteral("&Chase…"), "actionPatternChase", [this, frames] {
-    if (const auto settings = AskChase(this)) {
-      applyToTarget(PatternStepName("Chase", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
-        Chase(lamps, range, settings->run, settings->direction);
-      });
-    }
-  });
-  pattern(QStringLiteral("Fi&ll…"), "actionPatternFill", [this, frames] {
-    if (const auto direction = AskFillDirection(this)) {
-      applyToTarget(PatternStepName("Fill", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Fill(lamps, range, *direction); });
-    }
-  });
-  pattern(QStringLiteral("&Alternate"), "actionPatternAlternate",
-          [this, frames] { applyToTarget(PatternStepName("Alternate", frames()), Alternate); });
-  pattern(QStringLiteral("&Random…"), "actionPatternRandom", [this, frames] {
-    if (const auto settings = AskScatter(this)) {
-      applyToTarget(PatternStepName("Random", frames()), [&](std::vector<Lamps>& lamps, LampRange range) {
-        Scatter(lamps, range, settings->percent, settings->seed);
-      });
-    }
-  });
-  pattern(QStringLiteral("&Shift…"), "actionPatternShift", [this, frames] {
-    if (const auto places = AskPlaces(this, "Shift")) {
-      applyToTarget(PatternStepName("Shift", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Shift(lamps, range, *places); });
-    }
-  });
-  pattern(QStringLiteral("Ro&tate…"), "actionPatternRotate", [this, frames] {
-    if (const auto places = AskPlaces(this, "Rotate")) {
-      applyToTarget(PatternStepName("Rotate", frames()),
-                    [&](std::vector<Lamps>& lamps, LampRange range) { Rotate(lamps, range, *places); });
-    }
-  });
-  pattern(QStringLiteral("&Mirror"), "actionPatternMirror",
-          [this, frames] { applyToTarget(PatternStepName("Mirror", frames()), Mirror); });
-  pattern(QStringLiteral("R&epeat frames…"), "actionPatternRepeat", [this] { repeatFrames(); });
+  buildPatterns(patterns, toolbar);
+  toolbar->addAction(
+      makeAction(patterns, QStringLiteral("R&epeat frames…"), "actionPatternRepeat", {}, [this] { repeatFrames(); }));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
   auto* layouts = new QActionGroup(this);
@@ -369,7 +335,7 @@ void EditorWindow::buildPreview() {
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(ControllerFailureText(player_->controllerFailure()));
+    showControllerState(controllerProblemText());
   });
 }
 
@@ -407,13 +373,20 @@ void EditorWindow::sendingToggled(bool on) {
   if (!player_->setSendingToController(on)) {
     const QSignalBlocker blocker(sendAction_);
     sendAction_->setChecked(false);
-    showControllerState(ControllerFailureText(player_->controllerFailure()));
+    showControllerState(controllerProblemText());
     return;
   }
   showControllerState(FromUtf8(on ? SendingText(Utf8(player_->portName())) : NotSendingText()));
 }
 
 void EditorWindow::showControllerState(const QString& text) { controllerState_->setText(text); }
+
+QString EditorWindow::controllerProblemText() const {
+  const device::SerialLink::Failure failure = player_->controllerFailure();
+  // A port that never answered said nothing of its own: the player's words say so.
+  if (failure.port.isEmpty() && !failure.unnamed) return player_->controllerMessage();
+  return ControllerFailureText(failure);
+}
 
 // Messages.
 

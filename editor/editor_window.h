@@ -21,9 +21,11 @@
 #include "editor/file_session.h"
 #include "editor/grid_view.h"
 #include "editor/lamp_patterns.h"
+#include "editor/pattern_actions.h"
 #include "editor/show_document.h"
 
 class QAction;
+class QComboBox;
 class QDockWidget;
 class QLabel;
 
@@ -69,6 +71,12 @@ class EditorWindow : public QMainWindow {
   SongControls* songControls() const { return song_; }
   QString recoveryPath() const { return session_.recoveryPath(); }
 
+  // Selects the lamp group's lamps (from its lowest to its highest) over
+  // `frameCount` frames from `firstFrame`, or, with none given, over the
+  // selected frames, and makes the group what patterns work on; false when
+  // the show has no group of that name.
+  bool selectLampGroup(const std::string& name, std::size_t firstFrame = 0, std::size_t frameCount = 0);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -76,6 +84,10 @@ class EditorWindow : public QMainWindow {
  private:
   void buildActions();
   void buildPreview();
+  void buildPatterns(QMenu* menu, QToolBar* toolbar);
+  // View ▸ Lamp groups: each group's rows collapsed or open.
+  void buildRowGroupMenu();
+  void rowGroupMenuShown();
   void buildSong();
   // An action in `menu`, and in the window so its shortcut works wherever the focus is.
   QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
@@ -142,6 +154,19 @@ class EditorWindow : public QMainWindow {
   void rememberRecent(const QString& path);
   void fillRecentMenu();
   void askLampName(int lamp);
+
+  // Patterns: applied at once, or, with a box, shown on the grid while the
+  // box is open and made a step when it is accepted.
+  void runPattern(const PatternAction& action);
+  // The pattern over the selected frames, or nothing when it changes nothing.
+  std::optional<FramesEdit> patternEdit(const PatternAction& action, const PatternBox* box);
+  void commitPattern(const PatternAction& action, const PatternBox* box);
+  void previewPattern(const PatternAction& action, const PatternBox* box);
+  void endPreview();
+  // The lamps patterns work on: the selection's, or the chosen group's.
+  LampList patternLamps() const;
+  void lampGroupsChanged();
+  void editLampGroup();
   void copy();
   void cut();
   void paste();
@@ -151,6 +176,7 @@ class EditorWindow : public QMainWindow {
   void loopChanged();
   void sendingToggled(bool on);
   void showControllerState(const QString& text);
+  QString controllerProblemText() const;
 
   // Messages: a box over the window and the same line on standard error.
   void report(const std::string& message);
@@ -186,6 +212,14 @@ class EditorWindow : public QMainWindow {
   QAction* playAction_ = nullptr;
   QAction* loopAction_ = nullptr;
   QAction* sendAction_ = nullptr;
+  QComboBox* patternLamps_ = nullptr;  // "Selected lamps", then each group
+  QMenu* selectGroupMenu_ = nullptr;
+  QMenu* rowGroupMenu_ = nullptr;
+  std::vector<LampGroup> groupsShown_;  // as the lamps box and the menu list them
+  // The pattern shown while its box is open: what undoes it, and where.
+  std::optional<ShowDocument::Snapshot> preview_;
+  std::size_t previewFirst_ = 0;
+  std::optional<GridRect> selectionBeforePreview_;  // while a preview that split frames widens it
 
   SongControls* song_ = nullptr;  // the show's song: its menu, lanes and sound (song_controls.h)
 };

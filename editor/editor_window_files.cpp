@@ -51,6 +51,7 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
   grid_->setDocument(&document_);
   grid_->framesChanged(0);
   grid_->lampNamesChanged();
+  lampGroupsChanged();
   player_->setDocument(document_);
   loopAction_->setChecked(false);  // the loop was the old show's
   session_.setShow(path);

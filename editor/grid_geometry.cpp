@@ -11,14 +11,49 @@ LampRows LampRows::Fitting(int height) {
   return LampRows(std::clamp((height - gaps) / kLamps, kSmallestRow, kLargestRow));
 }
 
+LampRows::LampRows(int rowHeight, const std::bitset<kLamps>& hidden) : rowHeight_(rowHeight), hidden_(hidden) {
+  if (hidden.none()) return;
+  std::array<int, kLamps + 1> tops{};
+  int at = 0;
+  bool blockShown = false;
+  for (int lamp = 0; lamp < kLamps; ++lamp) {
+    tops[static_cast<std::size_t>(lamp)] = at;
+    if (shown(lamp)) {
+      at += rowHeight_;
+      blockShown = true;
+    }
+    if (lamp % kGroup == kGroup - 1) {
+      // The bottom is the last shown row's: no gap after it.
+      if (blockShown && lamp + 1 < kLamps) at += (lamp + 1) % kDataLine == 0 ? kGroupGap : kThinGap;
+      blockShown = false;
+    }
+  }
+  tops[kLamps] = at;
+  for (int lamp = kLamps - 1; lamp >= 0 && !shown(lamp); --lamp) tops[kLamps] = tops[static_cast<std::size_t>(lamp)];
+  tops_ = tops;
+}
+
+LampRows LampRows::Fitting(int height, const std::bitset<kLamps>& hidden) {
+  const int gaps = LampRows(0, hidden).height();
+  const int rows = std::max<int>(1, kLamps - static_cast<int>(hidden.count()));
+  return LampRows(std::clamp((height - gaps) / rows, kSmallestRow, kLargestRow), hidden);
+}
+
 int LampRows::top(int lamp) const {
+  if (tops_) return (*tops_)[static_cast<std::size_t>(std::clamp(lamp, 0, kLamps))];
   return lamp * rowHeight_ + (lamp / kGroup) * kThinGap + (lamp / kDataLine) * (kGroupGap - kThinGap);
 }
 
-int LampRows::height() const { return top(kLamps - 1) + rowHeight_; }
+int LampRows::height() const { return tops_ ? (*tops_)[kLamps] : top(kLamps - 1) + rowHeight_; }
 
 std::optional<int> LampRows::lampAt(int y) const {
   if (y < 0) return std::nullopt;
+  if (tops_) {
+    for (int lamp = 0; lamp < kLamps; ++lamp) {
+      if (shown(lamp) && y >= top(lamp) && y < top(lamp) + rowHeight_) return lamp;
+    }
+    return std::nullopt;
+  }
   for (int first = 0; first < kLamps; first += kGroup) {
     const int offset = y - top(first);
     if (offset < 0) return std::nullopt;
@@ -29,6 +64,15 @@ std::optional<int> LampRows::lampAt(int y) const {
 
 int LampRows::nearestLamp(int y) const {
   if (const std::optional<int> lamp = lampAt(y)) return *lamp;
+  if (tops_) {
+    int nearest = -1, distance = 0;
+    for (int lamp = 0; lamp < kLamps; ++lamp) {
+      if (!shown(lamp)) continue;
+      const int away = y < top(lamp) ? top(lamp) - y : y - (top(lamp) + rowHeight_ - 1);
+      if (nearest < 0 || away < distance) nearest = lamp, distance = away;
+    }
+    return nearest < 0 ? 0 : nearest;
+  }
   for (int lamp = 0; lamp < kLamps; ++lamp) {
     if (y < top(lamp)) return lamp == 0 || top(lamp) - y < y - (top(lamp - 1) + rowHeight_ - 1) ? lamp : lamp - 1;
   }

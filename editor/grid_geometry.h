@@ -4,6 +4,8 @@
 //
 // Rows: 96 lamp rows of one height, a thin gap after every 8 lamps and a
 // wider one between the three groups of 32 (one per data line of the file).
+// Lamps may be hidden (those of a collapsed lamp group): they take no room,
+// and neither does the gap after a block of 8 whose lamps are all hidden.
 //
 // Columns: in the frames layout every frame is equally wide, down to a
 // fraction of a pixel when the whole show is fitted on screen. In the time
@@ -15,6 +17,8 @@
 // over the start times. Positions are 64-bit: 100,000 long frames at a high
 // zoom are far wider than an int.
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,10 +38,13 @@ class LampRows {
 
   // Rows as tall as fit `height` pixels, within the smallest and largest.
   static LampRows Fitting(int height);
+  static LampRows Fitting(int height, const std::bitset<kLamps>& hidden);
   explicit LampRows(int rowHeight) : rowHeight_(rowHeight) {}
+  LampRows(int rowHeight, const std::bitset<kLamps>& hidden);
 
   int rowHeight() const { return rowHeight_; }
-  // From the top of the first row.
+  bool shown(int lamp) const { return !hidden_.test(static_cast<std::size_t>(lamp)); }
+  // From the top of the first row. A hidden lamp's is where the next row starts.
   int top(int lamp) const;
   int height() const;  // all rows and their gaps
   // The lamp whose row holds y; none in a gap or outside.
@@ -47,6 +54,9 @@ class LampRows {
 
  private:
   int rowHeight_;
+  std::bitset<kLamps> hidden_;
+  // With lamps hidden: each lamp's top, and the bottom of the last row.
+  std::optional<std::array<int, kLamps + 1>> tops_;
 };
 
 class FrameColumns {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <set>
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -78,6 +79,7 @@ struct GridView::Impl final : GridGestures::Host {
   std::optional<std::size_t> playhead;
 
   GridGestures gestures;
+  RowGroups rowGroups;
   QTimer autoScrollTimer;
   int wheelAngle = 0;  // Ctrl+wheel turns not yet a zoom step
 
@@ -87,7 +89,8 @@ struct GridView::Impl final : GridGestures::Host {
   int gridTop() const { return GridScreen(nullptr, columns(), LampRows(0), sizes, {}, 0, 0, lanesHeight).gridTop(); }
   LampRows rows() const {
     const int height = view->viewport()->height() - gridTop();
-    return fitRows ? LampRows::Fitting(height) : LampRows(std::max(LampRows::kLargestRow, sizes.line));
+    return fitRows ? LampRows::Fitting(height, rowGroups.hidden())
+                   : LampRows(std::max(LampRows::kLargestRow, sizes.line), rowGroups.hidden());
   }
   FrameColumns columns() const {
     return layout == Layout::kTime ? FrameColumns::ByTime(document, pixelsPerMs)
@@ -337,6 +340,34 @@ void GridView::framesChanged(std::size_t) {
 
 void GridView::lampNamesChanged() { viewport()->update(); }
 
+void GridView::setRowGroups(const std::vector<LampGroup>& groups) {
+  std::set<std::string> collapsed;
+  for (const LampGroup& group : impl_->rowGroups.groups()) {
+    if (impl_->rowGroups.collapsed(group.name)) collapsed.insert(group.name);
+  }
+  impl_->rowGroups = RowGroups(groups, collapsed);
+  // The cursor never stays on a row that takes no room.
+  GridCell& at = impl_->cursorCell;
+  if (!impl_->rowGroups.shown(at.lamp)) at.lamp = impl_->rowGroups.shownFrom(at.lamp, -1);
+  impl_->syncBars();
+  emit rowGroupsChanged();
+}
+
+void GridView::setRowGroupCollapsed(const std::string& name, bool collapsed) {
+  std::set<std::string> names;
+  for (const LampGroup& group : impl_->rowGroups.groups()) {
+    if (group.name == name ? collapsed : impl_->rowGroups.collapsed(group.name)) names.insert(group.name);
+  }
+  const std::vector<LampGroup> groups = impl_->rowGroups.groups();
+  impl_->rowGroups = RowGroups(groups, names);
+  GridCell& at = impl_->cursorCell;
+  if (!impl_->rowGroups.shown(at.lamp)) at.lamp = impl_->rowGroups.shownFrom(at.lamp, -1);
+  impl_->syncBars();
+  emit rowGroupsChanged();
+}
+
+const RowGroups& GridView::rowGroups() const { return impl_->rowGroups; }
+
 GridCell GridView::cursor() const { return impl_->cursorCell; }
 
 void GridView::setCursor(GridCell cell) {
@@ -522,6 +553,7 @@ void GridView::paintEvent(QPaintEvent* event) {
   marks.playhead = impl_->playhead;
   marks.focused = hasFocus();
   marks.draggedDelay = impl_->gestures.draggedDelay();
+  marks.rowGroups = &impl_->rowGroups;
   const GridScreen screen = impl_->screenNow();
   PaintGrid(painter, screen, marks, font(), event->rect());
   if (impl_->lanesPainter && !screen.lanesRect().isEmpty()) {
@@ -582,7 +614,11 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   if (event->button() == Qt::LeftButton && impl_->document) {
     if (const std::optional<int> lamp = impl_->screenNow().labelAt(point)) {
-      emit lampNameRequested(*lamp);
+      if (const LampGroup* group = impl_->rowGroups.rowGroup(*lamp)) {
+        setRowGroupCollapsed(group->name, false);
+      } else {
+        emit lampNameRequested(*lamp);
+      }
       return;
     }
   }
@@ -606,10 +642,10 @@ void GridView::keyPressEvent(QKeyEvent* event) {
       to.frame = std::min(at.frame + 1, last);
       break;
     case Qt::Key_Up:
-      to.lamp = std::max(at.lamp - 1, 0);
+      to.lamp = impl_->rowGroups.shownFrom(std::max(at.lamp - 1, 0), -1);
       break;
     case Qt::Key_Down:
-      to.lamp = std::min(at.lamp + 1, kLamps - 1);
+      to.lamp = impl_->rowGroups.shownFrom(std::min(at.lamp + 1, kLamps - 1), 1);
       break;
     case Qt::Key_Home:
       to.frame = 0;

@@ -29,6 +29,7 @@
 
 class QPainter;
 
+#include "editor/grid_row_groups.h"
 #include "editor/grid_view_screen.h"
 #include "editor/grid_view_snap.h"
 #include "editor/show_document.h"
@@ -56,6 +57,11 @@ class GridView : public QAbstractScrollArea {
   // and selection within the show.
   void framesChanged(std::size_t first);
   void lampNamesChanged();
+  // The show's lamp groups, as row groups that collapse (grid_row_groups.h);
+  // a group collapsed stays so while the show has a group of its name.
+  void setRowGroups(const std::vector<LampGroup>& groups);
+  void setRowGroupCollapsed(const std::string& name, bool collapsed);
+  const RowGroups& rowGroups() const;
 
   GridCell cursor() const;
   void setCursor(GridCell cell);  // scrolls it into view
@@ -126,8 +132,10 @@ class GridView : public QAbstractScrollArea {
   void cellsPainted(int stroke, const std::vector<GridCell>& cells, std::uint8_t value);
   // In the time layout, the right edge of a column dragged; `finished` on release.
   void delayDragged(std::size_t frame, std::int32_t delayMs, bool finished);
-  // A double-click on a row's label.
+  // A double-click on a row's label; on a collapsed group's row, the group
+  // is opened instead.
   void lampNameRequested(int lamp);
+  void rowGroupsChanged();
   void cursorMoved(GridCell cell);
   void selectionChanged();
   // A right click: on a cell or the labels (`header` false) or on the frames' header.

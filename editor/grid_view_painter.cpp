@@ -44,6 +44,7 @@ QColor CursorColour() { return QColor(0xff, 0xff, 0xff); }
 QColor SelectionColour(int alpha = 255) { return QColor(0x5a, 0x9b, 0xff, alpha); }
 QColor PlayheadColour(int alpha = 255) { return QColor(0x3c, 0xe0, 0xff, alpha); }
 QColor CursorHeaderColour() { return QColor(0x3a, 0x3a, 0x42); }
+QColor GroupBarColour() { return QColor(0x50, 0x90, 0xd0); }
 QColor DelayChangeColour() { return QColor(0xf0, 0xd0, 0x40); }
 
 // Start times as m:ss.mmm.
@@ -72,6 +73,11 @@ std::size_t LabelStep(double columnWidth, int textWidth) {
 bool IsHolding(std::int32_t delayMs) { return delayMs == 0; }
 
 // One paint: the screen and the marks, and the helpers every part draws with.
+const RowGroups& NoRowGroups() {
+  static const RowGroups none;
+  return none;
+}
+
 struct Painter {
   const GridScreen& screen;
   const GridMarks& marks;
@@ -81,6 +87,7 @@ struct Painter {
   const GridCell& cursor = marks.cursor;
   const GridRect& selection = marks.selection;
   const std::optional<std::size_t>& playhead = marks.playhead;
+  const RowGroups& rowGroups = marks.rowGroups != nullptr ? *marks.rowGroups : NoRowGroups();
   std::int64_t scrollX = screen.scrollX();
   double columnWidth = screen.columns().columnWidth();
   double pixelsPerMs = screen.columns().pixelsPerMs();
@@ -139,7 +146,11 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
 
   // Dark lamps first, one rectangle per group of 8; lit runs go over them.
   for (int lamp = firstLamp - firstLamp % LampRows::kGroup; lamp < endLamp; lamp += LampRows::kGroup) {
-    painter.fillRect(QRect(left, viewY(rows.top(lamp)), right - left, LampRows::kGroup * rowHeight),
+    // Down to the last row of the group that shows: collapsed rows take none.
+    int bottom = lamp + LampRows::kGroup - 1;
+    while (bottom > lamp && !rows.shown(bottom)) --bottom;
+    const int top = viewY(rows.top(lamp));
+    painter.fillRect(QRect(left, top, right - left, viewY(rows.top(bottom)) + rowHeight - top),
                      LampPanel::darkColour());
   }
 
@@ -164,9 +175,11 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
 
   for (std::size_t frame = shown.firstFrame, next = 0; frame < end; frame = next) {
     next = nextDrawn(columns, frame);
-    const FrameContent content = document->frame(frame);
+    FrameContent content = document->frame(frame);
+    rowGroups.combine(content.lamps);
     const int x = viewX(columns.left(frame)), nextX = viewX(columns.left(std::min(next, columns.count())));
     for (int lamp = firstLamp; lamp < endLamp; ++lamp) {
+      if (!rows.shown(lamp)) continue;
       const std::uint8_t value = content.lamps[static_cast<std::size_t>(lamp)];
       const std::uint8_t kind = value == 0 ? 0 : value == 1 ? 1 : 2;
       if (runStart[lamp] >= 0 && runKind[lamp] != kind) closeRun(lamp, x);
@@ -192,6 +205,7 @@ void Painter::paintCells(QPainter& painter, const FrameColumns& columns, const L
 
   if (rowHeight >= kSeparatedRow) {
     for (int lamp = firstLamp; lamp < endLamp; ++lamp) {
+      if (!rows.shown(lamp)) continue;
       const int y = viewY(rows.top(lamp)) + rowHeight - 1;
       separators.emplace_back(left, y, right - left, 1);
     }
@@ -237,7 +251,8 @@ void Painter::paintMarks(QPainter& painter, const FrameColumns& columns, const L
     const std::size_t endFrame = selection.firstFrame + selection.frameCount;
     const int x = viewX(columns.left(selection.firstFrame)), nextX = viewX(columns.left(endFrame));
     const int y = viewY(rows.top(selection.firstLamp));
-    const int bottom = viewY(rows.top(selection.firstLamp + selection.lampCount - 1) + rows.rowHeight());
+    const int bottom =
+        viewY(rows.top(rowGroups.shownFrom(selection.firstLamp + selection.lampCount - 1, -1)) + rows.rowHeight());
     const QRect rect(x, y, nextX - x, bottom - y);
     painter.fillRect(rect, SelectionColour(80));
     painter.setPen(SelectionColour());
@@ -398,8 +413,13 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   const int numbers = numberWidth();
   const std::map<int, std::string>* names = document ? &document->lampNames() : nullptr;
   for (int lamp = shown.firstLamp; lamp < shown.firstLamp + shown.lampCount; ++lamp) {
+    if (!rows.shown(lamp)) continue;
     if (document && lamp == cursor.lamp) {
       painter.fillRect(QRect(0, viewY(rows.top(lamp)), labelWidth(), rowHeight), CursorHeaderColour());
+    }
+    // A lamp of a group has a bar at its label's edge.
+    if (!rowGroups.holding(lamp).empty()) {
+      painter.fillRect(QRect(0, viewY(rows.top(lamp)), 2, rowHeight), GroupBarColour());
     }
   }
   painter.setPen(TextColour());
@@ -425,8 +445,19 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   // Labels of rows just outside the view still show their part.
   const int from = std::max(0, shown.firstLamp - every),
             to = std::min(kLamps, shown.firstLamp + shown.lampCount + every);
+  // A collapsed group's row is labelled with the group's name, first of all.
+  for (int lamp = from; lamp < to; ++lamp) {
+    const LampGroup* group = rowGroups.rowGroup(lamp);
+    if (group == nullptr) continue;
+    const std::optional<int> baseline = place(lamp);
+    if (!baseline) continue;
+    const QString text =
+        QStringLiteral("\u25B8 %1 (%2)").arg(QString::fromStdString(group->name)).arg(group->lamps.size());
+    painter.drawText(QPoint(4, *baseline), metrics.elidedText(text, Qt::ElideRight, labelWidth() - 6));
+  }
   if (names) {
     for (auto name = names->lower_bound(from); name != names->end() && name->first < to; ++name) {
+      if (!rows.shown(name->first) || rowGroups.rowGroup(name->first) != nullptr) continue;
       const std::optional<int> baseline = place(name->first);
       if (!baseline) continue;
       number(name->first, *baseline);
@@ -436,6 +467,7 @@ void Painter::paintLabels(QPainter& painter, const LampRows& rows, const GridRec
   }
   for (int lamp = from - from % every; lamp < to; lamp += every) {
     if (names && names->count(lamp) != 0) continue;
+    if (!rows.shown(lamp) || rowGroups.rowGroup(lamp) != nullptr) continue;
     if (const std::optional<int> baseline = place(lamp)) number(lamp, *baseline);
   }
   painter.restore();

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 
+#include "editor/grid_row_groups.h"
 #include "editor/grid_view_screen.h"
 
 class QPainter;
@@ -31,6 +32,8 @@ struct GridMarks {
     std::int32_t delayMs = 0;
   };
   std::optional<DraggedDelay> draggedDelay;
+  // The lamp groups as rows: collapsed ones one row each (grid_row_groups.h).
+  const RowGroups* rowGroups = nullptr;
 };
 
 void PaintGrid(QPainter& painter, const GridScreen& screen, const GridMarks& marks, const QFont& font,

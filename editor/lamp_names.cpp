@@ -6,12 +6,12 @@
 
 #include "editor/block_lines.h"
 #include "editor/show_document.h"
+#include "editor/top_lines.h"
 
 namespace editor {
 namespace {
 
 constexpr std::string_view kPrefix = "# lamp ";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct NameLine {
   LineSpan span;
@@ -73,10 +73,7 @@ std::map<int, std::string> ReadLampNames(std::string_view top) {
 
 std::string WithLampName(std::string_view top, int lamp, std::string_view name) {
   const std::vector<NameLine> lines = NameLines(top);
-  std::string clean;
-  for (const char c : name) {
-    if (c != '\r' && c != '\n') clean.push_back(c);
-  }
+  const std::string clean = OneLine(name);
   std::string out;
   out.reserve(top.size() + clean.size() + 16);
   bool written = clean.empty();
@@ -92,24 +89,8 @@ std::string WithLampName(std::string_view top, int lamp, std::string_view name) 
   out.append(top.substr(copied));
   if (written) return out;
 
-  // A new line: after the last name line, or at the very top; after the
-  // first line when the file starts with a byte-order mark, which stays
-  // first: put before a line, it would hide that line's header from the
-  // player.
-  const bool marked = top.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-  const bool afterLine = !lines.empty() || marked;
-  const LineSpan after = lines.empty() ? LineAt(top, 0, top.size()) : lines.back().span;
-  const LineSpan like = afterLine ? after : LineAt(top, 0, top.size());
-  const bool crLf = like.lineFeed && like.end >= 2 && top[like.end - 2] == '\r';
-  const std::string_view ending = crLf ? "\r\n" : "\n";
-  const std::size_t at = afterLine ? after.end : 0;
-  std::string line = LineText(lamp, clean);
-  if (afterLine && !after.lineFeed) {
-    line.insert(0, ending);  // the last name line ended the file: the new one does now
-  } else {
-    line.append(ending);
-  }
-  return std::string(top.substr(0, at)) + line + std::string(top.substr(at));
+  // A new line goes after the last name line, or at the very top.
+  return WithLineAdded(top, lines.empty() ? nullptr : &lines.back().span, LineText(lamp, clean));
 }
 
 }  // namespace editor

@@ -11,6 +11,7 @@
 #include "editor/frame_lamps.h"
 #include "editor/frame_text.h"
 #include "editor/lamp_names.h"
+#include "editor/lamp_patterns.h"
 #include "editor/show_document_state.h"
 #include "editor/song_line.h"
 #include "editor/song_marks.h"
@@ -421,6 +422,93 @@ void ShowDocument::SetTop(std::string top, Snapshot& undo) {
   s.placedBySave.reset();
   s.names = ReadLampNames(*s.top);
   s.marks = ReadMarks(*s.top);
+}
+
+ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::vector<std::uint32_t>& pieces,
+                                                 std::vector<FrameContent> frames) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = first;
+  data->sizeAtMost = s.sizeAtMost;
+  std::size_t total = 0;
+  for (const std::uint32_t count : pieces) total += count;
+  const bool fits = first <= s.entries.size() && pieces.size() <= s.entries.size() - first;
+  if (!fits || total != frames.size() ||
+      std::find(pieces.begin(), pieces.end(), 0u) != pieces.end()) {
+    return Snapshot{std::move(data)};
+  }
+  data->sources = s.sources;
+  const Contents contents = std::make_shared<std::vector<FrameContent>>(std::move(frames));
+  std::vector<Entry> replacement;
+  replacement.reserve(contents->size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    // The first piece is the frame, edited as Replace edits a frame in place.
+    Entry e = s.entries[first + i];
+    const FrameContent before = s.ContentOf(e);
+    FrameContent& wanted = (*contents)[next];
+    if (!Playable(wanted)) {
+      const sequence::EncodedFrame shown = s.EncodedOf(e);
+      wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
+    }
+    if (wanted != before) {
+      if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
+        e.content = nullptr;
+      } else {
+        e.content = ContentIn(contents, next);
+      }
+    }
+    replacement.push_back(std::move(e));
+    ++next;
+    for (std::uint32_t piece = 1; piece < pieces[i]; ++piece, ++next) {
+      FrameContent& added = (*contents)[next];
+      if (!Playable(added)) added = WithinByteLimits(std::move(added), nullptr, nullptr);
+      Entry made;
+      made.content = ContentIn(contents, next);
+      replacement.push_back(std::move(made));
+    }
+  }
+  data->count = replacement.size();
+  // As much as a Replace of each frame by its first piece may grow the
+  // file, and each further piece a new frame.
+  std::vector<FrameContent> firsts;
+  firsts.reserve(pieces.size());
+  std::size_t growth = 0;
+  for (std::size_t i = 0, at = 0; i < pieces.size(); at += pieces[i], ++i) {
+    firsts.push_back((*contents)[at]);
+    for (std::uint32_t piece = 1; piece < pieces[i]; ++piece) growth += NewFrameBytesAtMost((*contents)[at + piece]);
+  }
+  s.sizeAtMost += s.GrowthAtMost(first, pieces.size(), firsts) + growth;
+  s.savedSize.reset();
+  s.placedBySave.reset();
+  s.Splice(first, pieces.size(), replacement);
+  data->entries = std::move(replacement);
+  return Snapshot{std::move(data)};
+}
+
+const std::vector<LampGroup>& ShowDocument::lampGroups() const {
+  const State& s = *state_;
+  if (s.groupsRead != s.top) {
+    s.groups = ReadLampGroups(*s.top);
+    s.groupsRead = s.top;
+  }
+  return s.groups;
+}
+
+ShowDocument::Snapshot ShowDocument::SetLampGroup(const std::string& name, const std::vector<int>& lamps) {
+  State& s = *state_;
+  auto data = std::make_shared<Snapshot::Data>();
+  data->top = s.top;
+  data->names = s.names;
+  data->sizeAtMost = s.sizeAtMost;
+  // "# group ", the name, ": ", the lamps and a CR LF, and an LF that may
+  // keep the file playable.
+  s.sizeAtMost += 8 + name.size() + 2 + LampListText(LampList(lamps).lamps).size() + 2 + 1;
+  s.savedSize.reset();
+  s.placedBySave.reset();
+  s.top = NewTop(WithLampGroup(*s.top, name, lamps));
+  s.names = ReadLampNames(*s.top);
+  return Snapshot{std::move(data)};
 }
 
 std::string ShowDocument::Save() const {

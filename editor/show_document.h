@@ -47,6 +47,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/lamp_groups.h"
 #include "sequence/frame_packet.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_parser.h"
@@ -107,12 +108,24 @@ class ShowDocument {
   // Undoes the Replace that gave `snapshot`; only the latest Replace not yet
   // undone may be undone, as an undo stack does.
   void Restore(Snapshot snapshot);
+  // Frame `first + i` becomes `pieces[i]` frames (1 or more), taken in order
+  // from `frames`: the first keeps the frame's place in the file, its lines'
+  // ends and whatever lines follow it; the others are new frames after it.
+  // `frames` must hold as many as the pieces add up to, and the frames must
+  // be in the show; otherwise nothing changes. Restore undoes it whole.
+  Snapshot SplitFrames(std::size_t first, const std::vector<std::uint32_t>& pieces, std::vector<FrameContent> frames);
 
   // Lamp names live at the top of the file as "# lamp 17: porch left",
   // which the player lists as a comment. Lamps from 0 here, 1 in the file.
   const std::map<int, std::string>& lampNames() const;
   // An empty name takes the name away. Gives back what Restore needs.
   Snapshot SetLampName(int lamp, std::string name);
+  // Lamp groups live there too, as "# group porch: 1-8, 17, 20-24"
+  // (lamp_groups.h), in the order of their lines.
+  const std::vector<LampGroup>& lampGroups() const;
+  // Sets the group's lamps (from 0); no lamps take the group away. Gives
+  // back what Restore needs.
+  Snapshot SetLampGroup(const std::string& name, const std::vector<int>& lamps);
 
   // Timing marks, ms from the show's start, rising, each once; kept as
   // "# mark: 0:12.345" lines at the top of the file (song_marks.h).

@@ -67,6 +67,10 @@ struct ShowDocument::State {
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
   std::map<int, std::string> names;
   std::vector<std::int64_t> marks;
+  // The lamp groups `top` held when they were last read; read again once
+  // it is another text.
+  mutable std::shared_ptr<const std::string> groupsRead;
+  mutable std::vector<LampGroup> groups;
   std::vector<Entry> entries;
   std::vector<std::int64_t> starts{0};  // starts[i]: the ms before frame i; one more than there are frames
   // The saved size, once counted since the last change, and where the

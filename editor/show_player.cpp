@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 
-#include "device/playback_clock.h"
-#include "device/serial_link.h"
+#include "device/frame_player.h"
+#include "device/port_messages.h"
 #include "monitor/packet_framer.h"
 #include "sequence/frame_packet.h"
 
@@ -19,9 +22,8 @@ using Clock = std::chrono::steady_clock;
 using monitor::LampPanel;
 using monitor::PacketFramer;
 
-// How long the controller's line is busy with one packet.
-const Clock::duration kPacketTime =
-    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(sequence::kPacketSendMs));
+using Frames = device::FramePlayer::Frames;
+constexpr std::size_t kClean = SIZE_MAX;
 
 // The lamps the monitor's framer reads out of one packet's bytes.
 class ReadBack : public PacketFramer::Reporter {
@@ -52,95 +54,121 @@ class ReadBack : public PacketFramer::Reporter {
 struct ShowPlayer::Impl {
   Impl(ShowPlayer& player, const ShowDocument& shown) : owner(player), document(&shown) {}
 
-  void Tick();
-
-  // The frames the playhead goes round now, within the show as it is.
-  struct Range {
-    std::size_t first, end;
-  };
-  Range Round(std::size_t count) const {
-    if (looping && loopFirst < count) return {loopFirst, loopCount < count - loopFirst ? loopFirst + loopCount : count};
-    return {0, count};
+  // The frames as the document now has them, encoded again from the first
+  // that changed; the rest are the ones encoded before.
+  std::shared_ptr<const Frames> Encoded() {
+    if (dirtyFrom == kClean && frames) return frames;
+    const std::size_t count = document->frameCount();
+    auto fresh = std::make_shared<Frames>();
+    fresh->reserve(count);
+    const std::size_t kept = frames ? std::min({dirtyFrom, frames->size(), count}) : 0;
+    if (kept > 0) fresh->assign(frames->begin(), frames->begin() + static_cast<std::ptrdiff_t>(kept));
+    for (std::size_t i = kept; i < count; ++i) fresh->push_back(document->encoded(i));
+    frames = std::move(fresh);
+    dirtyFrom = kClean;
+    return frames;
   }
-  bool InLoop(std::size_t frame) const { return loopCount > 0 && frame >= loopFirst && frame - loopFirst < loopCount; }
-  int Stretched(std::int32_t delayMs) const {
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{delayMs} * slowdown, INT_MAX));
-  }
+  // The loop as the player takes it: the whole show when none is set.
+  std::size_t LoopFirst() const { return loopCount > 0 ? loopFirst : 0; }
+  std::size_t LoopEnd() const { return loopCount > 0 ? loopFirst + loopCount : SIZE_MAX; }
 
   ShowPlayer& owner;
   const ShowDocument* document;
-  device::PlaybackClock clock;
-  device::SerialLink link;
-  std::size_t next = 0;  // the frame the next tick shows
+  device::FramePlayer player{device::FramePlayer::PortUse::kNone};
+  std::shared_ptr<const Frames> frames;
+  std::size_t dirtyFrom = 0;  // kClean when `frames` is the document's
+  QTimer reencode;
   std::size_t loopFirst = 0, loopCount = 0;
-  bool looping = false;  // playing round the loop rather than the whole show
   int slowdown = 1;
+  bool playing = false;
   bool sending = false;
-  QString message;      // why the controller cannot be had, or was lost
-  QString lastFailure;  // the link's latest words
+  QString message;  // why the controller cannot be had, or was lost
 };
 
 ShowPlayer::ShowPlayer(const ShowDocument& document, QObject* parent)
     : QObject(parent), impl_(std::make_unique<Impl>(*this, document)) {
-  connect(&impl_->clock, &device::PlaybackClock::tick, this, [this] { impl_->Tick(); });
-  connect(&impl_->link, &device::SerialLink::failed, this, [this](const QString& message) {
-    impl_->lastFailure = message;
+  Impl& p = *impl_;
+  // Edits come in runs (a stroke, an undo of many steps): they are encoded
+  // once the event loop turns.
+  p.reencode.setSingleShot(true);
+  p.reencode.setInterval(0);
+  connect(&p.reencode, &QTimer::timeout, this, [this] {
+    if (impl_->playing) impl_->player.replaceFrames(impl_->Encoded());
+  });
+  // On the player's thread, as each packet is handed on: the lamps are read
+  // back on this one.
+  connect(
+      &p.player, &device::FramePlayer::frameSent, this,
+      [this](std::size_t frame, Clock::time_point, const sequence::FramePacket& packet) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, frame, packet] {
+              if (!impl_->playing) return;  // sent before a stop
+              if (const auto lamps = ReadBack::Lamps(packet, Clock::now())) emit frameShown(frame, *lamps);
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::DirectConnection);
+  connect(&p.player, &device::FramePlayer::failed, this, [this](const QString& message) {
     if (!impl_->sending) return;
-    // The port worked and stopped. Nothing more goes out from now; the link is
-    // let go of once its own signal has returned, and not asked for again.
+    // The port worked and stopped: the player has let go of it, and it is
+    // not asked for again.
     impl_->sending = false;
     impl_->message = message;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (impl_->sending) return;  // turned on again meanwhile
-          impl_->link.setPortOpen(false);
-          emit controllerLost(impl_->message);
-        },
-        Qt::QueuedConnection);
+    emit controllerLost(message);
   });
 }
 
-ShowPlayer::~ShowPlayer() {
-  impl_->clock.stop();
-  impl_->link.setPortOpen(false);
-}
+ShowPlayer::~ShowPlayer() = default;
 
 void ShowPlayer::setDocument(const ShowDocument& document) {
   stop();
   impl_->document = &document;
+  impl_->frames.reset();
+  impl_->dirtyFrom = 0;
   impl_->loopFirst = impl_->loopCount = 0;
-  impl_->looping = false;
+  impl_->player.setLoop(0, SIZE_MAX);
+}
+
+void ShowPlayer::framesChanged(std::size_t first) {
+  impl_->dirtyFrom = std::min(impl_->dirtyFrom, first);
+  if (impl_->playing) impl_->reencode.start();
 }
 
 void ShowPlayer::play(std::size_t frame) {
   Impl& p = *impl_;
-  const bool wasPlaying = p.clock.isEnabled();
-  p.clock.stop();
-  p.next = std::min(frame, p.document->frameCount() - 1);
-  p.looping = p.InLoop(p.next);
-  // The first frame shows a moment after the call, however long the frame before it was.
-  p.clock.setInterval(0);
-  p.clock.start();
+  const bool wasPlaying = p.playing;
+  p.reencode.stop();
+  device::FramePlayer::Start start;
+  start.from = std::min(frame, p.document->frameCount() - 1);
+  start.loopFirst = p.LoopFirst();
+  start.loopEnd = p.LoopEnd();
+  start.atOnce = true;  // the first frame shows at once, however long the frame before it was
+  p.player.play(p.Encoded(), start);
+  p.playing = true;
   if (!wasPlaying) emit playingChanged(true);
 }
 
 void ShowPlayer::stop() {
-  if (!impl_->clock.isEnabled()) return;
-  impl_->clock.stop();
+  if (!impl_->playing) return;
+  impl_->playing = false;
+  impl_->reencode.stop();
+  impl_->player.stop();
   emit playingChanged(false);
 }
 
-bool ShowPlayer::isPlaying() const { return impl_->clock.isEnabled(); }
+bool ShowPlayer::isPlaying() const { return impl_->playing; }
 
 void ShowPlayer::setLoop(std::size_t first, std::size_t count) {
   impl_->loopFirst = first;
   impl_->loopCount = count;
-  impl_->looping = isPlaying() && impl_->InLoop(impl_->next);
+  impl_->player.setLoop(impl_->LoopFirst(), impl_->LoopEnd());
 }
 
 void ShowPlayer::setSlowdown(int factor) {
-  if (factor == 1 || factor == 2 || factor == 4) impl_->slowdown = factor;
+  if (factor != 1 && factor != 2 && factor != 4) return;
+  impl_->slowdown = factor;
+  impl_->player.setSlowdown(factor);
 }
 
 int ShowPlayer::slowdown() const { return impl_->slowdown; }
@@ -150,55 +178,39 @@ bool ShowPlayer::setSendingToController(bool on) {
   if (on == p.sending) return true;
   if (!on) {
     p.sending = false;
-    p.link.setPortOpen(false);
+    p.player.setPort(device::FramePlayer::PortUse::kNone);
     return true;
   }
-  // Set up as the player's window does it. The port is named again at every
-  // turn on, so a controller plugged in meanwhile is found.
-  p.link.setCommPort(1);
-  p.lastFailure.clear();
-  p.link.setPortOpen(true);  // the first try is made at once; a refusal is reported through failed()
-  if (!p.link.portOpen()) {
-    // The editor asks once: the link would keep trying in the background.
-    p.link.setPortOpen(false);
-    p.message = p.lastFailure;
-    emit controllerLost(p.message);
-    return false;
+  // Asked once, as the user's click: the answer is worth a short wait. The
+  // player's thread goes on playing meanwhile.
+  p.player.setPort(device::FramePlayer::PortUse::kAskOnce);
+  const bool answered = p.player.waitForPortAnswer(kPortPatience);
+  // What the player's thread told of this ask and earlier ones is on its
+  // way here: it comes now, while sending is off, so that an old refusal
+  // cannot turn off the sending this answer turns on.
+  QCoreApplication::sendPostedEvents(&p.player, QEvent::MetaCall);
+  if (!answered) {
+    p.player.setPort(device::FramePlayer::PortUse::kNone);
+    p.message = device::PortNotAnsweringMessage(p.player.portName(), kPortPatience);
+  } else if (p.player.portOpen()) {
+    p.message.clear();
+    p.sending = true;
+    return true;
+  } else {
+    p.message = p.player.portMessage();
   }
-  p.message.clear();
-  p.sending = true;
-  return true;
+  emit controllerLost(p.message);
+  return false;
 }
 
 bool ShowPlayer::sendingToController() const { return impl_->sending; }
 
 QString ShowPlayer::controllerMessage() const { return impl_->message; }
 
-device::SerialLink::Failure ShowPlayer::controllerFailure() const { return impl_->link.lastFailure(); }
-QString ShowPlayer::portName() const { return impl_->link.portName(); }
+device::SerialLink::Failure ShowPlayer::controllerFailure() const { return impl_->player.portFailure(); }
 
-const device::PlaybackClock& ShowPlayer::playbackClock() const { return impl_->clock; }
+const device::FramePlayer& ShowPlayer::framePlayer() const { return impl_->player; }
 
-void ShowPlayer::Impl::Tick() {
-  const std::size_t count = document->frameCount();
-  const std::size_t frame = std::min(next, count - 1);  // frames may have been removed since
-  const sequence::EncodedFrame encoded = document->encoded(frame);
-
-  // As the player's window does it: a delay of 0 holds the frame.
-  clock.setInterval(Stretched(encoded.delayMs));
-  if (sending) {
-    link.Send(encoded.packet);
-    clock.notBefore(link.lineFreeAt());  // a frame shorter than its packet lasts as long as the packet
-  } else {
-    // Without a controller the preview keeps the line's pace all the same,
-    // so it shows what the controller would.
-    clock.notBefore(Clock::now() + kPacketTime);
-  }
-
-  const Range round = Round(count);
-  next = frame + 1 < round.end && frame >= round.first ? frame + 1 : round.first;
-
-  if (const auto lamps = ReadBack::Lamps(encoded.packet, Clock::now())) emit owner.frameShown(frame, *lamps);
-}
+QString ShowPlayer::portName() const { return impl_->player.portName(); }
 
 }  // namespace editor

@@ -20,8 +20,7 @@ namespace {
 using Clock = PacketFramer::Clock;
 
 // One byte on a real line at 19200 8N1: a start bit, eight data bits, a stop bit.
-constexpr auto kByteTime = std::chrono::duration_cast<Clock::duration>(
-    std::chrono::duration<double>(static_cast<double>(sequence::kLineBitsPerByte) / sequence::kLineBaud));
+const Clock::duration kByteTime = device::PacketTime() / static_cast<Clock::rep>(sequence::kPacketSize);
 
 // A real port, opened and read in a thread of its own. QSerialPort reads
 // the system's buffer itself when bytes come and hands them over; between

@@ -8,16 +8,20 @@ set -euo pipefail
 ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libmpg123-dev libsndfile1-dev libvorbis-dev
+  libmpg123-dev libsndfile1-dev libvorbis-dev libpulse-dev
   libkissfft-dev libsoundtouch-dev
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
 # joins two pseudo-terminals, as a virtual null-modem does; lame, flac and
 # oggenc make the songs the decoder's tests read; the benchmarks of what a
-# window does run on an X server of their own).
+# window does run on an X server of their own; pulseaudio plays the
+# player's songs on a null sink of the tests' own, which parec records;
+# PortAudio and Qt Multimedia are set beside the player's output in
+# bench_song_clock).
 ORVANELLE_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev socat
   desktop-file-utils dpkg-dev file lintian lame flac vorbis-tools xvfb
+  pulseaudio pulseaudio-utils libasound2-plugins portaudio19-dev qt6-multimedia-dev
 )
 
 install_missing() {

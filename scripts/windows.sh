@@ -52,6 +52,10 @@ cp "$audio"/licenses/*.txt "$licenses/"
 echo "== The Linux programs the Windows ones are compared with"
 [ -f build/CMakeCache.txt ] || configure_and_build build -DORVANELLE_BUILD_TESTS=OFF -DORVANELLE_BUILD_BENCH=OFF
 cmake --build build --parallel "$(nproc)" --target orvanelle-check orvanelle-monitor
+# With its tests, the Linux side of the song played under Wine.
+if grep -q '^ORVANELLE_BUILD_TESTS:BOOL=ON' build/CMakeCache.txt; then
+  cmake --build build --parallel "$(nproc)" --target song_rig
+fi
 
 echo "== Windows build"
 cmake -S . -B "$out" -G Ninja \

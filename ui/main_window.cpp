@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "audio/audio_offset.h"
+#include "device/song_follower.h"
 #include "sequence/load_messages.h"
 #include "sequence/sequence_file.h"
 #include "sequence/song_reference.h"
@@ -49,6 +50,8 @@ frmMain::frmMain(QWidget* parent)
 
   connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
   connect(&player_, &device::FramePlayer::failed, this, [this](const QString& message) { ReportError(this, message); });
+  // While the song is heard, its position decides the frame due.
+  player_.setHeardPosition(song_);
   // A song not heard is told where a port problem is; the show plays on by the clock.
   connect(song_.get(), &audio::SongOutput::notHeard, this, [this](const QString& message) {
     if (!unloaded_) ReportError(this, message);
@@ -132,5 +135,8 @@ void frmMain::PlaySong() {
     song_->stop();
     return;
   }
-  song_->play(*songPath_, songName_, ShowLoop(*encodedFrames_, 1));
+  // The song starts over with the frames, at the loop the player keeps; a
+  // show that holds a frame has none, and its song plays once.
+  const device::SongFollower show(*encodedFrames_, 1);
+  song_->play(*songPath_, songName_, show.playable() ? show.loopLength() : std::chrono::nanoseconds::zero());
 }

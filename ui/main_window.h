@@ -21,7 +21,6 @@
 #include "sequence/frame_record.h"
 #include "ui/common_dialog.h"
 #include "ui/listing_fill.h"
-#include "ui/show_loop.h"
 
 class QCloseEvent;
 class QLineEdit;

@@ -76,5 +76,17 @@ TEST(PortMessagesTest, ALostLineSaysWhatHappenedInOurWordsAndTheSystemsOnlyWhenO
   }
 }
 
+// A port call that hangs: the port as the user named it, how long, what to do.
+TEST(PortMessagesTest, APortThatDoesNotAnswerIsNamedWithHowLongAndWhatToDo) {
+  EXPECT_EQ(PortNotAnsweringMessage(QStringLiteral("COM1"), std::chrono::seconds(3)),
+            QStringLiteral("the light controller's port COM1 has not answered for 3 seconds: its driver is stuck. "
+                           "Unplug the adapter and plug it in again, or restart the computer; the lamps stay as they "
+                           "are until the port answers."));
+  const QString named = PortNotAnsweringMessage(QStringLiteral("/tmp/a\nb"), std::chrono::seconds(2));
+  EXPECT_TRUE(named.contains(QStringLiteral("/tmp/a\\nb has not answered for 2 seconds"))) << named.toStdString();
+  EXPECT_TRUE(PortNotAnsweringMessage({}, std::chrono::seconds(3)).contains(PortNameFor(1)))
+      << "before the port was named, the one the player asks for";
+}
+
 }  // namespace
 }  // namespace device

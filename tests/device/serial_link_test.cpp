@@ -30,6 +30,18 @@ class SerialLinkTest : public ::testing::Test {
     return link;
   }
 
+  // Runs the event loop and the link's own service, as the player's thread
+  // does, until `done`.
+  template <typename Done>
+  static bool Serve(SerialLink& link, Done done, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+          link.service();
+          return done();
+        },
+        timeoutMs);
+  }
+
   // Sends once the line has room for it, as the next frame would be.
   static bool SendWhenFree(SerialLink& link, const sequence::FramePacket& packet) {
     return QTest::qWaitFor([&] { return link.Send(packet) == SerialLink::Output::kSent; }, 3000);
@@ -79,8 +91,7 @@ TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedInWholePackets) {
 
 TEST_F(SerialLinkTest, APacketSentWhileThePreviousOneIsStillOnTheLineFollowsItOnceTheLineIsFree) {
   auto link = OpenLink();
-  // 13 bytes at 19200 baud, 10 bits each, take 6.77 ms.
-  const auto packetTime = std::chrono::microseconds(6771);
+  const auto packetTime = PacketTime();
   const auto before = std::chrono::steady_clock::now();
   ASSERT_EQ(link->Send(Packet(10)), SerialLink::Output::kSent);
   EXPECT_GE(link->lineFreeAt() - before, packetTime);
@@ -133,26 +144,41 @@ TEST_F(SerialLinkTest, AControllerThatNeverReadsNeverMakesTheQueueGrow) {
 // A real serial driver queues bytes of its own (a pseudo-terminal reports
 // none): while it still holds the last packet when the line should have
 // carried it, the controller is not reading, and the next packet is skipped
-// so the show is back in step as soon as it reads again.
+// so the show is back in step as soon as it reads again. The driver is asked
+// now and then, and at every packet while it held bytes.
 TEST_F(SerialLinkTest, BytesTheDriverStillHoldsWhenTheLineShouldBeFreeSkipThePacket) {
   auto link = OpenLink();
   qint64 driverHolds = 0;
-  link->setSystemQueue([&](QSerialPort&) { return driverHolds; });
+  int asked = 0;
+  link->setSystemQueue([&](QSerialPort&) {
+    ++asked;
+    return driverHolds;
+  });
   ASSERT_TRUE(SendWhenFree(*link, Packet(1)));
+  EXPECT_EQ(asked, 1);
 
   driverHolds = sequence::kPacketSize;
-  const auto lineFree = link->lineFreeAt();
-  EXPECT_EQ(link->Send(Packet(2)), SerialLink::Output::kSkipped);
-  EXPECT_GE(std::chrono::steady_clock::now(), lineFree) << "judged before the line could have carried the packet";
+  const auto stopped = std::chrono::steady_clock::now();
+  SerialLink::Output output = SerialLink::Output::kSent;
+  int sentMeanwhile = 0;
+  while (output == SerialLink::Output::kSent) {
+    const auto lineFree = link->lineFreeAt();
+    output = link->Send(Packet(2));
+    EXPECT_GE(std::chrono::steady_clock::now(), lineFree) << "judged before the line could have carried the packet";
+    if (output == SerialLink::Output::kSent) ++sentMeanwhile;
+  }
+  EXPECT_EQ(output, SerialLink::Output::kSkipped);
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, SerialLink::kQueueLookInterval + 2 * PacketTime());
+  EXPECT_LE(asked, 3) << "the driver was asked at every packet while it held nothing";
 
   driverHolds = 0;
-  EXPECT_EQ(link->Send(Packet(3)), SerialLink::Output::kSent);
-  ASSERT_TRUE(controller.waitForPackets(2, 2s));
+  EXPECT_EQ(link->Send(Packet(3)), SerialLink::Output::kSent) << "asked again at once, now that it held bytes";
+  ASSERT_TRUE(controller.waitForPackets(2 + sentMeanwhile, 2s));
   QTest::qWait(20);
   const auto arrived = controller.arrivals();
-  ASSERT_EQ(arrived.size(), 2u);
-  EXPECT_EQ(arrived[0].packet, Packet(1));
-  EXPECT_EQ(arrived[1].packet, Packet(3));
+  ASSERT_EQ(arrived.size(), 2u + sentMeanwhile);
+  EXPECT_EQ(arrived.front().packet, Packet(1));
+  EXPECT_EQ(arrived.back().packet, Packet(3));
 }
 
 TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPluggedIn) {
@@ -164,10 +190,10 @@ TEST_F(SerialLinkTest, AMissingPortIsReportedOnceAndOpensWhenTheControllerIsPlug
   EXPECT_TRUE(failures[0].contains(QStringLiteral("No such file or directory"))) << failures[0].toStdString();
   EXPECT_EQ(link->Send(Packet(1)), SerialLink::Output::kClosed);
 
-  QTest::qWait(2500);  // at least one silent retry
+  Serve(*link, [] { return false; }, 2500);  // at least one silent retry
   EXPECT_EQ(failures.size(), 1);
   controller.plug();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+  ASSERT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 5000));
   ASSERT_TRUE(SendWhenFree(*link, Packet(40)));
   ASSERT_TRUE(controller.waitForPackets(1, 2s));
   EXPECT_EQ(controller.arrivals()[0].packet, Packet(40));
@@ -189,7 +215,7 @@ TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAsTheLineEn
     controller.unplug();
     for (int frame = 0; frame < 50; ++frame) {
       link->Send(Packet(2));
-      QTest::qWait(10);
+      Serve(*link, [] { return false; }, 10);
     }
     ASSERT_EQ(failures.size(), round) << failures.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(failures.back().toStdString(), lost.toStdString());
@@ -197,7 +223,7 @@ TEST_F(SerialLinkTest, AControllerPulledOutWhilePlayingIsReportedOnceAsTheLineEn
 
     controller.plug();
     controller.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 5000));
+    ASSERT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 5000));
     ASSERT_TRUE(SendWhenFree(*link, Packet(3)));
     ASSERT_TRUE(controller.waitForPackets(1, 2s));
     EXPECT_EQ(controller.arrivals()[0].packet, Packet(3));
@@ -218,15 +244,15 @@ TEST_F(SerialLinkTest, ARetryThatFailsForANewReasonSaysItOnce) {
   holder->setCommPort(1);
   holder->setPortOpen(true);
   ASSERT_TRUE(holder->portOpen());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 4000));
+  ASSERT_TRUE(Serve(*link, [&] { return failures.size() == 2; }, 4000));
   EXPECT_EQ(failures[1], QStringLiteral("cannot open %1: the port is in use by another program. Orvanelle tries "
                                         "again every 2 seconds.")
                              .arg(controller.path()));
-  QTest::qWait(4500);  // two more retries, refused the same way
+  Serve(*link, [] { return false; }, 4500);  // two more retries, refused the same way
   EXPECT_EQ(failures.size(), 2) << failures.join(QLatin1Char('\n')).toStdString();
 
   holder.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return link->portOpen(); }, 3000));
+  EXPECT_TRUE(Serve(*link, [&] { return link->portOpen(); }, 3000));
   EXPECT_EQ(failures.size(), 2);
 }
 
@@ -253,7 +279,7 @@ TEST_F(SerialLinkTest, ASecondLinkToTheSameDeviceIsToldItIsBusyUnderTheNameItWas
 
     // Once the first lets go, the second's next try opens it.
     first.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->portOpen(); }, 3000));
+    EXPECT_TRUE(Serve(*second, [&] { return second->portOpen(); }, 3000));
     EXPECT_EQ(second->portName(), name);
   }
 }

@@ -87,7 +87,7 @@ TEST(EditCommandsTest, EachStepUndoesToTheOpenedBytesAndRedoesToItsOwn) {
     editor::ShowDocument document = Opened();
     std::vector<std::size_t> changed;
     int namesChanged = 0;
-    EditTarget target{&document, [&](std::size_t first) { changed.push_back(first); }, [&] { ++namesChanged; }};
+    EditTarget target{&document, [&](std::size_t first) { changed.push_back(first); }, [&] { ++namesChanged; }, {}};
     QUndoStack stack;
     const std::string opened = document.Save();
     ASSERT_EQ(opened, kShow);
@@ -109,7 +109,7 @@ TEST(EditCommandsTest, EachStepUndoesToTheOpenedBytesAndRedoesToItsOwn) {
 
 TEST(EditCommandsTest, StrokesAndDragsOfTheirOwnAreStepsOfTheirOwn) {
   editor::ShowDocument document = Opened();
-  EditTarget target{&document, [](std::size_t) {}, [] {}};
+  EditTarget target{&document, [](std::size_t) {}, [] {}, {}};
   QUndoStack stack;
   stack.push(new PaintCommand(target, 1, {{0, 3}}, 1));
   stack.push(new PaintCommand(target, 2, {{0, 4}}, 1));

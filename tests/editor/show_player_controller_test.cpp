@@ -67,7 +67,7 @@ TEST_F(ShowPlayerControllerTest, SendsExactlyWhatThePlayerSendsForTheSameFileInS
   ControllerTerminal playersController;
   playersController.becomeTheProgramsPort();
   frmMain window;
-  ASSERT_TRUE(window.player().portOpen());
+  ASSERT_TRUE(RunUntil([&] { return window.player().portOpen(); }, 3000));
   window.LoadSequence(path);
 
   controller.becomeTheProgramsPort();

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "device/line_settings.h"
 #include "tests/editor/show_player_test_support.h"
 
 namespace editor {
@@ -66,7 +67,7 @@ TEST(ShowPlayerTest, FramesFollowEachOtherAfterTheirDelaysStretchedAtHalfAndQuar
     const auto& all = shown.all();
     for (std::size_t i = 1; i < all.size(); ++i) {
       ASSERT_EQ(all[i].frame, i % c.delays.size());
-      const double due = std::max<double>(c.delays[all[i - 1].frame] * c.slowdown, sequence::kPacketSendMs);
+      const double due = std::max<double>(c.delays[all[i - 1].frame] * c.slowdown, Ms(device::PacketTime()));
       errors.push_back(std::fabs(Ms(all[i].at - all[i - 1].at) - due));
     }
     EXPECT_LT(Percentile(errors, 0.5), 1.5);
@@ -146,16 +147,24 @@ TEST(ShowPlayerTest, AZeroDelayHoldsItsFrameUntilPlayedAgainAndStopEndsPlaying) 
   EXPECT_EQ(shown.all().size(), atStop);
 }
 
+// Each edit is told to the player as the window tells it; the frames are
+// long enough for the window's next turn to hand them over before the next tick.
 TEST(ShowPlayerTest, AnEditShowsAtTheNextTickAndFramesRemovedUnderThePlayheadMoveItToTheLastOneLeft) {
-  ShowDocument document = Document(Numbered({15, 15, 15, 15}));
+  ShowDocument document = Document(Numbered({60, 60, 60, 60}));
   ShowPlayer player(document);
   ShownFrames shown(player);
   FrameContent lit;
-  lit.delayMs = 15;
+  lit.delayMs = 60;
   lit.lamps.fill(1);
   shown.onShown = [&](const ShownFrames::Shown&) {
-    if (shown.all().size() == 2) document.Replace(2, 1, {lit});  // frame 1 showing: frame 2 is edited
-    if (shown.all().size() == 3) document.Replace(2, 2, {});     // frame 2 showing: it and frame 3 go
+    if (shown.all().size() == 2) {
+      document.Replace(2, 1, {lit});  // frame 1 showing: frame 2 is edited
+      player.framesChanged(2);
+    }
+    if (shown.all().size() == 3) {
+      document.Replace(2, 2, {});  // frame 2 showing: it and frame 3 go
+      player.framesChanged(2);
+    }
   };
   player.play(0);
   ASSERT_TRUE(shown.waitFor(7));

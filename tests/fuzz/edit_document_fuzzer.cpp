@@ -5,7 +5,9 @@
 // bytes must play, reopen as exactly the frames and lamp names the edits
 // made, send what the document says they send, and be as long as the
 // document said before the edit they could be at most, and as it says they
-// are. Undoing every edit in turn must give back the input.
+// are. Undoing every edit in turn must give back the input. Among the edits:
+// frames split in pieces, as a flash splits them, and lamp groups set and
+// taken away.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "editor/frame_text.h"
+#include "editor/lamp_groups.h"
+#include "editor/lamp_patterns.h"
 #include "editor/show_document.h"
 #include "sequence/sequence_parser.h"
 
@@ -57,10 +61,11 @@ FrameContent MadeUp(Choices& choices) {
 struct Model {
   std::vector<FrameContent> frames;
   std::map<int, std::string> names;
+  std::vector<editor::LampGroup> groups;
 };
 
 Model ModelOf(const ShowDocument& document) {
-  Model model{{}, document.lampNames()};
+  Model model{{}, document.lampNames(), document.lampGroups()};
   for (std::size_t i = 0; i < document.frameCount(); ++i) model.frames.push_back(document.frame(i));
   return model;
 }
@@ -78,8 +83,17 @@ void CheckLampsSendAsPlayed(const ShowDocument& document, const std::vector<sequ
   }
 }
 
+// After an edit the document did not size beforehand: the rough bound it
+// keeps holds the close one, and the close one what it saves.
+void CheckSizeBounds(const ShowDocument& document) {
+  const std::size_t rough = document.SavedSizeAfter(0, 0, {});
+  const std::size_t close = document.SavedSizeAfter(0, 0, {}, 0);
+  Check(document.Save().size() <= close && close <= rough);
+}
+
 void CheckSaved(const ShowDocument& document, const Model& model) {
   Check(ModelOf(document).frames == model.frames && document.lampNames() == model.names);
+  Check(document.lampGroups() == model.groups);
   const std::string saved = document.Save();
   Check(document.SavedSize() == saved.size());
   Check(saved.size() <= document.SavedSizeAfter(0, 0, {}));
@@ -97,7 +111,7 @@ void CheckSaved(const ShowDocument& document, const Model& model) {
   auto reopened = ShowDocument::Open(saved, kOptions);
   Check(std::holds_alternative<ShowDocument>(reopened));
   const Model again = ModelOf(std::get<ShowDocument>(reopened));
-  Check(again.frames == model.frames && again.names == model.names);
+  Check(again.frames == model.frames && again.names == model.names && again.groups == model.groups);
 }
 
 }  // namespace
@@ -119,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned e = 0; e < edits; ++e) {
     Model model = models.back();
     const std::size_t count = model.frames.size();
-    const unsigned kind = choices.Next() % 6;
+    const unsigned kind = choices.Next() % 8;
     const std::size_t at = choices.Next() % (count + 1);
     if (kind == 0 || kind == 1) {  // remove some, put some in
       const std::size_t remove = choices.Next() % 3;
@@ -137,7 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (model.frames.empty()) model.frames.push_back(FrameContent{});
       // Lines after a removed first frame's separator join the text before
       // the first frame, where a line "# lamp N: ..." names a lamp.
-      if (first == 0 && removed > 0) model.names = document.lampNames();
+      if (first == 0 && removed > 0) {
+        model.names = document.lampNames();
+        model.groups = document.lampGroups();
+      }
     } else if (kind == 2 && at < count) {  // light or darken one lamp, weight digits and all
       FrameContent frame = model.frames[at];
       const int lamp = static_cast<int>(choices.Next() % editor::kLamps);
@@ -167,6 +184,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string before = document.Save();
       snapshots.push_back(document.Replace(index, 1, {model.frames[index]}));
       Check(document.Save() == before);
+    } else if (kind == 6 && at < count) {  // a frame split in pieces
+      const std::uint32_t pieces = 1 + choices.Next() % 3;
+      std::vector<FrameContent> made(pieces);
+      for (FrameContent& frame : made) frame = MadeUp(choices);
+      snapshots.push_back(document.SplitFrames(at, {pieces}, made));
+      CheckSizeBounds(document);
+      model.frames.erase(model.frames.begin() + static_cast<std::ptrdiff_t>(at));
+      model.frames.insert(model.frames.begin() + static_cast<std::ptrdiff_t>(at), made.begin(), made.end());
+    } else if (kind == 7) {  // a lamp group set or taken away
+      std::string name;
+      for (unsigned n = choices.Next() % 5; n > 0; --n) name.push_back(static_cast<char>(choices.Next()));
+      std::vector<int> lamps;
+      for (unsigned n = choices.Next() % 4; n > 0; --n)
+        lamps.push_back(static_cast<int>(choices.Next() % editor::kLamps));
+      snapshots.push_back(document.SetLampGroup(name, lamps));
+      CheckSizeBounds(document);
+      const std::string clean = editor::CleanGroupName(name);
+      const editor::LampList kept(lamps);
+      if (!clean.empty()) {
+        auto group = std::find_if(model.groups.begin(), model.groups.end(),
+                                  [&](const editor::LampGroup& g) { return g.name == clean; });
+        if (kept.lamps.empty()) {
+          if (group != model.groups.end()) model.groups.erase(group);
+        } else if (group != model.groups.end()) {
+          group->lamps = kept.lamps;
+        } else {
+          model.groups.push_back({clean, kept.lamps});
+        }
+      }
     } else {
       // As the window does it: the bytes it saved become the original.
       std::string saved = document.Save();
@@ -197,6 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     models.pop_back();
     const Model now = ModelOf(document);
     Check(now.frames == models.back().frames && now.names == models.back().names);
+    Check(now.groups == models.back().groups);
     Check(document.Save().size() <= document.SavedSizeAfter(0, 0, {}));
   }
   Check(document.Save() == bytes);

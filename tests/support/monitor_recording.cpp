@@ -21,7 +21,7 @@ MonitorRecording::MonitorRecording(const std::string& source, int sampleRate) : 
   const std::string rate = "--rate=" + std::to_string(sampleRate);
   // A small fragment: each read arrives soon after its samples were played.
   const char* arguments[] = {"parec", device.c_str(), "--raw", "--format=s16le", rate.c_str(), "--channels=1",
-                             "--latency-msec=20", nullptr};
+                             "--latency-msec=2", nullptr};
   pid_t pid = -1;
   if (posix_spawnp(&pid, "parec", &actions, nullptr, const_cast<char**>(arguments), environ) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
@@ -33,6 +33,13 @@ MonitorRecording::MonitorRecording(const std::string& source, int sampleRate) : 
 MonitorRecording::~MonitorRecording() {
   stop();
   if (pipe_ >= 0) ::close(pipe_);
+}
+
+bool MonitorRecording::waitUntilRecording(std::chrono::milliseconds timeout) const {
+  const Clock::time_point end = Clock::now() + timeout;
+  const std::int64_t enough = rate_ / 5;  // a few of parec's reads
+  std::unique_lock<std::mutex> lock(mutex_);
+  return arrived_.wait_until(lock, end, [&] { return count_ >= enough; });
 }
 
 void MonitorRecording::stop() {
@@ -53,7 +60,11 @@ void MonitorRecording::readLoop() {
     if (carry) bytes[0] = odd;
     const ssize_t got = ::read(pipe_, bytes + carry, buffer.size() * 2 - carry);
     const Clock::time_point now = Clock::now();
-    if (got <= 0) return;
+    if (got <= 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      arrived_.notify_all();
+      return;
+    }
     const std::size_t total = carry + static_cast<std::size_t>(got);
     const std::size_t count = total / 2;
     carry = total % 2;
@@ -63,8 +74,8 @@ void MonitorRecording::readLoop() {
       if (std::abs(int{buffer[i]}) > 8000) loud_.push_back(count_);
       ++count_;
     }
-    const auto played = std::chrono::duration<double>(static_cast<double>(count_ - 1) / rate_);
-    origin_ = std::min(origin_, now - std::chrono::duration_cast<Clock::duration>(played));
+    reads_.push_back({now, count_});
+    arrived_.notify_all();
   }
 }
 
@@ -72,10 +83,21 @@ std::vector<MonitorRecording::Clock::time_point> MonitorRecording::clicks(std::i
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Clock::time_point> found;
   std::int64_t last = -quietSamples - 1;
+  std::size_t first = 0;  // the first read within a second before the click
   for (const std::int64_t index : loud_) {
+    // Only a click with a second's reads on either side is placed.
+    if (!reads_.empty() && reads_.back().through < index + rate_) break;
     if (index - last > quietSamples) {
-      const auto at = std::chrono::duration<double>(static_cast<double>(index) / rate_);
-      found.push_back(origin_ + std::chrono::duration_cast<Clock::duration>(at));
+      while (first < reads_.size() && reads_[first].through < index - rate_) ++first;
+      Clock::duration earliest = Clock::duration::max();
+      for (std::size_t r = first; r < reads_.size() && reads_[r].through <= index + rate_; ++r) {
+        if (reads_[r].through <= index) continue;
+        // Sample `index` was played no later than this read's arrival, less
+        // the samples that came after it in the read.
+        const auto after = std::chrono::duration<double>(static_cast<double>(reads_[r].through - 1 - index) / rate_);
+        earliest = std::min(earliest, reads_[r].at.time_since_epoch() - std::chrono::duration_cast<Clock::duration>(after));
+      }
+      if (earliest != Clock::duration::max()) found.push_back(Clock::time_point(earliest));
     }
     last = index;
   }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include <QDir>
@@ -95,6 +96,14 @@ std::string SoundServer::pactl(const QStringList& arguments, bool* ok) const {
                     process.exitCode() == 0;
   if (ok) *ok = done;
   return process.readAllStandardOutput().toStdString();
+}
+
+double SoundServer::sinkLatencyMs() const {
+  static const std::regex latency(R"(Latency: (\d+) usec)");
+  const std::string listing = pactl({QStringLiteral("list"), QStringLiteral("sinks")});
+  std::smatch match;
+  if (!std::regex_search(listing, match, latency)) return -1;
+  return std::stod(match[1]) / 1000.0;
 }
 
 bool SoundServer::unloadSink() {

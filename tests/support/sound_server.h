@@ -35,6 +35,10 @@ class SoundServer {
   static std::string monitor() { return std::string(kSink) + ".monitor"; }
   // For a program's environment: where the server is.
   QString address() const;
+  // The null sink's latency as the server reports it now, in ms: a sample
+  // reaches its monitor that long before it counts as played. Negative
+  // when it cannot tell.
+  double sinkLatencyMs() const;
   // Runs `pactl` with `arguments` against this server; its output, or empty.
   std::string pactl(const QStringList& arguments, bool* ok = nullptr) const;
 

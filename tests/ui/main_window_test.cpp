@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "device/line_settings.h"
 #include "sequence/frame_encoder.h"
 #include "tests/support/controller_terminal.h"
 #include "tests/support/message_box_answerer.h"
@@ -110,7 +111,8 @@ TEST_F(WindowTest, OpensWithItsComponentsLaidOutAndNothingPlaying) {
   EXPECT_TRUE(lines[2].isEmpty());
 
   EXPECT_FALSE(window->player().isPlaying());
-  EXPECT_TRUE(window->player().portOpen());
+  // The player's thread opens the port; the window does not wait for it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->player().portOpen(); }, 3000));
   EXPECT_TRUE(window->frames().empty()) << "no frame list before the first load";
   EXPECT_EQ(window->currentFrame(), 0);
 
@@ -286,8 +288,7 @@ double PercentileMs(std::vector<Clock::duration> gaps, double share) {
 double MedianMs(std::vector<Clock::duration> gaps) { return PercentileMs(std::move(gaps), 0.5); }
 
 TEST_F(WindowTest, FramesShorterThanAPacketAllGoOutInOrderLastingAPacketEachWhileLongerOnesKeepTheirDelays) {
-  // 13 bytes of 10 bits at 19200 baud.
-  constexpr double kPacketMs = 6.771;
+  const double kPacketMs = std::chrono::duration<double, std::milli>(device::PacketTime()).count();
   struct Case {
     const char* name;
     std::vector<int> delays;
@@ -460,6 +461,7 @@ TEST_F(WindowTest, WithoutAPortTheWindowSaysSoOnceAndPlaybackGoesOn) {
 
 TEST_F(WindowTest, ClosingTheWindowReleasesThePortAndASecondCopyIsToldItIsBusy) {
   auto window = OpenWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->player().portOpen(); }, 3000));
   {
     auto second = std::make_unique<frmMain>();
     ASSERT_TRUE(answerer.waitForBoxes(1));

@@ -1,0 +1,10 @@
+#include "device/port_input.h"
+
+namespace device {
+
+bool DropInput(QSerialPort& port, WriteFailure&) {
+  port.readAll();
+  return true;
+}
+
+}  // namespace device

@@ -34,7 +34,14 @@ struct Fixture {
   }();
   int marksTold = 0;
   std::size_t framesFrom = 99;
-  EditTarget target{&document, [this](std::size_t first) { framesFrom = first; }, [] {}, [this] { ++marksTold; }};
+  EditTarget target = [this] {
+    EditTarget made;
+    made.document = &document;
+    made.framesChanged = [this](std::size_t first) { framesFrom = first; };
+    made.lampNamesChanged = [] {};
+    made.marksChanged = [this] { ++marksTold; };
+    return made;
+  }();
   QUndoStack stack;
 };
 

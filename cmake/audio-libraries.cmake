@@ -28,6 +28,26 @@ if(WIN32)
   orvanelle_audio_library(sndfile sndfile.h sndfile)
   orvanelle_audio_library(vorbisfile vorbis/vorbisfile.h vorbisfile)
   orvanelle_audio_library(portaudio portaudio.h portaudio)
+  # The editor's: KissFFT (its headers in a folder of their own, its scalar
+  # named as it was built) and SoundTouch.
+  find_path(kissfft_include_dir kiss_fftr.h PATHS ${ORVANELLE_AUDIO_PREFIX}/include/kissfft
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_library(kissfft_import_library NAMES kissfft-float PATHS ${ORVANELLE_AUDIO_PREFIX}/lib
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_path(soundtouch_include_dir SoundTouch.h PATHS ${ORVANELLE_AUDIO_PREFIX}/include/soundtouch
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_library(soundtouch_import_library NAMES SoundTouch PATHS ${ORVANELLE_AUDIO_PREFIX}/lib
+               NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT kissfft_include_dir OR NOT kissfft_import_library OR NOT soundtouch_include_dir OR NOT soundtouch_import_library)
+    message(FATAL_ERROR "${ORVANELLE_AUDIO_PREFIX} lacks KissFFT or SoundTouch; delete it and run scripts/windows.sh again")
+  endif()
+  add_library(orvanelle::kissfft UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(orvanelle::kissfft PROPERTIES IMPORTED_LOCATION "${kissfft_import_library}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${kissfft_include_dir}"
+                        INTERFACE_COMPILE_DEFINITIONS "kiss_fft_scalar=float;KISS_FFT_SHARED")
+  add_library(orvanelle::soundtouch UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(orvanelle::soundtouch PROPERTIES IMPORTED_LOCATION "${soundtouch_import_library}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${soundtouch_include_dir}")
   # What the Windows folder carries and the tests under Wine load.
   file(GLOB ORVANELLE_AUDIO_DLLS ${ORVANELLE_AUDIO_PREFIX}/bin/*.dll)
 else()
@@ -38,6 +58,11 @@ else()
   pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET GLOBAL vorbisfile)
   add_library(orvanelle::sndfile ALIAS PkgConfig::SNDFILE)
   add_library(orvanelle::vorbisfile ALIAS PkgConfig::VORBISFILE)
+  # The editor's: KissFFT for the onsets, SoundTouch for playing slower at the same pitch.
+  pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET GLOBAL kissfft-float)
+  add_library(orvanelle::kissfft ALIAS PkgConfig::KISSFFT)
+  pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET GLOBAL soundtouch)
+  add_library(orvanelle::soundtouch ALIAS PkgConfig::SOUNDTOUCH)
   pkg_check_modules(PORTAUDIO QUIET IMPORTED_TARGET GLOBAL portaudio-2.0)
   if(PORTAUDIO_FOUND)
     add_library(orvanelle::portaudio ALIAS PkgConfig::PORTAUDIO)

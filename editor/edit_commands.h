@@ -24,6 +24,8 @@ struct EditTarget {
   std::function<void(std::size_t first)> framesChanged;
   std::function<void()> lampNamesChanged;
   std::function<void()> lampGroupsChanged;
+  std::function<void()> marksChanged = {};
+  std::function<void()> songChanged = {};
 };
 
 // Replaces `removeCount` frames from `first` with `inserted`: every edit of

@@ -29,6 +29,7 @@
 #include "editor/pattern_dialogs.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
+#include "editor/song_controls.h"
 #include "monitor/lamp_panel.h"
 
 namespace editor {
@@ -60,6 +61,7 @@ EditorWindow::EditorWindow(QWidget* parent)
   buildActions();
   buildPreview();
   buildTimeParts();
+  buildSong();
   restoreView();
   connect(grid_, &GridView::menuRequested, this, &EditorWindow::showMenu);
   buildRowGroupMenu();
@@ -128,6 +130,7 @@ EditorWindow::~EditorWindow() {
   // Nothing the stack says while it empties is an edit: the recovery copy stays.
   disconnect(&undo_, nullptr, this, nullptr);
   undo_.clear();
+  delete song_;
   delete player_;
   delete grid_;
 }
@@ -264,6 +267,7 @@ void EditorWindow::buildActions() {
   viewMenu_ = view;
 
   QMenu* play = menuBar()->addMenu(QStringLiteral("P&lay"));
+  playMenu_ = play;
   playAction_ =
       makeAction(play, QStringLiteral("&Play"), "actionPlay", QKeySequence(Qt::Key_Space), [this] { playOrStop(); });
   withIcon(playAction_, QStyle::SP_MediaPlay);
@@ -325,6 +329,7 @@ void EditorWindow::buildPreview() {
     if (!playing) {
       grid_->setPlayhead(std::nullopt);
       showCursorFrame();
+      if (song_) song_->previewStopped();
     }
   });
   connect(player_, &ShowPlayer::controllerLost, this, [this](const QString&) {
@@ -347,7 +352,11 @@ void EditorWindow::playOrStop() {
   } else {
     // A loop plays from the selection's first frame.
     const GridRect selection = grid_->selection();
-    player_->play(loopAction_->isChecked() && !selection.empty() ? selection.firstFrame : grid_->cursor().frame);
+    const std::size_t frame =
+        loopAction_->isChecked() && !selection.empty() ? selection.firstFrame : grid_->cursor().frame;
+    player_->play(frame);
+    const GridRect loop = loopAction_->isChecked() ? grid_->targetFrames() : GridRect{};
+    song_->previewStarted(frame, player_->slowdown(), loop.firstFrame, loop.frameCount);
   }
 }
 

@@ -36,6 +36,7 @@ class LampPanel;
 namespace editor {
 
 class ShowPlayer;
+class SongControls;
 
 class EditorWindow : public QMainWindow {
   Q_OBJECT
@@ -67,6 +68,7 @@ class EditorWindow : public QMainWindow {
   const ShowDocument& document() const { return document_; }
   GridView* grid() const { return grid_; }
   QUndoStack* undoStack() { return &undo_; }
+  SongControls* songControls() const { return song_; }
   QString recoveryPath() const { return session_.recoveryPath(); }
 
   // Selects the lamp group's lamps (from its lowest to its highest) over
@@ -86,6 +88,7 @@ class EditorWindow : public QMainWindow {
   // View ▸ Lamp groups: each group's rows collapsed or open.
   void buildRowGroupMenu();
   void rowGroupMenuShown();
+  void buildSong();
   // An action in `menu`, and in the window so its shortcut works wherever the focus is.
   QAction* makeAction(QMenu* menu, const QString& name, const char* objectName, const QKeySequence& shortcut,
                       std::function<void()> triggered);
@@ -194,6 +197,7 @@ class EditorWindow : public QMainWindow {
   monitor::LampPanel* lamps_ = nullptr;
   QDockWidget* lampDock_ = nullptr;
   QMenu* viewMenu_ = nullptr;
+  QMenu* playMenu_ = nullptr;
   QLabel* controllerState_ = nullptr;
   QLabel* lengthShown_ = nullptr;
   QLabel* cursorShown_ = nullptr;
@@ -216,6 +220,8 @@ class EditorWindow : public QMainWindow {
   std::optional<ShowDocument::Snapshot> preview_;
   std::size_t previewFirst_ = 0;
   std::optional<GridRect> selectionBeforePreview_;  // while a preview that split frames widens it
+
+  SongControls* song_ = nullptr;  // the show's song: its menu, lanes and sound (song_controls.h)
 };
 
 }  // namespace editor

@@ -10,6 +10,7 @@
 
 #include "editor/editor_messages.h"
 #include "editor/editor_window.h"
+#include "editor/song_controls.h"
 #include "editor/qt_text.h"
 #include "editor/show_player.h"
 #include "program/file_chooser.h"
@@ -55,6 +56,7 @@ void EditorWindow::adopt(ShowDocument document, const QString& path) {
   loopAction_->setChecked(false);  // the loop was the old show's
   session_.setShow(path);
   changedStateShown();
+  if (song_) song_->showChanged();
 }
 
 void EditorWindow::offerRecovery(const QString& showPath) {
@@ -169,7 +171,9 @@ bool EditorWindow::saveTo(const QString& path) {
   if (!undo_.isClean()) document_.MarkSaved(std::move(bytes));
   // The copy of the work as it was named goes with the unsaved state.
   undo_.setClean();
+  const bool moved = path != session_.path();
   session_.saved(path);
+  if (moved && song_) song_->songChanged();  // a song named relative to the show is found from its new folder
   changedStateShown();
   return true;
 }

@@ -174,6 +174,7 @@ void GridView::Impl::syncBars() {
   settingBars = false;
   gestures.contentMoved();
   view->viewport()->update();
+  emit view->viewChanged();
 }
 
 void GridView::Impl::setScrollX(std::int64_t x) {
@@ -488,6 +489,48 @@ void GridView::setPlayhead(std::optional<std::size_t> frame) {
 
 std::optional<std::size_t> GridView::playhead() const { return impl_->playhead; }
 
+QRect GridView::lanesRect() const { return impl_->screenNow().lanesRect(); }
+
+double GridView::xOfMs(double ms) const {
+  const ShowDocument* document = impl_->document;
+  if (!document) return 0;
+  const GridScreen screen = impl_->screenNow();
+  const FrameColumns& columns = screen.columns();
+  const double ppm = impl_->pixelsPerMs;
+  const auto viewOf = [&](double contentX) { return screen.labelWidth() + contentX - static_cast<double>(impl_->scrollX); };
+  if (ms >= static_cast<double>(document->lengthMs())) {
+    return viewOf(static_cast<double>(columns.totalWidth()) + (ms - static_cast<double>(document->lengthMs())) * ppm);
+  }
+  // The last frame starting at or before the moment.
+  std::size_t low = 0, high = document->frameCount();
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (static_cast<double>(document->startMs(middle)) <= ms) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return viewOf(static_cast<double>(columns.left(low)) + (ms - static_cast<double>(document->startMs(low))) * ppm);
+}
+
+double GridView::msAtX(double x) const {
+  const ShowDocument* document = impl_->document;
+  if (!document) return 0;
+  const GridScreen screen = impl_->screenNow();
+  const FrameColumns& columns = screen.columns();
+  const double ppm = impl_->pixelsPerMs;
+  const double contentX = x - screen.labelWidth() + static_cast<double>(impl_->scrollX);
+  if (contentX >= static_cast<double>(columns.totalWidth())) {
+    return static_cast<double>(document->lengthMs()) + (contentX - static_cast<double>(columns.totalWidth())) / ppm;
+  }
+  const std::size_t frame = std::min(columns.frameAt(static_cast<std::int64_t>(std::floor(contentX))), columns.count() - 1);
+  // Over a column's foot, time stands at the frame's end.
+  const double into = std::clamp((contentX - static_cast<double>(columns.left(frame))) / ppm, 0.0,
+                                 static_cast<double>(document->delay(frame)));
+  return static_cast<double>(document->startMs(frame)) + into;
+}
+
 GridRect GridView::visibleCells() const { return impl_->screenNow().visible(); }
 
 QRect GridView::cellRect(GridCell cell) const { return impl_->screenNow().cellRect(cell); }
@@ -550,6 +593,7 @@ void GridView::scrollContentsBy(int dx, int) {
         across->value() == across->maximum() ? range : static_cast<std::int64_t>(across->value()) * impl_->scrollUnit;
   }
   impl_->gestures.contentMoved();
+  emit viewChanged();
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {

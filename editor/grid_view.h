@@ -98,6 +98,14 @@ class GridView : public QAbstractScrollArea {
   using LanesPainter = std::function<void(QPainter&, const GridScreen&)>;
   void setLanes(int height, LanesPainter painter);
 
+  // Where the lanes' band is now, in the viewport (empty without lanes),
+  // and where the time layout places a moment of the show across it
+  // (fractional: past the show's end, time goes on at the zoom; over a
+  // column's foot it stands at the frame's end).
+  QRect lanesRect() const;
+  double xOfMs(double ms) const;
+  double msAtX(double x) const;
+
   // The frame the preview plays; the view follows it. Empty hides it.
   void setPlayhead(std::optional<std::size_t> frame);
   std::optional<std::size_t> playhead() const;
@@ -133,6 +141,8 @@ class GridView : public QAbstractScrollArea {
   // A right click: on a cell or the labels (`header` false) or on the frames' header.
   void menuRequested(QPoint globalPoint, bool header);
   void zoomChanged();
+  // The zoom, the scroll, the layout, the size or the frames changed: whatever lies along the time layout moved.
+  void viewChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

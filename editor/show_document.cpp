@@ -13,6 +13,8 @@
 #include "editor/lamp_names.h"
 #include "editor/lamp_patterns.h"
 #include "editor/show_document_state.h"
+#include "editor/song_line.h"
+#include "editor/song_marks.h"
 #include "sequence/frame_encoder.h"
 #include "sequence/frame_record.h"
 #include "sequence/load_messages.h"
@@ -202,6 +204,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
     state.entries.push_back(std::move(placeholder));
     state.top = std::make_shared<const std::string>(std::move(bytes));
     state.names = ReadLampNames(*state.top);
+    state.marks = ReadMarks(*state.top);
     state.CountStartsFrom(0);
     state.sizeAtMost = state.top->size();
     return document;
@@ -231,6 +234,7 @@ std::variant<ShowDocument, sequence::LoadError> ShowDocument::Open(std::string b
   }
   state.sources = {std::move(source)};
   state.names = ReadLampNames(*state.top);
+  state.marks = ReadMarks(*state.top);
   state.CountStartsFrom(0);
   state.sizeAtMost = state.sources.front()->bytes.size();
   return document;
@@ -320,10 +324,12 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
     } else {
       data->top = s.top;
       data->names = s.names;
+      data->marks = s.marks;
       std::string top = *s.top;
       AppendLines(top, rest);
       s.top = NewTop(std::move(top));
       s.names = ReadLampNames(*s.top);
+      s.marks = ReadMarks(*s.top);
     }
   }
 
@@ -350,6 +356,7 @@ void ShowDocument::Restore(Snapshot snapshot) {
   s.Splice(data.begin, data.count, entries);
   if (data.top) s.top = *data.top;
   if (data.names) s.names = *data.names;
+  if (data.marks) s.marks = *data.marks;
   s.KeepSources(data.sources);
 }
 
@@ -371,6 +378,50 @@ ShowDocument::Snapshot ShowDocument::SetLampName(int lamp, std::string name) {
   s.top = NewTop(WithLampName(*s.top, lamp, name));
   s.names = ReadLampNames(*s.top);
   return Snapshot{std::move(data)};
+}
+
+const std::vector<std::int64_t>& ShowDocument::marks() const { return state_->marks; }
+
+ShowDocument::Snapshot ShowDocument::SetMarks(std::vector<std::int64_t> marks) {
+  State& s = *state_;
+  marks.erase(std::remove_if(marks.begin(), marks.end(), [](std::int64_t ms) { return ms < 0; }), marks.end());
+  std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = 0;
+  data->count = 0;
+  data->sizeAtMost = s.sizeAtMost;
+  Snapshot undo{std::move(data)};
+  if (marks != s.marks) SetTop(WithMarks(*s.top, marks), undo);
+  return undo;
+}
+
+std::optional<std::string> ShowDocument::song() const { return ReadSongLine(*state_->top); }
+
+ShowDocument::Snapshot ShowDocument::SetSong(std::string song) {
+  auto data = std::make_shared<Snapshot::Data>();
+  data->begin = 0;
+  data->count = 0;
+  data->sizeAtMost = state_->sizeAtMost;
+  Snapshot undo{std::move(data)};
+  SetTop(WithSongLine(*state_->top, song), undo);
+  return undo;
+}
+
+// What the text was is kept for Restore, and the show's size bound grows by what the text grew.
+void ShowDocument::SetTop(std::string top, Snapshot& undo) {
+  State& s = *state_;
+  Snapshot::Data& data = *undo.data;
+  data.top = s.top;
+  data.names = s.names;
+  data.marks = s.marks;
+  const std::size_t before = s.top->size();
+  s.top = NewTop(std::move(top));
+  if (s.top->size() > before) s.sizeAtMost += s.top->size() - before;
+  s.savedSize.reset();
+  s.placedBySave.reset();
+  s.names = ReadLampNames(*s.top);
+  s.marks = ReadMarks(*s.top);
 }
 
 ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::vector<std::uint32_t>& pieces,

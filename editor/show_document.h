@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -126,6 +127,19 @@ class ShowDocument {
   // back what Restore needs.
   Snapshot SetLampGroup(const std::string& name, const std::vector<int>& lamps);
 
+  // Timing marks, ms from the show's start, rising, each once; kept as
+  // "# mark: 0:12.345" lines at the top of the file (song_marks.h).
+  const std::vector<std::int64_t>& marks() const;
+  // Sets every mark at once (sorted, each once, none below 0); the mark
+  // lines are rewritten where the first stood. Gives back what Restore needs.
+  Snapshot SetMarks(std::vector<std::int64_t> marks);
+
+  // The song the show is set to, as its "# music:" line writes it (a path
+  // relative to the file's folder, or an absolute one); none without one.
+  std::optional<std::string> song() const;
+  // Names the song, or takes the line away for an empty one (song_line.h).
+  Snapshot SetSong(std::string song);
+
   // The file as it would be saved.
   std::string Save() const;
   // Its size in bytes, without making them.
@@ -147,6 +161,8 @@ class ShowDocument {
 
  private:
   struct State;
+  // The text before the first frame set anew by a song's or the marks' lines; `undo` takes what Restore needs.
+  void SetTop(std::string top, Snapshot& undo);
   std::unique_ptr<State> state_;
 };
 

@@ -66,6 +66,7 @@ struct ShowDocument::State {
   std::vector<std::shared_ptr<const Source>> sources;
   std::shared_ptr<const std::string> top = std::make_shared<const std::string>();  // before the first frame
   std::map<int, std::string> names;
+  std::vector<std::int64_t> marks;
   // The lamp groups `top` held when they were last read; read again once
   // it is another text.
   mutable std::shared_ptr<const std::string> groupsRead;
@@ -117,6 +118,7 @@ struct ShowDocument::Snapshot::Data {
   std::vector<Entry> entries;                             // what they took the place of
   std::optional<std::shared_ptr<const std::string>> top;  // when the edit changed it
   std::optional<std::map<int, std::string>> names;
+  std::optional<std::vector<std::int64_t>> marks;
   std::vector<std::shared_ptr<const Source>> sources;
   std::size_t sizeAtMost = 0;  // the show's before the edit
 };

@@ -5,7 +5,9 @@
 #
 # mpg123 reads MP3; libsndfile reads WAV, FLAC, Ogg Vorbis and Ogg Opus
 # through libogg, libvorbis, FLAC and Opus; PortAudio plays sound through
-# WASAPI and, where that is missing, the older multimedia API (MME). All are
+# WASAPI and, where that is missing, the older multimedia API (MME); the
+# editor finds onsets through KissFFT and plays slower at the same pitch
+# through SoundTouch. All are
 # built shared, from Debian 12's sources with Debian's patches (their
 # security fixes among them), and none under the GPL.
 #
@@ -29,6 +31,8 @@ AUDIO_PACKAGES=(
   "libsndfile libsndfile_1.2.0.orig.tar.gz libsndfile_1.2.0-1+deb12u1.debian.tar.xz libsndfile-1.2.0"
   "mpg123 mpg123_1.31.2.orig.tar.bz2 mpg123_1.31.2-1+deb12u1.debian.tar.xz mpg123-1.31.2"
   "portaudio19 portaudio19_19.6.0.orig.tar.gz portaudio19_19.6.0-1.2.debian.tar.xz portaudio"
+  "kissfft kissfft_131.1.0.orig.tar.gz kissfft_131.1.0-4.1~deb12u1.debian.tar.xz kissfft-131.1.0"
+  "soundtouch soundtouch_2.3.2+ds1.orig.tar.xz soundtouch_2.3.2+ds1-1.debian.tar.xz soundtouch"
 )
 AUDIO_SHA256S="\
 c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705  libogg_1.3.5.orig.tar.xz
@@ -45,6 +49,10 @@ b17f22905e31f43b6b401dfdf6a71ed11bb7d056f68db449d70b9f9ae839c7de  mpg123_1.31.2.
 9fc7eeeb4be67525fb7901022955b646832f095499612672ad7c24a1b3303599  mpg123_1.31.2-1+deb12u1.debian.tar.xz
 f5a21d7dcd6ee84397446fa1fa1a0675bb2e8a4a6dceb4305a8404698d8d1513  portaudio19_19.6.0.orig.tar.gz
 59a861b7c4395691c1935d56b323db5f2510c31d11d1fe44213fa1da4a759235  portaudio19_19.6.0-1.2.debian.tar.xz
+76c1aac87ddb7258f34b08a13f0eebf9e53afa299857568346aa5c82bcafaf1a  kissfft_131.1.0.orig.tar.gz
+bf7fe2596084b0a8b7e0486d9947cfd3216c4dac37924f266524ffae1de107e9  kissfft_131.1.0-4.1~deb12u1.debian.tar.xz
+9f07b1583d798c3b1caa4a45941468992441688ce5c9164bed7121f12d3032a5  soundtouch_2.3.2+ds1.orig.tar.xz
+d989779b958f03e5ce063884ec62a66a20c4a123c3f17bac934898733ddad1ed  soundtouch_2.3.2+ds1-1.debian.tar.xz
 "
 
 # The licence each library is shipped under, as it names the file: folder, file, name in the zip.
@@ -56,6 +64,8 @@ AUDIO_LICENSES=(
   "flac-1.4.2 COPYING.Xiph libFLAC-BSD.txt"
   "opus-1.3.1 COPYING opus-BSD.txt"
   "portaudio LICENSE.txt PortAudio-MIT.txt"
+  "kissfft-131.1.0 LICENSES/BSD-3-Clause KissFFT-BSD.txt"
+  "soundtouch COPYING.TXT SoundTouch-LGPL-2.1.txt"
 )
 
 audio_cache_key() {
@@ -215,6 +225,14 @@ audio_for_windows() {
       -DPA_USE_WDMKS_DEVICE_INFO=OFF -DPA_USE_ASIO=OFF
     # It installs its library beside the import library; the programs load it beside them.
     mv "$prefix/lib/libportaudio.dll" "$prefix/bin/"
+    # The FFT of the editor's onsets, in floats, the library alone. A cross-build of it names no
+    # install folders of its own (it reads them from GNUInstallDirs only on Linux): they are given.
+    audio_cmake "$prefix" "$work/kissfft-131.1.0" "$work/kissfft-build" -DKISSFFT_DATATYPE=float \
+      -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=OFF \
+      -DCMAKE_INSTALL_INCLUDEDIR=include -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_BINDIR=bin
+    # The editor's time-stretch, the library alone (no command-line program, no C wrapper).
+    audio_cmake "$prefix" "$work/soundtouch" "$work/soundtouch-build" -DSOUNDSTRETCH=OFF -DSOUNDTOUCH_DLL=OFF \
+      -DOPENMP=OFF
     # mpg123's build adds a library of its own helpers that nothing here uses.
     rm -f "$prefix"/bin/libsyn123.dll "$prefix"/lib/libsyn123.dll.a "$prefix"/include/syn123.h
     for entry in "${AUDIO_LICENSES[@]}"; do

@@ -9,6 +9,7 @@ ORVANELLE_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libmpg123-dev libsndfile1-dev libvorbis-dev libpulse-dev
+  libkissfft-dev libsoundtouch-dev
 )
 # The tests, the benchmarks, the fuzzer and the package checks on top (socat
 # joins two pseudo-terminals, as a virtual null-modem does; lame, flac and

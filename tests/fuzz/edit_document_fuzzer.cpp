@@ -223,6 +223,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSaved(document, model);
     models.push_back(std::move(model));
   }
+  {  // after the edits, the timing marks, all at once, undone with them
+    std::vector<std::int64_t> marks;
+    for (unsigned n = choices.Next() % 4; n > 0; --n) marks.push_back(static_cast<std::int64_t>(choices.Next()) * 997 - 500);
+    snapshots.push_back(document.SetMarks(marks));
+    marks.erase(std::remove_if(marks.begin(), marks.end(), [](std::int64_t ms) { return ms < 0; }), marks.end());
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    Check(document.marks() == marks);
+    Check(ModelOf(document).frames == models.back().frames);
+    Check(document.Save().size() <= document.SavedSizeAfter(0, 0, {}));
+    auto reopened = ShowDocument::Open(document.Save(), kOptions);
+    Check(std::holds_alternative<ShowDocument>(reopened) && std::get<ShowDocument>(reopened).marks() == marks);
+    models.push_back(models.back());
+  }
   while (!snapshots.empty()) {
     document.Restore(std::move(snapshots.back()));
     snapshots.pop_back();

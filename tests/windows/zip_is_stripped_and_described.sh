@@ -27,7 +27,7 @@ for binary in $binaries; do
 done
 [ ${#unstripped[@]} -eq 0 ] || fail "not stripped: ${unstripped[*]}"
 
-for library in libmpg123 libsndfile libogg libvorbis libvorbisfile libFLAC libopus libportaudio; do
+for library in libmpg123 libsndfile libogg libvorbis libvorbisfile libFLAC libopus libportaudio libkissfft-float libSoundTouch; do
   dll=$(ls "$app/$library"*.dll 2>/dev/null | head -n 1)
   [ -n "$dll" ] || fail "the zip lacks $library"
   # A library, not an import library under a library's name.

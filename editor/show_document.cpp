@@ -75,6 +75,25 @@ void AppendLines(std::string& text, std::string_view more) {
 
 }  // namespace
 
+// A frame edited in its place: digits the player would refuse made
+// playable against what the controller showed before, and a frame set back
+// to what its file holds left untouched again. `content` holds `wanted`.
+Entry ShowDocument::State::EditedInPlace(Entry e, FrameContent& wanted,
+                                         std::shared_ptr<const FrameContent> content) const {
+  const FrameContent before = ContentOf(e);
+  if (!Playable(wanted)) {
+    const sequence::EncodedFrame shown = EncodedOf(e);
+    wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
+  }
+  if (wanted == before) return e;
+  if (e.source != nullptr && e.content && wanted == OriginalOf(e)) {
+    e.content = nullptr;
+  } else {
+    e.content = std::move(content);
+  }
+  return e;
+}
+
 sequence::EncodedFrame ShowDocument::State::EncodedOf(const Entry& e) const {
   if (!e.content) return e.source->encoded[e.block];
   // The house form's digits, read eight at a time by the encoder's own
@@ -277,21 +296,7 @@ ShowDocument::Snapshot ShowDocument::Replace(std::size_t first, std::size_t remo
   // is untouched again.
   const Contents contents = std::make_shared<std::vector<FrameContent>>(std::move(inserted));
   for (std::size_t i = 0; i < kept; ++i) {
-    Entry e = s.entries[first + i];
-    const FrameContent before = s.ContentOf(e);
-    FrameContent& wanted = (*contents)[i];
-    if (!Playable(wanted)) {
-      const sequence::EncodedFrame shown = s.EncodedOf(e);
-      wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
-    }
-    if (wanted != before) {
-      if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
-        e.content = nullptr;
-      } else {
-        e.content = ContentIn(contents, i);
-      }
-    }
-    replacement.push_back(std::move(e));
+    replacement.push_back(s.EditedInPlace(s.entries[first + i], (*contents)[i], ContentIn(contents, i)));
   }
   for (std::size_t i = kept; i < contents->size(); ++i) {
     FrameContent& wanted = (*contents)[i];
@@ -444,21 +449,7 @@ ShowDocument::Snapshot ShowDocument::SplitFrames(std::size_t first, const std::v
   std::size_t next = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     // The first piece is the frame, edited as Replace edits a frame in place.
-    Entry e = s.entries[first + i];
-    const FrameContent before = s.ContentOf(e);
-    FrameContent& wanted = (*contents)[next];
-    if (!Playable(wanted)) {
-      const sequence::EncodedFrame shown = s.EncodedOf(e);
-      wanted = WithinByteLimits(std::move(wanted), &before, &shown.packet);
-    }
-    if (wanted != before) {
-      if (e.source != nullptr && e.content && wanted == s.OriginalOf(e)) {
-        e.content = nullptr;
-      } else {
-        e.content = ContentIn(contents, next);
-      }
-    }
-    replacement.push_back(std::move(e));
+    replacement.push_back(s.EditedInPlace(s.entries[first + i], (*contents)[next], ContentIn(contents, next)));
     ++next;
     for (std::uint32_t piece = 1; piece < pieces[i]; ++piece, ++next) {
       FrameContent& added = (*contents)[next];

@@ -97,6 +97,7 @@ struct ShowDocument::State {
     return e.content ? e.content->delayMs : e.source->encoded[e.block].delayMs;
   }
   sequence::EncodedFrame EncodedOf(const Entry& e) const;
+  Entry EditedInPlace(Entry e, FrameContent& wanted, std::shared_ptr<const FrameContent> content) const;
 
   void CountStartsFrom(std::size_t index);
   // Puts `entering` in the place of the `count` entries from `begin`, and
